@@ -1,0 +1,24 @@
+#pragma once
+
+// The one Shift-JIS (code page 932) codec of the program. Everything that
+// reads or writes Shift-JIS goes through here. The user-defined area
+// F040..F9FC maps to the private use area U+E000..U+E757.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+// CP932 bytes to UTF-8; nullopt when any byte sequence does not decode.
+std::optional<std::string> Cp932ToUtf8(std::string_view bytes);
+
+// CP932 bytes to UTF-8 with every undecodable byte shown as U+FFFD.
+std::string Cp932ToUtf8Lenient(std::string_view bytes);
+
+// UTF-8 to CP932; nullopt when the text is not UTF-8 or has a character CP932 lacks.
+std::optional<std::string> Utf8ToCp932(std::string_view utf8);
+
+bool IsValidUtf8(std::string_view text);
+
+}  // namespace velmora

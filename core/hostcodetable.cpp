@@ -1,0 +1,181 @@
+#include "core/hostcodetable.h"
+
+#include "core/posixfile.h"
+#include "res/strings.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velmora {
+namespace {
+
+constexpr int kReadBackRecord = kCellsPerFirstByte * 2;  // 384 bytes per first byte
+constexpr int kReadBackSkip = 512 - kReadBackRecord;
+constexpr int kWriteBudget = kTempTblMaxSize - kTblHeadSize - kFillerBlockSize;
+
+const std::uint8_t* FillerBlock() {
+    static const auto block = [] {
+        std::array<std::uint8_t, kFillerBlockSize> b{};
+        for (int i = 0; i < kFillerBlockSize; i += 2) {
+            b[i] = kFillerCode[0];
+            b[i + 1] = kFillerCode[1];
+        }
+        return b;
+    }();
+    return block.data();
+}
+
+// Creates or truncates temp.tbl for reading and writing, without following a
+// symbolic link, and only as a regular file that is neither marked read-only
+// nor held by another loader.
+UniqueFd CreateTempTbl(const std::string& path) {
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644));
+    if (!fd.valid()) return fd;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+        ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd.get(), 0) != 0)
+        return UniqueFd{};
+    return fd;
+}
+
+Message FileError(int id, const std::string& path, int error) {
+    return Message{id, {path, ErrnoText(error)}};
+}
+
+// Head, filler, then the 380-byte blocks each followed by a filler block while
+// the budget allows, so temp.tbl holds one 512-byte record per first byte and
+// never grows past kTempTblMaxSize.
+bool WriteTempTbl(int fd, const std::uint8_t* data, int fileSize) {
+    if (!WriteFull(fd, data, kTblHeadSize) || !WriteFull(fd, FillerBlock(), kFillerBlockSize))
+        return false;
+    long long position = kTblHeadSize;
+    long long remaining = static_cast<long long>(fileSize) - kTblHeadSize;
+    long long budget = kWriteBudget;
+    while (remaining > 0 && budget > 0) {
+        const long long n = std::min<long long>({kTblBlockSize, budget, remaining});
+        if (!WriteFull(fd, data + position, static_cast<std::size_t>(n))) return false;
+        position += kTblBlockSize;
+        remaining -= kTblBlockSize;
+        budget -= kTblBlockSize;
+        if (budget > kTblBlockSize) {
+            if (!WriteFull(fd, FillerBlock(), kFillerBlockSize)) return false;
+            budget -= kFillerBlockSize;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int OpenTblFile(const std::string& path) {
+    // O_NONBLOCK: a FIFO must not hang the open; it is refused below.
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.valid()) return -1;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return -1;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return -1;
+    }
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+    return fd.Release();
+}
+
+LoadResult HostCodeTable::LoadTblFile(const std::string& path, int fileSize,
+                                      const std::string& tempPath, MessageSink& sink) {
+    const UniqueFd fd(OpenTblFile(path));
+    if (!fd.valid()) {
+        sink.ShowMessage({IDS_TBL_OPEN_FAILED, {path}});
+        return LoadResult::OpenFailed;
+    }
+    m_strTblFilePath = path;
+    return ReadTblFile(fd.get(), fileSize, tempPath, sink);
+}
+
+std::string HostCodeTable::CellString(int index) const {
+    const char b0 = static_cast<char>(LeadByte(index));
+    const char b1 = static_cast<char>(TrailByte(index));
+    if (b0 == 0) return {};
+    if (b1 == 0) return std::string(1, b0);
+    return std::string{b0, b1};
+}
+
+LoadResult HostCodeTable::ReadTblFile(int fd, int fileSize, const std::string& tempPath,
+                                      MessageSink& sink) {
+    m_pDispTable.reset();
+
+    // One byte more than the file should hold, so a longer file shows as such.
+    const std::size_t bufferSize = static_cast<std::size_t>(fileSize < 0 ? 0 : fileSize) + 1;
+    std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[bufferSize]);
+    if (!buffer) {
+        sink.ShowMessage({IDS_NO_INPUT_BUFFER});
+        return LoadResult::Failed;
+    }
+    const long long got = ReadFull(fd, buffer.get(), bufferSize);
+    if (got < 0) {
+        sink.ShowMessage(FileError(IDS_TBL_READ_FAILED, m_strTblFilePath, errno));
+        return LoadResult::IoError;
+    }
+    if (got != fileSize) {
+        sink.ShowMessage({IDS_TBL_WRONG_SIZE, {m_strTblFilePath, static_cast<long long>(fileSize)}});
+        return LoadResult::Failed;
+    }
+    if (fileSize < kTblHeadSize) {
+        sink.ShowMessage({IDS_TBL_SIZE_SETTING_BAD});
+        return LoadResult::Failed;
+    }
+
+    UniqueFd temp = CreateTempTbl(tempPath);
+    if (!temp.valid()) {
+        sink.ShowMessage({IDS_TEMP_CREATE_FAILED, {tempPath}});
+        return LoadResult::Failed;
+    }
+    if (!WriteTempTbl(temp.get(), buffer.get(), fileSize)) {
+        sink.ShowMessage(FileError(IDS_TEMP_WRITE_FAILED, tempPath, errno));
+        return LoadResult::IoError;
+    }
+    buffer.reset();
+
+    std::unique_ptr<std::uint8_t[]> table(new (std::nothrow) std::uint8_t[kDispTableSize]());
+    if (!table) {
+        sink.ShowMessage({IDS_NO_INPUT_BUFFER});
+        return LoadResult::Failed;
+    }
+    m_nDispTableSize = kDispTableSize;
+    m_pDispTable = std::move(table);
+
+    // Record j of temp.tbl gives the 192 cells of first byte 0x41 + j.
+    if (::lseek(temp.get(), 0, SEEK_SET) < 0) {
+        sink.ShowMessage(FileError(IDS_TEMP_SEEK_FAILED, tempPath, errno));
+        return LoadResult::IoError;
+    }
+    int left = kDispTableSize;
+    std::uint8_t* target = m_pDispTable.get();
+    while (left > 0) {
+        const int n = std::min(left, kReadBackRecord);
+        if (ReadFull(temp.get(), target, static_cast<std::size_t>(n)) < 0) {
+            sink.ShowMessage(FileError(IDS_TEMP_READ_FAILED, tempPath, errno));
+            return LoadResult::IoError;
+        }
+        left -= n;
+        if (left > 0) {
+            target += n;
+            if (::lseek(temp.get(), kReadBackSkip, SEEK_CUR) < 0) {
+                sink.ShowMessage(FileError(IDS_TEMP_SEEK_FAILED, tempPath, errno));
+                return LoadResult::IoError;
+            }
+        }
+    }
+    return LoadResult::Loaded;
+}
+
+}  // namespace velmora

@@ -1,0 +1,69 @@
+#pragma once
+
+// The loaded host code table: the display table built from a *.TBL file
+// through temp.tbl, and the path of the file it came from.
+
+#include "core/hostcode.h"
+#include "core/message.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace velmora {
+
+inline constexpr std::uint8_t kFillerCode[2] = {0xFC, 0xFB};  // an undefined PC code
+inline constexpr int kTblHeadSize = 382;       // space code + block of first byte 0x41
+inline constexpr int kTblBlockSize = 380;      // 190 codes, second bytes 0x41..0xFE
+inline constexpr int kFillerBlockSize = 132;   // 66 filler pairs
+inline constexpr int kTempTblMaxSize = 25728;
+inline constexpr const char* kTempTblName = "temp.tbl";
+
+enum class LoadResult {
+    Loaded,      // the display table is present
+    OpenFailed,  // the file did not open; nothing changed
+    Failed,      // a message of the load was shown; the table is absent
+    IoError,     // a file error on temp.tbl or the table file was shown
+};
+
+// Opens a table file for reading. -1 (with errno set) when it cannot be
+// opened or is not a regular file.
+int OpenTblFile(const std::string& path);
+
+class HostCodeTable {
+public:
+    // The whole load of the file at `path`: opens it and reads it with
+    // ReadTblFile. A file that does not open is reported (with its path) and
+    // changes nothing, neither the table nor the recorded path; otherwise the
+    // path is recorded before the read, whatever its outcome.
+    LoadResult LoadTblFile(const std::string& path, int fileSize, const std::string& tempPath,
+                           MessageSink& sink);
+
+    // Reads the host code table file open on `fd` (at its start), which must hold
+    // exactly `fileSize` bytes, and rebuilds the display table through the file
+    // `tempPath`. Failures are shown through `sink`. The table is absent from
+    // the start of the call and present again only after temp.tbl was written;
+    // a failed read-back leaves what was read so far. `fd` stays open.
+    LoadResult ReadTblFile(int fd, int fileSize, const std::string& tempPath, MessageSink& sink);
+
+    bool HasTable() const { return m_pDispTable != nullptr; }
+    const std::uint8_t* DispTable() const { return m_pDispTable.get(); }
+    int DispTableSize() const { return m_nDispTableSize; }
+
+    // The PC code bytes of cell `index`; the caller keeps `index` inside the table.
+    std::uint8_t LeadByte(int index) const { return m_pDispTable[2 * index]; }
+    std::uint8_t TrailByte(int index) const { return m_pDispTable[2 * index + 1]; }
+
+    // The cell's bytes up to the first zero byte: 0, 1 or 2 bytes of Shift-JIS.
+    std::string CellString(int index) const;
+
+    const std::string& TblFilePath() const { return m_strTblFilePath; }
+    void SetTblFilePath(std::string path) { m_strTblFilePath = std::move(path); }
+
+private:
+    std::unique_ptr<std::uint8_t[]> m_pDispTable;  // absent until a load succeeds
+    int m_nDispTableSize = 0;  // 0 until the first table is built, then kDispTableSize for good
+    std::string m_strTblFilePath;
+};
+
+}  // namespace velmora

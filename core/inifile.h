@@ -1,0 +1,71 @@
+#pragma once
+
+// A Windows-style profile file (sections of key=value lines) that is read
+// and rewritten without losing anything: every line that is not written to
+// stays byte for byte, comments, unknown keys and line endings included.
+// Values may be stored in UTF-8 or in Shift-JIS (as Windows programs wrote them).
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+class IniFile {
+public:
+    // Reads the file at `path`. A missing file is an empty profile that Save()
+    // may create. A file that exists but cannot be read whole (not a regular
+    // file, unreadable, larger than kMaxFileSize) reads as empty and Save()
+    // never writes it, so nothing in it can be lost.
+    static IniFile Load(const std::string& path);
+
+    // An in-memory profile from `text`, never saved anywhere.
+    static IniFile FromText(std::string_view text);
+
+    static constexpr std::size_t kMaxFileSize = 1 << 20;
+    static constexpr std::size_t kMaxStringValue = 4095;  // bytes, as stored
+
+    // The value (UTF-8) of the first `key` of `section`, names compared without
+    // regard to ASCII case, surrounding blanks and one pair of quotes removed,
+    // cut to kMaxStringValue bytes; nullopt when the key is absent.
+    std::optional<std::string> GetString(std::string_view section, std::string_view key) const;
+
+    // The value as a decimal integer; 0 when the key is absent or does not start
+    // with a number. Out-of-range values saturate at INT_MIN / INT_MAX.
+    int GetInt(std::string_view section, std::string_view key) const;
+
+    // Replaces the key's value, or adds the key at the end of its section (and
+    // the section at the end of the file). Other lines are not touched.
+    void SetString(std::string_view section, std::string_view key, std::string_view value);
+    void SetInt(std::string_view section, std::string_view key, int value);
+
+    // Writes the profile back if it changed, through a temporary file renamed
+    // over the old one, so a failed write leaves the old file whole. Returns
+    // false when it could not be written.
+    bool Save() const;
+
+    // The profile's bytes as Save() would write them.
+    std::string Text() const;
+
+private:
+    struct Line {
+        std::string text;  // without its line ending
+        std::string eol;   // "\n", "\r\n" or "" for a last line without one
+    };
+    struct KeyRef {
+        int line = -1;             // line of the key, -1 when absent
+        int sectionEnd = -1;       // line after the section's last non-blank line, -1 without section
+    };
+
+    KeyRef Find(std::string_view section, std::string_view key) const;
+    std::optional<std::string> RawValue(std::string_view section, std::string_view key) const;
+
+    std::string path_;
+    std::vector<Line> lines_;
+    std::string eol_ = "\n";  // ending for new lines: the file's own, if it has one
+    bool writable_ = false;
+    bool changed_ = false;
+};
+
+}  // namespace velmora

@@ -1,0 +1,60 @@
+#pragma once
+
+// Small POSIX file helpers shared by the core: an owning descriptor, whole-file
+// reads and replacement, and the system's text for an error number.
+
+#include <string>
+#include <utility>
+
+namespace velmora {
+
+// An owned file descriptor, closed on destruction.
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    ~UniqueFd() { Reset(); }
+    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    void Reset();
+    // Gives up ownership and returns the descriptor.
+    int Release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_ = -1;
+};
+
+enum class ReadResult { Ok, Missing, Failed };
+
+// Reads the regular file at `path` whole into `out`. Missing when it does not
+// exist; Failed when it is not a regular file, cannot be read, or holds more
+// than `maxSize` bytes.
+ReadResult ReadWholeFile(const std::string& path, std::size_t maxSize, std::string& out);
+
+// Gives the file at `path` (or the file a symbolic link there points to) the
+// contents `data`: written to a new file beside it and renamed over it, so the
+// old contents stay whole when anything fails. Keeps the old file's mode.
+bool ReplaceFileContents(const std::string& path, const std::string& data);
+
+// Reads up to `count` bytes, retrying short reads until end of file; returns
+// the count obtained, or -1 on an error (errno set).
+long long ReadFull(int fd, void* buffer, std::size_t count);
+
+// Writes all `count` bytes; false on an error or a write that made no progress (errno set).
+bool WriteFull(int fd, const void* buffer, std::size_t count);
+
+// The system's text for error number `error`.
+std::string ErrnoText(int error);
+
+}  // namespace velmora

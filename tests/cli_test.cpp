@@ -1,0 +1,91 @@
+// The command line as a user runs it: the program copied into a scratch
+// directory (its settings and temp.tbl live beside it) and started there.
+
+#include "tests/testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace velmora {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+class Cli : public ::testing::Test {
+protected:
+    Cli() {
+        std::filesystem::copy_file(VELMORA_EXE, exe());
+        std::filesystem::permissions(exe(), std::filesystem::perms::owner_all);
+    }
+    std::string exe() const { return dir / "velmora"; }
+
+    Outcome Start(const std::string& args) {
+        const std::string cmd = "'" + exe() + "' " + args + " >'" + (dir / "out") + "' 2>'" + (dir / "err") + "'";
+        const int raw = std::system(cmd.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(dir / "out"), ReadFile(dir / "err")};
+    }
+
+    TempDir dir;
+};
+
+TEST_F(Cli, DumpPrintsEveryCellOfTheSample) {
+    const Outcome r = Start("--dump '" VELMORA_SAMPLE "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::istringstream lines(r.out);
+    std::vector<std::string> all;
+    for (std::string line; std::getline(lines, line);) all.push_back(line);
+    ASSERT_EQ(all.size(), 9578u);
+    EXPECT_EQ(all[0], "4040\t8140\t\u3000");
+    EXPECT_EQ(all[1], "4141\t83BF\tα");
+    EXPECT_EQ(all[191], "41FF\tFCFB\t");                       // undefined: no character
+    EXPECT_NE(std::find(all.begin(), all.end(), "4F58\t8ABF\t漢"), all.end());
+    EXPECT_NE(std::find(all.begin(), all.end(), "6941\tF040\t\uE000"), all.end());
+    EXPECT_EQ(all.back().substr(0, 10), "72E9\tF9FB\t");
+    // The settings step ran beside the program, as the window program's does.
+    EXPECT_EQ(ReadFile(dir / "Velmora.INI").substr(0, 11), "[Settings]\n");
+    EXPECT_EQ(std::filesystem::file_size(dir / "temp.tbl"), 25728u);
+}
+
+TEST_F(Cli, LoadFailuresGoToStderrWithStatus1) {
+    WriteFile(dir / "SHORT.TBL", std::string(100, 'x'));
+    struct Case {
+        std::string file;
+        std::string err;
+    };
+    const Case cases[] = {
+        {dir / "MISSING.TBL", "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\n" + (dir / "MISSING.TBL") + "\nがｵｰﾌﾟﾝできません。\n"},
+        {dir / "SHORT.TBL",
+         "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\n" + (dir / "SHORT.TBL") + "\nは内容が24000バイトではありません。\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = Start("--dump '" + c.file + "'");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
+TEST_F(Cli, UsageErrorsExitWith2) {
+    for (const char* args : {"--dump", "--bogus", "--dump a b", "a b"}) {
+        const Outcome r = Start(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.err, "") << args;
+    }
+    EXPECT_EQ(Start("--help").status, 0);
+    EXPECT_EQ(Start("--version").out, "velmora 1.0.0\n");
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,47 @@
+#include "core/cp932.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+TEST(Cp932, DecodesAndEncodesBothWays) {
+    struct Case {
+        const char* sjis;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        {"\x8A\xBF", "漢"},
+        {"\x81\x40", "\u3000"},
+        {"\x82\xA0", "あ"},
+        {"\xB1", "ｱ"},                    // half-width katakana
+        {"\x87\x40", "①"},                // NEC row 13
+        {"\xFA\x40", "ⅰ"},                // IBM extension
+        {"\xF0\x40", "\uE000"},           // user-defined area, first
+        {"\xF9\xFC", "\uE757"},           // user-defined area, last
+        {"AB", "AB"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Cp932ToUtf8(c.sjis).value_or("?"), c.utf8) << c.utf8;
+        EXPECT_EQ(Utf8ToCp932(c.utf8).value_or("?"), c.sjis) << c.utf8;
+    }
+}
+
+TEST(Cp932, RejectsWhatDoesNotConvert) {
+    EXPECT_FALSE(Cp932ToUtf8("\x82"));          // lead byte alone
+    EXPECT_FALSE(Cp932ToUtf8("\xFC\xFB"));      // the filler pair
+    EXPECT_FALSE(Utf8ToCp932("\xC3"));          // broken UTF-8
+    EXPECT_FALSE(Utf8ToCp932("😀"));            // no CP932 code
+    EXPECT_EQ(Cp932ToUtf8Lenient("A\x82"), "A\uFFFD");
+    EXPECT_EQ(Cp932ToUtf8Lenient("\xFC\xFB" "\x8A\xBF"), "\uFFFD漢");
+}
+
+TEST(Cp932, Utf8Validation) {
+    EXPECT_TRUE(IsValidUtf8("IBM MINCHO ＭＳ ゴシック"));
+    EXPECT_FALSE(IsValidUtf8("\x82\x6C\x82\x72"));      // Shift-JIS ＭＳ
+    EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));              // overlong
+    EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));          // surrogate
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,228 @@
+#include "core/hostcodetable.h"
+#include "res/strings.h"
+#include "tests/testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <fcntl.h>
+#include <functional>
+#include <filesystem>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace velmora {
+namespace {
+
+using test::ReadFile;
+using test::RecordingSink;
+using test::TempDir;
+using test::WriteFile;
+
+const std::string kFiller = "\xFC\xFB";
+
+// File bytes that differ from their neighbours, so a misplaced pair shows.
+std::string Pattern(int size) {
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    for (int i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 256 + 1) & 0xFF);
+    return bytes;
+}
+
+std::string Cell(const HostCodeTable& t, int code) {
+    const int i = HostCodeToIndex(code);
+    return {static_cast<char>(t.LeadByte(i)), static_cast<char>(t.TrailByte(i))};
+}
+
+class Load : public ::testing::Test {
+protected:
+    // Loads `bytes` as the table file with the configured size `size`.
+    LoadResult Run(const std::string& bytes, int size) {
+        WriteFile(dir / "HOST.TBL", bytes);
+        return table.LoadTblFile(dir / "HOST.TBL", size, temp(), sink);
+    }
+    std::string temp() const { return dir / "temp.tbl"; }
+
+    TempDir dir;
+    HostCodeTable table;
+    RecordingSink sink;
+};
+
+TEST_F(Load, FullFileLaysOutTempTblInRecordsAndFillsEveryCell) {
+    const std::string file = Pattern(24000);
+    ASSERT_EQ(Run(file, 24000), LoadResult::Loaded);
+    EXPECT_TRUE(sink.messages.empty());
+
+    // temp.tbl: head, filler, 48 blocks each with a filler, block 0x72, 258 bytes of 0x73.
+    std::string filler;
+    for (int i = 0; i < 66; ++i) filler += kFiller;
+    std::string expected = file.substr(0, 382) + filler;
+    for (int k = 1; k <= 48; ++k) expected += file.substr(382 + 380 * (k - 1), 380) + filler;
+    expected += file.substr(18622, 380) + file.substr(19002, 258);
+    const std::string written = ReadFile(temp());
+    ASSERT_EQ(written.size(), 25728u);
+    EXPECT_EQ(written, expected);
+
+    ASSERT_TRUE(table.HasTable());
+    EXPECT_EQ(table.DispTableSize(), 19156);
+    EXPECT_EQ(Cell(table, 0x4140), file.substr(0, 2));
+    EXPECT_EQ(Cell(table, 0x4141), file.substr(2, 2));
+    EXPECT_EQ(Cell(table, 0x41FE), file.substr(380, 2));
+    EXPECT_EQ(Cell(table, 0x4241), file.substr(382, 2));
+    EXPECT_EQ(Cell(table, 0x72E9), file.substr(18958, 2));
+    for (int f = 0x41; f <= 0x72; ++f) {
+        for (int s = 0x41; s <= 0xFE && (f << 8 | s) <= 0x72E9; ++s)
+            ASSERT_EQ(Cell(table, f << 8 | s), file.substr(2 + 380 * (f - 0x41) + 2 * (s - 0x41), 2))
+                << std::hex << (f << 8 | s);
+        if (f > 0x41) {
+            EXPECT_EQ(Cell(table, f << 8 | 0x40), kFiller) << std::hex << f;
+        }
+        if (f < 0x72) {
+            EXPECT_EQ(Cell(table, f << 8 | 0xFF), kFiller) << std::hex << f;
+        }
+    }
+}
+
+TEST_F(Load, SmallerSizesStopTheWriterEarly) {
+    struct Case {
+        int size;
+        std::size_t tempSize;
+    };
+    const Case cases[] = {{19260, 25728}, {19002, 25470}, {762, 1026}, {382, 514}};
+    HostCodeTable full;
+    RecordingSink fullSink;
+    WriteFile(dir / "FULL.TBL", Pattern(24000));
+    ASSERT_EQ(full.LoadTblFile(dir / "FULL.TBL", 24000, dir / "full.tbl", fullSink), LoadResult::Loaded);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string file = Pattern(c.size);
+        ASSERT_EQ(Run(file, c.size), LoadResult::Loaded);
+        EXPECT_EQ(ReadFile(temp()).size(), c.tempSize);
+        if (c.size >= 19002) {
+            // The same first 19002 bytes give the same display table as a full file.
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(table.DispTable()), 19156),
+                      std::string(reinterpret_cast<const char*>(full.DispTable()), 19156));
+        }
+    }
+
+    // 382 bytes: cells 0..190 from the file, 191 and 192 filler, the rest zero.
+    const std::string head = Pattern(382);
+    ASSERT_EQ(Run(head, 382), LoadResult::Loaded);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(table.DispTable()), 382), head);
+    EXPECT_EQ(Cell(table, 0x41FF), kFiller);
+    EXPECT_EQ(Cell(table, 0x4240), kFiller);
+    for (int i = 193; i < kCellCount; ++i)
+        ASSERT_TRUE(table.LeadByte(i) == 0 && table.TrailByte(i) == 0) << i;
+
+    // 762 bytes: first bytes 0x41 and 0x42 complete, 0x4340 filler, the rest zero.
+    const std::string two = Pattern(762);
+    ASSERT_EQ(Run(two, 762), LoadResult::Loaded);
+    EXPECT_EQ(Cell(table, 0x42FE), two.substr(760, 2));
+    EXPECT_EQ(Cell(table, 0x42FF), kFiller);
+    EXPECT_EQ(Cell(table, 0x4340), kFiller);
+    for (int i = HostCodeToIndex(0x4341); i < kCellCount; ++i)
+        ASSERT_TRUE(table.LeadByte(i) == 0 && table.TrailByte(i) == 0) << i;
+}
+
+TEST_F(Load, SizeErrorsNameTheFileAndTheSize) {
+    struct Case {
+        int fileBytes;
+        int size;
+        int message;
+        long long shownSize;
+    };
+    const Case cases[] = {
+        {24000, 23999, IDS_TBL_WRONG_SIZE, 23999},
+        {24000, 24001, IDS_TBL_WRONG_SIZE, 24001},
+        {381, 381, IDS_TBL_SIZE_SETTING_BAD, 0},
+        {24000, 381, IDS_TBL_WRONG_SIZE, 381},  // the size test comes first
+        {0, 1, IDS_TBL_WRONG_SIZE, 1},
+        {24000, INT_MAX, IDS_TBL_WRONG_SIZE, INT_MAX},  // no overflow in size + 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        sink.messages.clear();
+        EXPECT_EQ(Run(Pattern(c.fileBytes), c.size), LoadResult::Failed);
+        EXPECT_FALSE(table.HasTable());
+        ASSERT_EQ(sink.Ids(), std::vector<int>{c.message});
+        if (c.message == IDS_TBL_WRONG_SIZE) {
+            const std::vector<MsgArg> args{dir / "HOST.TBL", c.shownSize};
+            EXPECT_EQ(sink.messages[0].args, args);
+        }
+        EXPECT_FALSE(std::filesystem::exists(temp()));
+    }
+}
+
+TEST_F(Load, RepeatedLoadIsByteIdentical) {
+    const std::string file = Pattern(24000);
+    ASSERT_EQ(Run(file, 24000), LoadResult::Loaded);
+    const std::string temp1 = ReadFile(temp());
+    const std::string table1(reinterpret_cast<const char*>(table.DispTable()), 19156);
+    ASSERT_EQ(Run(file, 24000), LoadResult::Loaded);
+    EXPECT_EQ(ReadFile(temp()), temp1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(table.DispTable()), 19156), table1);
+}
+
+TEST_F(Load, FailureAfterSuccessDropsTheTableButKeepsItsSize) {
+    ASSERT_EQ(Run(Pattern(24000), 24000), LoadResult::Loaded);
+    EXPECT_EQ(Run(Pattern(100), 24000), LoadResult::Failed);
+    EXPECT_FALSE(table.HasTable());
+    EXPECT_EQ(table.DispTableSize(), 19156);
+    EXPECT_EQ(table.TblFilePath(), dir / "HOST.TBL");
+}
+
+TEST_F(Load, FileThatDoesNotOpenChangesNothing) {
+    ASSERT_EQ(Run(Pattern(24000), 24000), LoadResult::Loaded);
+    std::filesystem::create_directory(dir / "DIR.TBL");
+    for (const std::string& path : {dir / "MISSING.TBL", dir / "DIR.TBL"}) {
+        sink.messages.clear();
+        EXPECT_EQ(table.LoadTblFile(path, 24000, temp(), sink), LoadResult::OpenFailed);
+        EXPECT_EQ(sink.LastText(), "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\r\n" + path + "\r\nがｵｰﾌﾟﾝできません。");
+        EXPECT_TRUE(table.HasTable());
+        EXPECT_EQ(table.TblFilePath(), dir / "HOST.TBL");
+    }
+}
+
+TEST_F(Load, BlockedTempTblIsReportedAndLeftUntouched) {
+    WriteFile(dir / "target", "keep me");
+    ::mkfifo((dir / "fifo").c_str(), 0644);
+    struct Blocker {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    };
+    const Blocker blockers[] = {
+        {"directory", [](const std::string& p) { std::filesystem::create_directory(p); }},
+        {"symbolic link", [&](const std::string& p) { std::filesystem::create_symlink(dir / "target", p); }},
+        {"dangling link", [&](const std::string& p) { std::filesystem::create_symlink(dir / "nowhere", p); }},
+        {"fifo", [&](const std::string& p) { ::mkfifo(p.c_str(), 0644); }},
+        {"read-only file", [](const std::string& p) {
+             WriteFile(p, "old");
+             std::filesystem::permissions(p, std::filesystem::perms::owner_read);
+         }},
+    };
+    for (const Blocker& b : blockers) {
+        SCOPED_TRACE(b.name);
+        std::filesystem::remove_all(temp());
+        b.make(temp());
+        sink.messages.clear();
+        EXPECT_EQ(Run(Pattern(24000), 24000), LoadResult::Failed);
+        EXPECT_FALSE(table.HasTable());
+        EXPECT_EQ(sink.LastText(), "表示用のテンポラリファイル「" + temp() + "」が作成できません。");
+    }
+    EXPECT_EQ(ReadFile(dir / "target"), "keep me");
+    EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+    EXPECT_EQ(ReadFile(temp()), "old");
+}
+
+TEST_F(Load, TempTblHeldByAnotherLoaderIsReported) {
+    WriteFile(temp(), "busy");
+    const int holder = ::open(temp().c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    EXPECT_EQ(Run(Pattern(24000), 24000), LoadResult::Failed);
+    EXPECT_EQ(sink.Ids(), std::vector<int>{IDS_TEMP_CREATE_FAILED});
+    EXPECT_EQ(ReadFile(temp()), "busy");
+    ::close(holder);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,42 @@
+#pragma once
+
+// Helpers shared by the core tests: a scratch directory, whole-file I/O and a
+// message sink that records instead of showing.
+
+#include "core/message.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace velmora::test {
+
+// A fresh directory under the system's temp folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    std::string dir() const { return path_.string() + "/"; }
+
+private:
+    std::filesystem::path path_;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+
+class RecordingSink : public MessageSink {
+public:
+    void ShowMessage(const Message& message) override { messages.push_back(message); }
+    std::vector<int> Ids() const;
+    std::string LastText() const;  // formatted, line breaks as stored
+
+    std::vector<Message> messages;
+};
+
+}  // namespace velmora::test

@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <new>
 #include <sys/file.h>
@@ -90,8 +91,12 @@ int OpenTblFile(const std::string& path) {
     return fd.Release();
 }
 
-LoadResult HostCodeTable::LoadTblFile(const std::string& path, int fileSize,
+LoadResult HostCodeTable::LoadTblFile(const std::string& givenPath, int fileSize,
                                       const std::string& tempPath, MessageSink& sink) {
+    // Messages, the caption and the printed header name the file by its full path.
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(givenPath, ec);
+    const std::string path = ec ? givenPath : absolute.lexically_normal().string();
     const UniqueFd fd(OpenTblFile(path));
     if (!fd.valid()) {
         sink.ShowMessage({IDS_TBL_OPEN_FAILED, {path}});

@@ -33,9 +33,9 @@ int OpenTblFile(const std::string& path);
 class HostCodeTable {
 public:
     // The whole load of the file at `path`: opens it and reads it with
-    // ReadTblFile. A file that does not open is reported (with its path) and
-    // changes nothing, neither the table nor the recorded path; otherwise the
-    // path is recorded before the read, whatever its outcome.
+    // ReadTblFile. A file that does not open is reported (with its full path)
+    // and changes nothing, neither the table nor the recorded path; otherwise
+    // the full path is recorded before the read, whatever its outcome.
     LoadResult LoadTblFile(const std::string& path, int fileSize, const std::string& tempPath,
                            MessageSink& sink);
 

@@ -8,7 +8,7 @@ BUILD="$ROOT/build"
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev
+  qt6-base-dev qt6-translations-l10n
   fonts-ipafont-mincho fonts-ipafont-gothic kanjidic
   xvfb poppler-utils
 )

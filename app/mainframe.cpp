@@ -1,0 +1,75 @@
+#include "app/mainframe.h"
+
+#include "res/qtresources.h"
+#include "res/resource.h"
+#include "res/strings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace velmora {
+
+CMainFrame::CMainFrame(QWidget* view, QWidget* parent) : QMainWindow(parent) {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QString::fromUtf8(LoadString(IDS_APP_TITLE)));
+    setWindowIcon(AppIcon());
+    setCentralWidget(view);
+    BuildMenus();
+    BuildAccelerators();
+    for (QAction* action : std::as_const(actions_))
+        if (NeedsTable(action->data().toInt())) action->setEnabled(false);
+    // The window takes the view's fixed size plus the menu bar, and keeps it.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QAction* CMainFrame::EnsureAction(int command, const QString& text) {
+    QAction*& action = actions_[command];
+    if (!action) {
+        action = new QAction(text, this);
+        action->setData(command);
+        addAction(action);  // its shortcuts work even when no menu shows it
+    }
+    return action;
+}
+
+void CMainFrame::BuildMenus() {
+    QMenu* popup = nullptr;
+    for (const MenuEntry& entry : MainMenu()) {
+        if (entry.command == 0) {
+            popup = menuBar()->addMenu(QString::fromUtf8(entry.text));
+        } else if (entry.command < 0) {
+            popup->addSeparator();
+        } else {
+            // The text after "\t" is the shortcut column of the menu.
+            popup->addAction(EnsureAction(entry.command, QString::fromUtf8(entry.text)));
+        }
+    }
+    // The context menu's commands live here too, so their enabled state is kept in one place.
+    for (const MenuEntry& entry : ContextMenu())
+        if (entry.command > 0) EnsureAction(entry.command, QString::fromUtf8(entry.text));
+    connect(Action(ID_APP_EXIT), &QAction::triggered, this, &QWidget::close);
+}
+
+void CMainFrame::BuildAccelerators() {
+    QHash<int, QList<QKeySequence>> keys;
+    for (const Accelerator& acc : MainAccelerators())
+        keys[acc.command] << QKeySequence(QString::fromLatin1(acc.keys), QKeySequence::PortableText);
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+        EnsureAction(it.key(), QString())->setShortcuts(it.value());
+}
+
+void CMainFrame::BringToFront() {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
+}  // namespace velmora

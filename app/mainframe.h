@@ -1,0 +1,36 @@
+#pragma once
+
+// The main window: caption, menus and shortcuts around the view. Fixed in
+// size, with no maximise button.
+
+#include <QHash>
+#include <QMainWindow>
+
+class QAction;
+
+namespace velmora {
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit CMainFrame(QWidget* view, QWidget* parent = nullptr);
+
+    // The action of a command number; every command of the menus and of the
+    // accelerator table has one. Commands without a handler keep theirs
+    // unconnected, so their keys do nothing and reach no other widget.
+    QAction* Action(int command) const { return actions_.value(command); }
+
+    // Comes to the front for a second start: restored when minimised, raised
+    // and activated, then its open modal dialog, if any, in front of it.
+    void BringToFront();
+
+private:
+    QAction* EnsureAction(int command, const QString& text);
+    void BuildMenus();
+    void BuildAccelerators();
+
+    QHash<int, QAction*> actions_;
+};
+
+}  // namespace velmora

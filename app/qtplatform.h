@@ -1,0 +1,29 @@
+#pragma once
+
+// The document's window-system needs, met with Qt: message boxes titled with
+// the application's name, QFileDialog, the main window's caption, the wait cursor.
+
+#include "doc/platform.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace velmora {
+
+class QtPlatform : public Platform {
+public:
+    // `window`: owner of the dialogs and message boxes, and the window captioned.
+    void SetWindow(QWidget* window) { window_ = window; }
+
+    void ShowMessage(const Message& message) override;
+    std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) override;
+    void SetCaption(const std::string& text) override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+
+private:
+    QPointer<QWidget> window_;
+    int waitCursors_ = 0;
+};
+
+}  // namespace velmora

@@ -1,0 +1,118 @@
+#include "app/singleinstance.h"
+
+#include "core/instancerequest.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace velmora {
+namespace {
+
+constexpr int kHandOverTimeoutMs = 1000;
+constexpr int kRequestTimeoutMs = 2000;
+
+// The peer runs under our own user id (the socket's mode already says so;
+// this makes it certain).
+bool PeerIsSameUser(const QLocalSocket& socket) {
+    struct ucred cred {};
+    socklen_t len = sizeof cred;
+    const int fd = static_cast<int>(socket.socketDescriptor());
+    return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::getuid();
+}
+
+}  // namespace
+
+SingleInstance::SingleInstance(QString folder, QObject* parent)
+    : QObject(parent), folder_(std::move(folder)) {}
+
+SingleInstance::~SingleInstance() {
+    server_.reset();
+    if (lockFd_ >= 0) ::close(lockFd_);  // releases the lock
+}
+
+QString SingleInstance::DefaultFolder() {
+    // Qt makes sure this folder belongs to the user and is private (0700).
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
+QString SingleInstance::SocketPath() const { return QDir(folder_).filePath(kInstanceTag); }
+
+bool SingleInstance::Acquire() {
+    if (lockFd_ >= 0) return true;
+    const QByteArray path = QFile::encodeName(QDir(folder_).filePath(QString(kInstanceTag) + ".lock"));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Without a lock file there is no way to tell: run as the first instance.
+    if (fd < 0) return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    lockFd_ = fd;
+    return true;
+}
+
+bool SingleInstance::HandOver() const {
+    QLocalSocket socket;
+    socket.connectToServer(SocketPath());
+    if (!socket.waitForConnected(kHandOverTimeoutMs)) return false;
+    socket.write(kRaiseRequestText.data(), static_cast<qint64>(kRaiseRequestText.size()));
+    const bool sent = socket.waitForBytesWritten(kHandOverTimeoutMs);
+    socket.disconnectFromServer();
+    return sent;
+}
+
+bool SingleInstance::Listen() {
+    // We hold the lock, so a socket left there belongs to an instance that died.
+    QLocalServer::removeServer(SocketPath());
+    server_ = std::make_unique<QLocalServer>();
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(server_.get(), &QLocalServer::newConnection, this, &SingleInstance::Accept);
+    return server_->listen(SocketPath());
+}
+
+void SingleInstance::Accept() {
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        if (!PeerIsSameUser(*socket)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        // A request is everything the peer sends before it hangs up, at most
+        // kMaxInstanceRequestSize bytes; a longer or slower one is cut off.
+        auto received = std::make_shared<QByteArray>();
+        auto take = [socket, received] {
+            received->append(socket->read(static_cast<qint64>(kMaxInstanceRequestSize) + 1 - received->size()));
+            return received->size() <= static_cast<qsizetype>(kMaxInstanceRequestSize);
+        };
+        connect(socket, &QLocalSocket::readyRead, socket, [socket, take] {
+            if (!take()) socket->abort();
+        });
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket, received, take] {
+            socket->deleteLater();
+            if (received->size() <= static_cast<qsizetype>(kMaxInstanceRequestSize) && take() &&
+                ParseInstanceRequest(std::string_view(received->constData(), static_cast<std::size_t>(received->size()))) ==
+                    InstanceRequest::Raise)
+                emit RaiseRequested();
+        });
+        QTimer::singleShot(kRequestTimeoutMs, socket, [socket] { socket->abort(); });
+        if (socket->state() != QLocalSocket::ConnectedState) {
+            // Already gone: what it sent is still there to read.
+            emit socket->disconnected();
+        } else if (socket->bytesAvailable() > 0 && !take()) {
+            socket->abort();
+        }
+    }
+}
+
+}  // namespace velmora

@@ -1,0 +1,89 @@
+#include "app/velmoraapp.h"
+
+#include "app/aboutdlg.h"
+#include "app/mainframe.h"
+#include "app/qtplatform.h"
+#include "app/singleinstance.h"
+#include "doc/velmoradoc.h"
+#include "res/qtresources.h"
+#include "res/resource.h"
+#include "view/velmoraview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace velmora {
+
+CVelmoraApp::CVelmoraApp(Settings settings, std::string programDir, Platform* platform)
+    : m_settings(std::move(settings)),
+      m_ownPlatform(platform ? nullptr : std::make_unique<QtPlatform>()),
+      m_platform(platform ? *platform : *m_ownPlatform),
+      m_doc(std::make_unique<CVelmoraDoc>(m_settings, std::move(programDir), m_platform)),
+      m_view(new CVelmoraView(*m_doc)),
+      m_frame(std::make_unique<CMainFrame>(m_view)) {
+    if (auto* qt = dynamic_cast<QtPlatform*>(&m_platform)) qt->SetWindow(m_frame.get());
+    ConnectCommands();
+}
+
+CVelmoraApp::~CVelmoraApp() = default;
+
+void CVelmoraApp::ConnectCommands() {
+    CMainFrame& frame = *m_frame;
+    auto on = [&frame](int command, auto&& handler) {
+        QObject::connect(frame.Action(command), &QAction::triggered, &frame, handler);
+    };
+    on(ID_TBL_FILE_LOAD, [this] { m_doc->OnTblFileLoad(); });
+    on(ID_APP_ABOUT, [this] { OnAppAbout(); });
+
+    // The commands that need a table follow its presence.
+    QObject::connect(m_doc.get(), &CVelmoraDoc::TableStateChanged, &frame, [&frame](bool present) {
+        for (QAction* action : frame.actions())
+            if (NeedsTable(action->data().toInt())) action->setEnabled(present);
+    });
+    QObject::connect(m_view, &CVelmoraView::LoadTableRequested, &frame, [this] { OnFirstLoad(); });
+}
+
+void CVelmoraApp::OnFirstLoad() {
+    if (m_startFile.empty())
+        m_doc->OnTblFileLoad();
+    else
+        m_doc->LoadFile(m_startFile);
+}
+
+void CVelmoraApp::OnAppAbout() {
+    CAboutDlg about(m_frame.get());
+    about.exec();
+}
+
+int CVelmoraApp::Run(int& argc, char** argv, const std::string& startFile) {
+    SingleInstance instance;
+    if (!instance.Acquire()) {
+        // Another instance runs: bring it forward (if it has a window yet) and end quietly.
+        instance.HandOver();
+        return 0;
+    }
+
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName("Velmora");
+    QApplication::setWindowIcon(AppIcon());
+    InstallFontSubstitutes();
+    // The program speaks Japanese: so do Qt's own dialogs and buttons.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Japanese, QLocale::Japan), "qtbase", "_",
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
+
+    const std::string dir = GetProgramDir();
+    CVelmoraApp app(Settings::Load(dir + kSettingsFileName), dir);
+    app.SetStartFile(startFile);
+    app.Frame().show();
+
+    QObject::connect(&instance, &SingleInstance::RaiseRequested, &app.Frame(), &CMainFrame::BringToFront);
+    instance.Listen();
+    return QApplication::exec();
+}
+
+}  // namespace velmora

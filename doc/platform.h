@@ -1,0 +1,40 @@
+#pragma once
+
+// What the document's commands need of the window system: message boxes,
+// the open-file dialog, the main window's caption and the wait cursor. The
+// program uses the Qt implementation; tests use a recorder.
+
+#include "core/message.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+struct FileFilter {
+    std::string label;    // "TBLﾌｧｲﾙ (*.TBL)"
+    std::string pattern;  // "*.TBL"
+};
+
+struct OpenFileRequest {
+    std::string title;
+    std::vector<FileFilter> filters;  // the first is selected at the start
+    std::string initialDir;           // may name a file: then its folder is meant
+    std::string initialName;
+};
+
+class Platform : public MessageSink {
+public:
+    // The chosen file's full path, or nullopt when the dialog was cancelled.
+    // The file need not exist.
+    virtual std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) = 0;
+    virtual void SetCaption(const std::string& text) = 0;
+    virtual void BeginWaitCursor() = 0;
+    virtual void EndWaitCursor() = 0;
+};
+
+// Splits a Windows filter string ("label|pattern|label|pattern||") into its entries.
+std::vector<FileFilter> ParseFileFilter(const std::string& filter);
+
+}  // namespace velmora

@@ -1,0 +1,50 @@
+#pragma once
+
+// The program's one document: the loaded host code table and its path, the
+// load command, and the commands that act on the table.
+
+#include "core/hostcodetable.h"
+#include "core/settings.h"
+#include "doc/platform.h"
+
+#include <QObject>
+
+#include <string>
+
+namespace velmora {
+
+class CVelmoraDoc : public QObject {
+    Q_OBJECT
+
+public:
+    CVelmoraDoc(const Settings& settings, std::string programDir, Platform& platform,
+                QObject* parent = nullptr);
+
+    // The load command: the open-file dialog, then LoadFile with the chosen path.
+    void OnTblFileLoad();
+
+    // The load command for a known path (the command line's FILE): opens and
+    // reads it, refreshes the views and captions the window with the path. A
+    // file that does not open is reported and changes nothing; a file error on
+    // temp.tbl is reported and leaves views and caption as they were.
+    void LoadFile(const std::string& path);
+
+    bool HasTable() const { return m_table.HasTable(); }
+    const HostCodeTable& Table() const { return m_table; }
+    const Settings& GetSettings() const { return m_settings; }
+    Platform& GetPlatform() const { return m_platform; }
+
+signals:
+    // After every load that got past opening the file: the table may have come or gone.
+    void TableStateChanged(bool present);
+    // The views rebuild their rows from the table.
+    void UpdateAllViews();
+
+private:
+    const Settings& m_settings;
+    const std::string m_programDir;
+    Platform& m_platform;
+    HostCodeTable m_table;
+};
+
+}  // namespace velmora

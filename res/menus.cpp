@@ -1,0 +1,55 @@
+#include "res/resource.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace velmora {
+namespace {
+
+constexpr int kPopup = 0;
+constexpr int kSeparator = -1;
+
+constexpr MenuEntry kMainMenu[] = {
+    {kPopup, "ﾌｧｲﾙ(&F)"},
+    {ID_TBL_FILE_LOAD, "PCOMMﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ読込(&L)\tCtrl+L"},
+    {kSeparator, ""},
+    {ID_FILE_PRINT, "印刷(&P)...\tCtrl+P"},
+    {ID_FILE_PRINT_PREVIEW, "印刷ﾌﾟﾚﾋﾞｭｰ(&V)"},
+    {ID_FILE_PRINT_SETUP, "ﾌﾟﾘﾝﾀの設定(&R)..."},
+    {kSeparator, ""},
+    {ID_APP_EXIT, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"},
+    {kPopup, "検索(&S)"},
+    {ID_KANJI_SEARCH, "漢字検索(&F)\tCtrl+F"},
+    {kPopup, "ﾍﾙﾌﾟ(&H)"},
+    {ID_APP_ABOUT, "Velmora のﾊﾞｰｼﾞｮﾝ情報(&A)..."},
+};
+
+constexpr MenuEntry kContextMenu[] = {
+    {kPopup, "コンテクストメニュー"},
+    {ID_ENLARGED_DISPLAY, "拡大表示"},
+    {ID_READING_DISPLAY, "読み表示"},
+};
+
+constexpr Accelerator kAccelerators[] = {
+    {"Ctrl+L", ID_TBL_FILE_LOAD},  {"Ctrl+F", ID_KANJI_SEARCH},  {"Ctrl+P", ID_FILE_PRINT},
+    {"Ctrl+S", ID_FILE_SAVE},      {"Ctrl+C", ID_EDIT_COPY},     {"Ctrl+Ins", ID_EDIT_COPY},
+    {"Ctrl+X", ID_EDIT_CUT},       {"Shift+Del", ID_EDIT_CUT},   {"Ctrl+V", ID_EDIT_PASTE},
+    {"Shift+Ins", ID_EDIT_PASTE},  {"Ctrl+Z", ID_EDIT_UNDO},     {"Alt+Backspace", ID_EDIT_UNDO},
+    {"F6", ID_NEXT_PANE},          {"Shift+F6", ID_PREV_PANE},
+};
+
+constexpr int kTableCommands[] = {ID_KANJI_SEARCH, ID_ENLARGED_DISPLAY, ID_READING_DISPLAY,
+                                  ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW};
+
+}  // namespace
+
+std::span<const MenuEntry> MainMenu() { return kMainMenu; }
+std::span<const MenuEntry> ContextMenu() { return kContextMenu; }
+std::span<const Accelerator> MainAccelerators() { return kAccelerators; }
+
+bool NeedsTable(int command) {
+    return std::find(std::begin(kTableCommands), std::end(kTableCommands), command) !=
+           std::end(kTableCommands);
+}
+
+}  // namespace velmora

@@ -1,0 +1,44 @@
+#pragma once
+
+// The Qt side of the resources: icons, font faces and dialog units.
+
+#include <QFont>
+#include <QIcon>
+#include <QRect>
+
+namespace velmora {
+
+// Icon 128, the application's; icon 129, the document type's.
+QIcon AppIcon();
+QIcon DocumentIcon();
+
+inline constexpr const char* kGothicFace = "ＭＳ ゴシック";
+inline constexpr const char* kPGothicFace = "ＭＳ Ｐゴシック";
+
+// Maps the Windows faces the program asks for to the nearest installed
+// Japanese faces (IPA fonts); a face that is installed still wins.
+void InstallFontSubstitutes();
+
+// A font of `tenthsOfPoint` / 10 points in `face`.
+QFont PointFont(const QString& face, int tenthsOfPoint);
+
+// The dialog font, 9 points ＭＳ Ｐゴシック.
+QFont DialogFont();
+
+// Dialog units of a font: horizontally a quarter of its average character
+// width, vertically an eighth of its height, as Windows lays out dialogs.
+class DialogUnits {
+public:
+    explicit DialogUnits(const QFont& font);
+    int x(int units) const { return (units * baseX_ + 2) / 4; }
+    int y(int units) const { return (units * baseY_ + 4) / 8; }
+    QRect rect(int left, int top, int width, int height) const {
+        return QRect(x(left), y(top), x(width), y(height));
+    }
+
+private:
+    int baseX_;
+    int baseY_;
+};
+
+}  // namespace velmora

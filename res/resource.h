@@ -1,0 +1,57 @@
+#pragma once
+
+// Command numbers and the menus and accelerators that reach them. Plain data:
+// the main frame builds its menus and shortcuts from these tables.
+
+#include <span>
+
+namespace velmora {
+
+enum CommandId : int {
+    ID_TBL_FILE_LOAD = 32771,
+    ID_KANJI_SEARCH = 32772,
+    ID_ENLARGED_DISPLAY = 32773,
+    ID_READING_DISPLAY = 32774,
+    ID_FILE_SAVE = 57603,
+    ID_FILE_PRINT_SETUP = 57606,
+    ID_FILE_PRINT = 57607,
+    ID_FILE_PRINT_PREVIEW = 57609,
+    ID_EDIT_COPY = 57634,
+    ID_EDIT_CUT = 57635,
+    ID_EDIT_PASTE = 57637,
+    ID_EDIT_UNDO = 57643,
+    ID_APP_ABOUT = 57664,
+    ID_APP_EXIT = 57665,
+    ID_NEXT_PANE = 57680,
+    ID_PREV_PANE = 57681,
+};
+
+// One menu entry: a popup title (command 0), a command, or a separator (command -1).
+struct MenuEntry {
+    int command;
+    const char* text;  // "\t" separates the shortcut text
+};
+
+// Menu 128, the main menu: each popup title is followed by its items.
+std::span<const MenuEntry> MainMenu();
+
+// Menu 130, the grid's context menu.
+std::span<const MenuEntry> ContextMenu();
+
+struct Accelerator {
+    const char* keys;  // in the portable form of QKeySequence ("Ctrl+L")
+    int command;
+};
+
+// Accelerator table 128.
+std::span<const Accelerator> MainAccelerators();
+
+// Whether a command is available only while a display table is loaded.
+bool NeedsTable(int command);
+
+// The About box's texts.
+inline constexpr const char* kAboutCaption = "Velmoraのﾊﾞｰｼﾞｮﾝ情報";
+inline constexpr const char* kAboutVersion = "Velmora Version 1.0";
+inline constexpr const char* kAboutNotice = "Copyright (C) 2026 The Velmora developers\nvelmora@users.noreply.example";
+
+}  // namespace velmora

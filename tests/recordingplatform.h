@@ -1,0 +1,44 @@
+#pragma once
+
+// A Platform that records what the document asks of the window system and
+// answers file dialogs from a script, so commands run without modal windows.
+
+#include "doc/platform.h"
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora::test {
+
+class RecordingPlatform : public Platform {
+public:
+    void ShowMessage(const Message& message) override { messages.push_back(message); }
+
+    std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) override {
+        requests.push_back(request);
+        if (answers.empty()) return std::nullopt;  // cancelled
+        auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    void SetCaption(const std::string& text) override { captions.push_back(text); }
+    void BeginWaitCursor() override { ++waitDepth; }
+    void EndWaitCursor() override { --waitDepth; }
+
+    std::vector<int> MessageIds() const {
+        std::vector<int> ids;
+        for (const Message& m : messages) ids.push_back(m.id);
+        return ids;
+    }
+
+    std::deque<std::optional<std::string>> answers;  // what the next dialogs return
+    std::vector<OpenFileRequest> requests;
+    std::vector<Message> messages;
+    std::vector<std::string> captions;
+    int waitDepth = 0;
+};
+
+}  // namespace velmora::test

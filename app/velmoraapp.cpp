@@ -44,6 +44,7 @@ void CVelmoraApp::ConnectCommands() {
             if (NeedsTable(action->data().toInt())) action->setEnabled(present);
     });
     QObject::connect(m_view, &CVelmoraView::LoadTableRequested, &frame, [this] { OnFirstLoad(); });
+    m_view->Table().SetContextActions({frame.Action(ID_ENLARGED_DISPLAY), frame.Action(ID_READING_DISPLAY)});
 }
 
 void CVelmoraApp::OnFirstLoad() {

@@ -2,6 +2,8 @@
 
 // The main view: the form that holds the code table grid.
 
+#include "view/hostchartblctrl.h"
+
 #include <QWidget>
 
 namespace velmora {
@@ -15,9 +17,15 @@ public:
     explicit CVelmoraView(CVelmoraDoc& doc, QWidget* parent = nullptr);
 
     CVelmoraDoc& GetDocument() const { return m_doc; }
+    CHostCharTblCtrl& Table() { return m_ctlTable; }
 
-    // Rebuilds the grid's rows from the document.
+    // Rebuilds the grid's rows from the document and selects row 0.
     void OnUpdate();
+
+    // The form's size: all 8 columns and the scroll bar, in the form's
+    // proportions of 326 x 256 dialog units; the grid leaves a strip of one unit below.
+    static QSize FormSize(int scrollBarWidth);
+    static QSize GridSize(int scrollBarWidth);
 
 signals:
     // Once, after the window first shows and the event loop runs: time for the first load.
@@ -28,6 +36,7 @@ protected:
 
 private:
     CVelmoraDoc& m_doc;
+    CHostCharTblCtrl m_ctlTable;
     bool m_loadRequested = false;
 };
 

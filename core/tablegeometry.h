@@ -1,0 +1,107 @@
+#pragma once
+
+// Where things are drawn: the rows and cells of the on-screen grid (pixels,
+// relative to a row's rectangle) and of the printed page (page units, 1 =
+// 1 mm of an A4 sheet). Plain arithmetic, shared by the grid, the balloon
+// and the printer, and tested without any window.
+
+#include "core/hostcode.h"
+
+#include <string>
+
+namespace velmora {
+
+// A rectangle with exclusive right and bottom edges.
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    Rect Moved(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
+    Rect Inset(int l, int t, int r, int b) const { return {left + l, top + t, right - r, bottom - b}; }
+    bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// The on-screen grid: a 43-pixel row header and 8 cells of 64 x 64 pixels per row.
+struct GridGeometry {
+    static constexpr int kRowHeight = 64;
+    static constexpr int kHeaderWidth = 43;
+    static constexpr int kCellWidth = 64;
+    static constexpr int kWidth = kHeaderWidth + kCellsPerRow * kCellWidth;  // 555
+    static constexpr int kRowsPerPage = 12;
+
+    // `item`: a row's rectangle, 64 pixels high.
+    explicit GridGeometry(Rect item) : row(item) {}
+
+    // Column 1..8 of cell k = 0..7.
+    Rect Header() const { return {row.left, row.top, row.left + kHeaderWidth, row.bottom}; }
+    Rect Cell(int k) const {
+        const int x = row.left + kHeaderWidth + kCellWidth * k;
+        return {x, row.top, x + kCellWidth, row.bottom};
+    }
+    int VerticalLineX(int i) const { return row.left + kHeaderWidth + kCellWidth * i; }  // i = 0..8
+    int HorizontalLineY() const { return row.bottom - 1; }
+    // The 1-pixel frame of the current cell in column `column` (1..8).
+    Rect Frame(int column) const { return Cell(column - 1).Inset(2, 1, 1, 2); }
+    // The part of a cell that frame repaints leave alone.
+    Rect Inner(int k) const { return Cell(k).Inset(3, 2, 2, 3); }
+
+    // Cell contents, k = 0..7.
+    Rect CellArea(int k) const { return Cell(k).Inset(1, 1, 1, 1); }
+    Rect CodeLabel(int k) const { return Cell(k).Inset(1, 2, 1, 1); }
+    Rect SpaceMark(int k) const { return Cell(k).Inset(1, 26, 1, 1); }   // "(4040)"
+    Rect SpaceName(int k) const { return Cell(k).Inset(1, 40, 1, 1); }   // "空白"
+    Rect Character(int k) const { return CellArea(k).Inset(4, 4, 4, 4).Moved(0, 6); }
+
+    // Column 1..8 for a point `x` pixels right of the row's left edge: the
+    // header and the first cell give 1, each further 64 pixels one more.
+    static int ColumnFromX(int x);
+
+    Rect row;
+};
+
+// "4140": a row's host code as four upper-case hex digits (its last four).
+std::string RowLabel(int hostCode);
+
+// "P:3" for the row that starts a printed page, else empty.
+std::string PageMarker(int row);
+
+// "%4X" of a PC code: "8140", " 1A3", "   0".
+std::string PcCodeLabel(std::uint8_t b0, std::uint8_t b1);
+
+// The printed page: an A4 sheet of 210 x 297 units, 12 rows of 8 cells of 22
+// units under a header band, with a 16-unit row label column.
+struct PageGeometry {
+    static constexpr int kPageWidth = 210;
+    static constexpr int kPageHeight = 297;
+    static constexpr int kLeft = 9;
+    static constexpr int kTop = 6;
+    static constexpr int kRight = kPageWidth - kLeft;   // 201
+    static constexpr int kGridTop = kTop + 23;          // 29
+    static constexpr int kLabelWidth = 16;
+    static constexpr int kCell = 22;
+    static constexpr int kRows = 12;
+    static constexpr int kCellsPerPage = kRows * kCellsPerRow;  // 96
+    static constexpr int kGridBottom = kGridTop + kRows * kCell;  // 293
+
+    static constexpr int PageCount(int dispTableBytes) { return (RowCount(dispTableBytes) + kRows - 1) / kRows; }
+    static constexpr int FirstIndex(int page) { return (page - 1) * kCellsPerPage; }  // page from 1
+
+    static Rect Header() { return {kLeft, kTop, kRight, kGridTop}; }
+    static int HorizontalLineY(int n) { return kGridTop + kCell * n; }  // n = 0..12
+    static int VerticalLineX(int n) { return n == 0 ? kLeft : kLeft + kLabelWidth + kCell * (n - 1); }  // n = 0..9
+    static Rect RowLabel(int k) { return {kLeft, kGridTop + kCell * k, kLeft + kLabelWidth, kGridTop + kCell * (k + 1)}; }
+    static Rect Cell(int k, int j) {
+        const int x = kLeft + kLabelWidth + kCell * j;
+        const int y = kGridTop + kCell * k;
+        return {x, y, x + kCell, y + kCell};
+    }
+    static Rect CodeLabel(int k, int j) { return Cell(k, j).Moved(0, 1); }
+    static Rect SpaceMark(int k, int j) { return CodeLabel(k, j).Inset(0, 8, 0, 0); }
+    static Rect SpaceName(int k, int j) { return CodeLabel(k, j).Inset(0, 12, 0, 0); }
+    static Rect Character(int k, int j) { return Cell(k, j).Moved(0, 2); }
+    static constexpr int kCharacterHeight = 17;
+};
+
+}  // namespace velmora

@@ -1,0 +1,250 @@
+// The code table grid, rendered offscreen: colours at their pixels, the
+// current cell moved by keys, clicks and SetCurIndex, repaints kept to the
+// frame bands.
+
+#include "core/tablegeometry.h"
+#include "doc/velmoradoc.h"
+#include "res/resource.h"
+#include "tests/recordingplatform.h"
+#include "tests/testutil.h"
+#include "view/velmoraview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using test::RecordingPlatform;
+using test::TempDir;
+
+const QColor kHeaderFill(224, 224, 255);
+const QColor kGridLine(192, 192, 192);
+const QColor kFrame(0, 128, 0);
+const QColor kUndefined(228, 228, 240);
+
+class Grid : public ::testing::Test {
+protected:
+    Grid() : settings(Settings::Load(dir / "Velmora.INI")), doc(settings, dir.dir(), platform), view(doc) {
+        view.show();
+        doc.LoadFile(VELMORA_SAMPLE);
+        EXPECT_TRUE(platform.messages.empty());
+    }
+
+    CHostCharTblCtrl& grid() { return view.Table(); }
+
+    QImage Render() {
+        QImage image(grid().viewport()->size(), QImage::Format_RGB32);
+        grid().viewport()->render(&image);
+        return image;
+    }
+
+    // Makes `row` the top row of the viewport.
+    void ScrollTo(int row) { grid().verticalScrollBar()->setValue(row); }
+
+    // Whether some pixel of `area` is close to `color` (text is antialiased).
+    static bool HasColor(const QImage& image, QRect area, QColor color) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (qAbs(c.red() - color.red()) < 40 && qAbs(c.green() - color.green()) < 40 &&
+                    qAbs(c.blue() - color.blue()) < 40)
+                    return true;
+            }
+        return false;
+    }
+
+    TempDir dir;
+    RecordingPlatform platform;
+    Settings settings;
+    CVelmoraDoc doc;
+    CVelmoraView view;
+};
+
+TEST_F(Grid, RowsFollowTheTable) {
+    EXPECT_EQ(grid().RowCount(), 1198);
+    EXPECT_EQ(grid().GetCurSel(), 0);
+    EXPECT_EQ(grid().GetCurIndex(), 0);
+
+    // A failed load keeps the row count (the size stays) while every cell is undefined.
+    test::WriteFile(dir / "BAD.TBL", "x");
+    doc.LoadFile(dir / "BAD.TBL");
+    EXPECT_EQ(grid().RowCount(), 1198);
+    EXPECT_FALSE(grid().IsIndexDefined(1));
+
+    RecordingPlatform otherPlatform;
+    CVelmoraDoc empty(settings, dir.dir(), otherPlatform);
+    CVelmoraView emptyView(empty);
+    emptyView.OnUpdate();
+    EXPECT_EQ(emptyView.Table().RowCount(), 0);
+    EXPECT_EQ(emptyView.Table().GetCurIndex(), -1);
+}
+
+TEST_F(Grid, PixelsOfTheFirstRows) {
+    const QImage image = Render();
+    EXPECT_EQ(image.pixelColor(5, 5), kHeaderFill);
+    EXPECT_EQ(image.pixelColor(43 + 64, 10), kGridLine);          // vertical line
+    EXPECT_EQ(image.pixelColor(300, 63), kGridLine);              // horizontal line
+    EXPECT_EQ(image.pixelColor(43 + 64, 63), kGridLine);
+    // The green frame of the current cell, row 0 column 1: [45, 1, 106, 62).
+    for (QPoint p : {QPoint(45, 30), QPoint(105, 30), QPoint(70, 1), QPoint(70, 61)})
+        EXPECT_EQ(image.pixelColor(p), kFrame) << p.x() << "," << p.y();
+    EXPECT_NE(image.pixelColor(46, 30), kFrame);
+    EXPECT_NE(image.pixelColor(45 + 64, 30), kFrame);             // only the current column
+    // Row 3 (0x4158..0x415F): 0x4159 on has no PC code and is shaded [L+44+64j, T+1, ...).
+    EXPECT_FALSE(grid().IsCodeDefined(0x4159));
+    EXPECT_EQ(image.pixelColor(44 + 64 + 1, 3 * 64 + 1), kUndefined);
+    EXPECT_EQ(image.pixelColor(44 + 64 + 60, 3 * 64 + 61), kUndefined);
+    EXPECT_NE(image.pixelColor(44 + 64 + 62, 3 * 64 + 61), kUndefined);  // between area and line
+    // Labels: blue PC codes, the page marker in blue on row 0 only.
+    EXPECT_TRUE(HasColor(image, QRect(44 + 64, 2, 62, 12), QColor(0, 0, 255)));
+    EXPECT_TRUE(HasColor(image, QRect(0, 0, 43, 12), QColor(0, 0, 255)));
+    EXPECT_FALSE(HasColor(image, QRect(0, 64, 43, 12), QColor(0, 0, 255)));
+    // The space cell: "空白" in grey, no character in the middle.
+    EXPECT_TRUE(HasColor(image, QRect(44, 40, 62, 20), kGridLine));
+}
+
+TEST_F(Grid, UserDefinedAreaHasRedLabels) {
+    const int row = IndexToRow(HostCodeToIndex(0x6940));
+    ScrollTo(row);
+    const QImage image = Render();
+    // Column 1 (0x6940) has no PC code; 0x6941 in column 2 is red, not blue.
+    EXPECT_EQ(image.pixelColor(44 + 30, 30), kUndefined);
+    EXPECT_TRUE(HasColor(image, QRect(44 + 64, 2, 62, 12), QColor(255, 0, 0)));
+    EXPECT_FALSE(HasColor(image, QRect(44 + 64, 2, 62, 12), QColor(0, 0, 255)));
+    // A row before the area keeps blue labels.
+    ScrollTo(IndexToRow(HostCodeToIndex(0x6840)));
+    EXPECT_TRUE(HasColor(Render(), QRect(44 + 64, 2, 62, 12), QColor(0, 0, 255)));
+}
+
+TEST_F(Grid, ColumnCursorByKeys) {
+    struct Step {
+        int key;
+        int row, column;
+    };
+    const Step steps[] = {
+        {Qt::Key_Left, 0, 8},  {Qt::Key_Right, 0, 1}, {Qt::Key_Right, 0, 2}, {Qt::Key_Down, 1, 2},
+        {Qt::Key_Space, 1, 2}, {Qt::Key_Up, 0, 2},    {Qt::Key_End, 1197, 2}, {Qt::Key_Home, 0, 2},
+        {Qt::Key_PageDown, 5, 2},
+    };
+    for (const Step& s : steps) {
+        QTest::keyClick(&grid(), static_cast<Qt::Key>(s.key));
+        EXPECT_EQ(grid().GetCurSel(), s.row) << s.key;
+        EXPECT_EQ(grid().CurCol(), s.column) << s.key;
+    }
+}
+
+TEST_F(Grid, ColumnCursorByClicks) {
+    grid().SetCurSel(1);
+    struct Click {
+        int x, column;
+    };
+    const Click clicks[] = {{106, 1}, {107, 2}, {490, 7}, {491, 8}, {554, 8}, {10, 1}};
+    for (const Click& c : clicks) {
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, QPoint(c.x, 64 * 2 + 30));
+        EXPECT_EQ(grid().CurCol(), c.column) << c.x;
+        EXPECT_EQ(grid().GetCurSel(), 2);
+    }
+}
+
+TEST_F(Grid, SetCurIndex) {
+    EXPECT_FALSE(grid().SetCurIndex(-1));
+    EXPECT_EQ(grid().GetCurIndex(), 0);
+    EXPECT_TRUE(grid().SetCurIndex(20));
+    EXPECT_EQ(grid().GetCurSel(), 2);
+    EXPECT_EQ(grid().CurCol(), 5);
+    EXPECT_EQ(grid().GetCurIndex(), 20);
+    EXPECT_FALSE(grid().SetCurIndex(1198 * 8));
+    EXPECT_EQ(grid().GetCurIndex(), 20);
+    // A far cell scrolls into view.
+    EXPECT_TRUE(grid().SetCurIndex(9577));
+    const QRect item = grid().ItemRect(1197);
+    EXPECT_TRUE(grid().viewport()->rect().contains(item));
+    QRect cell;
+    ASSERT_TRUE(grid().GetCellRect(9577, cell));
+    EXPECT_EQ(cell, QRect(item.left() + 43 + 64, item.top(), 64, 64));
+}
+
+TEST_F(Grid, ColumnMovesRepaintOnlyTheFrameBands) {
+    struct Recorder : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } recorder;
+    QApplication::processEvents();
+    grid().viewport()->installEventFilter(&recorder);
+    grid().MoveCol(Qt::Key_Right);
+    QApplication::processEvents();
+    grid().viewport()->removeEventFilter(&recorder);
+    // The band around each cell and the grid lines are repainted; the cell insides are not.
+    EXPECT_TRUE(recorder.painted.contains(QPoint(45, 30)));
+    EXPECT_TRUE(recorder.painted.contains(QPoint(45 + 64, 30)));
+    for (int k = 0; k < 8; ++k) EXPECT_FALSE(recorder.painted.contains(QPoint(46 + 64 * k + 20, 30))) << k;
+    EXPECT_FALSE(recorder.painted.contains(QPoint(10, 30)));  // the row header
+    EXPECT_FALSE(recorder.painted.contains(QPoint(100, 64 + 30)));  // the next row
+}
+
+TEST_F(Grid, RightClickSelectsTheCellAndTheMenuFollowsTheTable) {
+    QAction enlarged("拡大表示"), reading("読み表示");
+    grid().SetContextActions({&enlarged, &reading});
+    QTest::mousePress(grid().viewport(), Qt::RightButton, {}, QPoint(44 + 64 * 4 + 5, 64 * 3 + 5));
+    QTest::mouseRelease(grid().viewport(), Qt::RightButton, {}, QPoint(44 + 64 * 4 + 5, 64 * 3 + 5));
+    EXPECT_EQ(grid().GetCurSel(), 3);
+    EXPECT_EQ(grid().CurCol(), 5);
+
+    // The menu offers the two commands as they stand.
+    enlarged.setEnabled(false);
+    QStringList shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* a : menu->actions()) shown << a->text() + (a->isEnabled() ? "+" : "-");
+            menu->close();
+        }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), grid().mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(grid().viewport(), &event);
+    EXPECT_EQ(shown, QStringList({"拡大表示-", "読み表示+"}));
+}
+
+TEST_F(Grid, RightClickBelowTheLastRowChangesNothing) {
+    grid().SetCurIndex(9576);
+    const int below = grid().ItemRect(1197).bottom() + 5;
+    ASSERT_LT(below, grid().viewport()->height());
+    QTest::mousePress(grid().viewport(), Qt::RightButton, {}, QPoint(300, below));
+    EXPECT_EQ(grid().GetCurIndex(), 9576);
+}
+
+TEST(GridText, RowLabelsAndPageMarkers) {
+    struct Case {
+        int row;
+        const char* label;
+        const char* marker;
+    };
+    const Case cases[] = {{0, "4140", "P:1"}, {11, "4198", ""}, {12, "41A0", "P:2"}, {24, "4240", "P:3"},
+                          {1197, "72E8", ""}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(RowLabel(RowToHostCode(c.row)), c.label) << c.row;
+        EXPECT_EQ(PageMarker(c.row), c.marker) << c.row;
+    }
+    EXPECT_EQ(RowLabel(0x12345), "2345");
+    EXPECT_EQ(PcCodeLabel(0x81, 0x40), "8140");
+    EXPECT_EQ(PcCodeLabel(0x00, 0x41), "  41");
+}
+
+TEST(GridText, ColumnFromX) {
+    const int cases[][2] = {{-5, 1}, {0, 1}, {106, 1}, {107, 2}, {170, 2}, {171, 3}, {490, 7}, {491, 8}, {9999, 8}};
+    for (const auto& c : cases) EXPECT_EQ(GridGeometry::ColumnFromX(c[0]), c[1]) << c[0];
+}
+
+}  // namespace
+}  // namespace velmora

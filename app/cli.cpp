@@ -1,6 +1,10 @@
 #include "app/cli.h"
 
+#include "core/cp932.h"
 #include "core/hostcodetable.h"
+#include "core/kanjidic.h"
+#include "core/kanjisearch.h"
+#include "core/reading.h"
 #include "core/message.h"
 #include "core/settings.h"
 #include "core/tabledump.h"
@@ -12,12 +16,14 @@
 namespace velmora {
 namespace {
 
-// Messages go to stderr, with the line breaks a terminal wants.
+// A message's text with the line breaks a terminal wants.
+std::string TextOf(const Message& message);
+
+// Messages go to stderr.
 class StderrSink : public MessageSink {
 public:
     void ShowMessage(const Message& message) override {
-        const std::string text = ToDisplayLineBreaks(FormatMessageText(message));
-        std::fprintf(stderr, "%s\n", text.c_str());
+        std::fputs(TextOf(message).c_str(), stderr);
     }
 };
 
@@ -25,15 +31,50 @@ bool WriteStdout(const std::string& text) {
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
 }
 
-int Dump(const std::string& file) {
+// The settings step and the load, as the window program does them.
+bool Load(const std::string& file, HostCodeTable& table, MessageSink& sink) {
     const std::string dir = GetProgramDir();
     const Settings settings = Settings::Load(dir + kSettingsFileName);
+    return table.LoadTblFile(file, settings.GetHostCodeTblFileSize(), dir + kTempTblName, sink) == LoadResult::Loaded;
+}
+
+std::string TextOf(const Message& message) { return ToDisplayLineBreaks(FormatMessageText(message)) + "\n"; }
+
+int Dump(const std::string& file) {
     HostCodeTable table;
     StderrSink sink;
-    if (table.LoadTblFile(file, settings.GetHostCodeTblFileSize(), dir + kTempTblName, sink) !=
-        LoadResult::Loaded)
-        return kExitFailed;
+    if (!Load(file, table, sink)) return kExitFailed;
     return WriteStdout(DumpTable(table)) ? kExitOk : kExitFailed;
+}
+
+int Find(const std::string& text, const std::string& file) {
+    HostCodeTable table;
+    StderrSink sink;
+    if (!Load(file, table, sink)) return kExitFailed;
+    const auto bytes = Utf8ToCp932(text);
+    if (!bytes || !IsValidSearchText(*bytes)) {
+        sink.ShowMessage(Message(IDS_SEARCH_TEXT_BAD));
+        return kExitUsage;
+    }
+    const KanjiSearchResult result = FindKanji(table.DispTable(), table.DispTableSize(), *bytes);
+    if (result.index < 0) {
+        sink.ShowMessage(KanjiNotFoundMessage(text));
+        return kExitFailed;
+    }
+    return WriteStdout(TextOf(KanjiFoundMessage(result))) ? kExitOk : kExitFailed;
+}
+
+int Reading(const std::string& host, const std::string& file) {
+    HostCodeTable table;
+    StderrSink sink;
+    if (!Load(file, table, sink)) return kExitFailed;
+    // Four hex digits; 4040, the host space, is the cell of 0x4140.
+    const int code = HexToInt(host);
+    const int index = HostCodeToIndex(code == kSpaceHostCode ? kFirstHostCode : code);
+    KanjidicConverter converter;
+    const auto message = ReadingMessage(index, table, converter);
+    if (!message) return kExitFailed;
+    return WriteStdout(TextOf(*message)) ? kExitOk : kExitFailed;
 }
 
 }  // namespace
@@ -46,6 +87,10 @@ int RunCommandLineJob(const CommandLine& cl) {
             return WriteStdout("velmora " VELMORA_VERSION "\n") ? kExitOk : kExitFailed;
         case CommandLine::Mode::Dump:
             return Dump(cl.file);
+        case CommandLine::Mode::Find:
+            return Find(cl.value, cl.file);
+        case CommandLine::Mode::Reading:
+            return Reading(cl.value, cl.file);
         case CommandLine::Mode::Invalid:
         case CommandLine::Mode::Window:
             break;

@@ -11,8 +11,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     };
     std::vector<std::string> files;
     bool optionsEnded = false;
-    bool dump = false;
-    for (const std::string& arg : args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
             files.push_back(arg);
         } else if (arg == "--") {
@@ -23,18 +23,21 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--version") {
             cl.mode = CommandLine::Mode::Version;
             return cl;
-        } else if (arg == "--dump") {
-            if (dump) return invalid(arg);
-            dump = true;
+        } else if (arg == "--dump" || arg == "--find" || arg == "--reading") {
+            if (cl.mode != CommandLine::Mode::Window) return invalid(arg);
+            cl.mode = arg == "--dump" ? CommandLine::Mode::Dump
+                      : arg == "--find" ? CommandLine::Mode::Find
+                                        : CommandLine::Mode::Reading;
+            if (cl.mode != CommandLine::Mode::Dump) {
+                if (i + 1 == args.size()) return invalid(arg);
+                cl.value = args[++i];
+            }
         } else {
             return invalid(arg);
         }
     }
     if (files.size() > 1) return invalid(files[1]);
-    if (dump) {
-        if (files.empty()) return invalid("--dump");
-        cl.mode = CommandLine::Mode::Dump;
-    }
+    if (cl.mode != CommandLine::Mode::Window && files.empty()) return invalid("FILE");
     if (!files.empty()) cl.file = files.front();
     return cl;
 }

@@ -1,5 +1,6 @@
 #include "app/qtplatform.h"
 
+#include "dialogs/finddlg.h"
 #include "res/strings.h"
 
 #include <QApplication>
@@ -41,6 +42,12 @@ std::optional<std::string> QtPlatform::RunOpenFileDialog(const OpenFileRequest& 
     dialog.selectFile(QString::fromStdString(request.initialName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return QFileInfo(dialog.selectedFiles().first()).absoluteFilePath().toStdString();
+}
+
+std::optional<std::string> QtPlatform::RunFindDialog(const std::string& fontFace) {
+    CFindDlg dialog(*this, QString::fromStdString(fontFace), window_);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.FindText();
 }
 
 void QtPlatform::SetCaption(const std::string& text) {

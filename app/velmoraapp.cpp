@@ -37,6 +37,9 @@ void CVelmoraApp::ConnectCommands() {
     };
     on(ID_TBL_FILE_LOAD, [this] { m_doc->OnTblFileLoad(); });
     on(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    on(ID_KANJI_SEARCH, [this] { m_doc->OnKanjiSearch(); });
+    on(ID_ENLARGED_DISPLAY, [this] { m_doc->OnEnlargedDisplay(); });
+    on(ID_READING_DISPLAY, [this] { m_doc->OnReadingDisplay(); });
 
     // The commands that need a table follow its presence.
     QObject::connect(m_doc.get(), &CVelmoraDoc::TableStateChanged, &frame, [&frame](bool present) {

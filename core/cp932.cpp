@@ -1,5 +1,6 @@
 #include "core/cp932.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -91,6 +92,21 @@ std::string Cp932ToUtf8Lenient(std::string_view bytes) {
 std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
     if (!IsValidUtf8(utf8)) return std::nullopt;
     return Encoder().Convert(utf8, nullptr);
+}
+
+std::size_t Cp932Length(std::string_view utf8) {
+    if (const auto whole = Utf8ToCp932(utf8)) return whole->size();
+    // Character by character: the lead byte of UTF-8 tells each one's length.
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        std::size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+        len = std::min(len, utf8.size() - i);
+        const auto one = Utf8ToCp932(utf8.substr(i, len));
+        bytes += one ? one->size() : 1;
+        i += len;
+    }
+    return bytes;
 }
 
 bool IsValidUtf8(std::string_view text) {

@@ -19,6 +19,10 @@ std::string Cp932ToUtf8Lenient(std::string_view bytes);
 // UTF-8 to CP932; nullopt when the text is not UTF-8 or has a character CP932 lacks.
 std::optional<std::string> Utf8ToCp932(std::string_view utf8);
 
+// The number of bytes `utf8` takes in CP932, a character it lacks counted as
+// one byte (the '?' it would become).
+std::size_t Cp932Length(std::string_view utf8);
+
 bool IsValidUtf8(std::string_view text);
 
 }  // namespace velmora

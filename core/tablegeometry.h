@@ -104,4 +104,34 @@ struct PageGeometry {
     static constexpr int kCharacterHeight = 17;
 };
 
+// The balloon that shows a cell's character enlarged: a rounded body holding a
+// W x W text box, with a pointer whose tip is the window's top-left corner.
+struct BalloonGeometry {
+    static constexpr int kOffset = 10;         // from the cell's corner to the pointer's tip
+    static constexpr int kCornerDiameter = 14;
+
+    // The largest text box a window can hold (Qt's widget size limit less the frame).
+    static constexpr int kMaxTextWidth = 16777215 - 30;
+
+    explicit BalloonGeometry(int textWidth) : w(textWidth < 1 ? 1 : textWidth > kMaxTextWidth ? kMaxTextWidth : textWidth) {}
+
+    int Width() const { return w + 30; }
+    int Height() const { return w + 16; }
+    Rect Body() const { return {20, 6, Width(), Height()}; }
+    Rect TextBox() const { return {20, 6, w + 20, w + 6}; }
+    // The pointer: (0, 0), (20, 15), (20, 30).
+    static constexpr int kPointer[3][2] = {{0, 0}, {20, 15}, {20, 30}};
+
+    // The window's top-left corner when it is asked for at (x, y), in screen
+    // coordinates: pulled back only where the window would pass the desktop's
+    // bottom or right edge (strictly), never at the top or left.
+    struct Point {
+        int x, y;
+        friend bool operator==(const Point&, const Point&) = default;
+    };
+    Point Place(int x, int y, const Rect& desktop) const;
+
+    int w;
+};
+
 }  // namespace velmora

@@ -29,6 +29,10 @@ public:
     // The chosen file's full path, or nullopt when the dialog was cancelled.
     // The file need not exist.
     virtual std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) = 0;
+    // The search dialog, showing the last text entered; the accepted text
+    // (UTF-8, as typed), or nullopt when it was cancelled. `fontFace`: the
+    // face of the text field.
+    virtual std::optional<std::string> RunFindDialog(const std::string& fontFace) = 0;
     virtual void SetCaption(const std::string& text) = 0;
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;

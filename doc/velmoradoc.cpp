@@ -1,12 +1,19 @@
 #include "doc/velmoradoc.h"
 
+#include "core/cp932.h"
+#include "core/kanjidic.h"
+#include "core/kanjisearch.h"
 #include "res/strings.h"
 
 namespace velmora {
 
 CVelmoraDoc::CVelmoraDoc(const Settings& settings, std::string programDir, Platform& platform,
                          QObject* parent)
-    : QObject(parent), m_settings(settings), m_programDir(std::move(programDir)), m_platform(platform) {}
+    : QObject(parent),
+      m_settings(settings),
+      m_programDir(std::move(programDir)),
+      m_platform(platform),
+      m_converter(std::make_unique<KanjidicConverter>()) {}
 
 void CVelmoraDoc::OnTblFileLoad() {
     // The next dialog starts where the last chosen file was.
@@ -27,6 +34,32 @@ void CVelmoraDoc::LoadFile(const std::string& path) {
     if (result == LoadResult::IoError) return;
     emit UpdateAllViews();
     m_platform.SetCaption(path);
+}
+
+void CVelmoraDoc::OnKanjiSearch() {
+    const auto text = m_platform.RunFindDialog(m_settings.GetShowFontName());
+    if (!text) return;
+    // The dialog accepts only texts that Shift-JIS can hold.
+    const int index = SearchKanji(Utf8ToCp932(*text).value_or(""));
+    if (index < 0) {
+        m_platform.ShowMessage(KanjiNotFoundMessage(*text));
+        return;
+    }
+    if (m_pFirstView) m_pFirstView->SelectCell(index);
+}
+
+int CVelmoraDoc::SearchKanji(const std::string& text) {
+    const KanjiSearchResult result = FindKanji(m_table.DispTable(), m_table.DispTableSize(), text);
+    if (result.index >= 0) m_platform.ShowMessage(KanjiFoundMessage(result));
+    return result.index;
+}
+
+void CVelmoraDoc::OnEnlargedDisplay() {
+    if (m_pFirstView) m_pFirstView->ShowBalloon();
+}
+
+void CVelmoraDoc::OnReadingDisplay() {
+    if (m_pFirstView) m_pFirstView->ShowReading();
 }
 
 }  // namespace velmora

@@ -4,11 +4,14 @@
 // load command, and the commands that act on the table.
 
 #include "core/hostcodetable.h"
+#include "core/reading.h"
 #include "core/settings.h"
+#include "doc/docview.h"
 #include "doc/platform.h"
 
 #include <QObject>
 
+#include <memory>
 #include <string>
 
 namespace velmora {
@@ -29,6 +32,27 @@ public:
     // temp.tbl is reported and leaves views and caption as they were.
     void LoadFile(const std::string& path);
 
+    // The search command: the search dialog, then the scan; the found cell
+    // becomes current after the "found" message.
+    void OnKanjiSearch();
+    // The first cell holding the code of `text` (Shift-JIS), announced with
+    // the "found" message; -1 when none does.
+    int SearchKanji(const std::string& text);
+    // The balloon and the reading of the view's current cell.
+    void OnEnlargedDisplay();
+    void OnReadingDisplay();
+
+    // The view the commands act on (the document's first view), or none.
+    void AddView(DocView* view) { m_pFirstView = view; }
+    void RemoveView(DocView* view) {
+        if (m_pFirstView == view) m_pFirstView = nullptr;
+    }
+    DocView* GetFirstView() const { return m_pFirstView; }
+
+    // Where readings come from: KANJIDIC unless replaced.
+    ReverseConverter& Converter() const { return *m_converter; }
+    void SetConverter(std::unique_ptr<ReverseConverter> converter) { m_converter = std::move(converter); }
+
     bool HasTable() const { return m_table.HasTable(); }
     const HostCodeTable& Table() const { return m_table; }
     const Settings& GetSettings() const { return m_settings; }
@@ -45,6 +69,8 @@ private:
     const std::string m_programDir;
     Platform& m_platform;
     HostCodeTable m_table;
+    DocView* m_pFirstView = nullptr;
+    std::unique_ptr<ReverseConverter> m_converter;
 };
 
 }  // namespace velmora

@@ -77,8 +77,36 @@ TEST_F(Cli, LoadFailuresGoToStderrWithStatus1) {
     }
 }
 
+TEST_F(Cli, FindAndReading) {
+    struct Case {
+        std::string args;
+        int status;
+        std::string out, err;
+    };
+    const std::string found = "指定の漢字「漢（8ABF）」はホストコード「4F58」に見つかりました。\n";
+    const Case cases[] = {
+        {"--find 漢", 0, found, ""},
+        {"--find 8abf", 0, found, ""},
+        {"--find 8140", 0, "指定の漢字「\u3000（8140）」はホストコード「4040」に見つかりました。\n", ""},
+        {"--find FCFB", 1, "", "指定の漢字「FCFB」は見つかりません。\n"},
+        {"--find abc", 2, "",
+         "検索する漢字は、漢字１文字か、対象漢字のS-JISｺｰﾄﾞを１６進４桁で指定して下さい。\n"},
+        {"--reading 4F58", 0, "指定の漢字「漢（4F58）」の読みは\n\n「カン」\n\nです。\n", ""},
+        {"--reading 6941", 1, "", ""},   // the host's own characters
+        {"--reading 41FF", 1, "", ""},   // no PC code
+        {"--reading zz", 1, "", ""},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = Start(c.args + " '" VELMORA_SAMPLE "'");
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_EQ(r.out, c.out) << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
+    }
+}
+
 TEST_F(Cli, UsageErrorsExitWith2) {
-    for (const char* args : {"--dump", "--bogus", "--dump a b", "a b"}) {
+    for (const char* args : {"--dump", "--bogus", "--dump a b", "a b", "--find", "--find x", "--reading 4F58",
+                             "--dump --find x a"}) {
         const Outcome r = Start(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err, "") << args;

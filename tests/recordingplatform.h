@@ -24,6 +24,14 @@ public:
         return answer;
     }
 
+    std::optional<std::string> RunFindDialog(const std::string& fontFace) override {
+        findFonts.push_back(fontFace);
+        if (findAnswers.empty()) return std::nullopt;
+        auto answer = findAnswers.front();
+        findAnswers.pop_front();
+        return answer;
+    }
+
     void SetCaption(const std::string& text) override { captions.push_back(text); }
     void BeginWaitCursor() override { ++waitDepth; }
     void EndWaitCursor() override { --waitDepth; }
@@ -36,6 +44,8 @@ public:
 
     std::deque<std::optional<std::string>> answers;  // what the next dialogs return
     std::vector<OpenFileRequest> requests;
+    std::deque<std::optional<std::string>> findAnswers;  // what the next search dialogs return
+    std::vector<std::string> findFonts;
     std::vector<Message> messages;
     std::vector<std::string> captions;
     int waitDepth = 0;

@@ -1,6 +1,8 @@
 #include "view/hostchartblctrl.h"
 
 #include "core/cp932.h"
+#include "core/reading.h"
+#include "dialogs/fukidasidlg.h"
 #include "doc/velmoradoc.h"
 #include "res/qtresources.h"
 
@@ -110,8 +112,27 @@ void CHostCharTblCtrl::mousePressEvent(QMouseEvent* event) {
 }
 
 void CHostCharTblCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) emit CellDoubleClicked();
+    if (event->button() == Qt::LeftButton) ShowBalloon();
     CCharTblCtrl::mouseDoubleClickEvent(event);
+}
+
+void CHostCharTblCtrl::ShowBalloon() {
+    const int index = GetCurIndex();
+    QRect cell;
+    if (index < 0 || !GetCellRect(index, cell) || !IsIndexDefined(index)) return;
+    const Settings& settings = m_pDoc->GetSettings();
+    const auto text = Cp932ToUtf8(GetCurCellString());
+    const QPoint corner = viewport()->mapToGlobal(cell.topLeft() + QPoint(BalloonGeometry::kOffset, BalloonGeometry::kOffset));
+    CFukidasiDlg balloon(corner, QString::fromStdString(text.value_or("")), settings.GetFukidashiStringWidth(),
+                         PointFont(QString::fromStdString(settings.GetShowFontName()), settings.GetFukidashiFontSize()),
+                         this);
+    balloon.exec();
+}
+
+void CHostCharTblCtrl::ShowReading() {
+    if (!m_pDoc) return;
+    if (const auto message = ReadingMessage(GetCurIndex(), m_pDoc->Table(), m_pDoc->Converter()))
+        m_pDoc->GetPlatform().ShowMessage(*message);
 }
 
 void CHostCharTblCtrl::contextMenuEvent(QContextMenuEvent* event) {

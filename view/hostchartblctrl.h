@@ -36,8 +36,11 @@ public:
     // selected row or a table.
     std::string GetCurCellString() const;
 
-signals:
-    void CellDoubleClicked();
+    // The current cell's character enlarged in the balloon (modal), or
+    // nothing for no current cell or an undefined one.
+    void ShowBalloon();
+    // The readings of the current cell's character in a message, or nothing.
+    void ShowReading();
 
 protected:
     void BeginPaint(QPainter& painter) override;

@@ -34,7 +34,10 @@ CVelmoraView::CVelmoraView(CVelmoraDoc& doc, QWidget* parent) : QWidget(parent),
     m_ctlTable.AttachDocument(&m_doc);
     setFocusProxy(&m_ctlTable);
     connect(&m_doc, &CVelmoraDoc::UpdateAllViews, this, &CVelmoraView::OnUpdate);
+    m_doc.AddView(this);
 }
+
+CVelmoraView::~CVelmoraView() { m_doc.RemoveView(this); }
 
 void CVelmoraView::OnUpdate() { m_ctlTable.RefillRows(); }
 

@@ -2,6 +2,7 @@
 
 // The main view: the form that holds the code table grid.
 
+#include "doc/docview.h"
 #include "view/hostchartblctrl.h"
 
 #include <QWidget>
@@ -10,11 +11,17 @@ namespace velmora {
 
 class CVelmoraDoc;
 
-class CVelmoraView : public QWidget {
+class CVelmoraView : public QWidget, public DocView {
     Q_OBJECT
 
 public:
     explicit CVelmoraView(CVelmoraDoc& doc, QWidget* parent = nullptr);
+    ~CVelmoraView() override;
+
+    // The document's commands on the grid's current cell.
+    void SelectCell(int index) override { m_ctlTable.SetCurIndex(index); }
+    void ShowBalloon() override { m_ctlTable.ShowBalloon(); }
+    void ShowReading() override { m_ctlTable.ShowReading(); }
 
     CVelmoraDoc& GetDocument() const { return m_doc; }
     CHostCharTblCtrl& Table() { return m_ctlTable; }

@@ -1,0 +1,106 @@
+#include "core/kanjidic.h"
+
+#include "core/cp932.h"
+#include "core/posixfile.h"
+
+#include <iconv.h>
+
+namespace velmora {
+namespace {
+
+constexpr std::size_t kMaxDictionarySize = 64u << 20;
+
+// The code point of the UTF-8 character at the start of `s`, or 0.
+char32_t FirstCodePoint(std::string_view s) {
+    if (s.empty()) return 0;
+    const auto c = static_cast<unsigned char>(s[0]);
+    if (c < 0x80) return c;
+    const std::size_t len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    if (len == 0 || s.size() < len) return 0;
+    char32_t cp = c & (0x7F >> len);
+    for (std::size_t i = 1; i < len; ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+    return cp;
+}
+
+bool IsKatakana(char32_t c) { return c >= 0x30A1 && c <= 0x30FA; }
+bool IsHiragana(char32_t c) { return c >= 0x3041 && c <= 0x3096; }
+
+std::optional<std::string> EucJpToUtf8(const std::string& bytes) {
+    iconv_t cd = iconv_open("UTF-8", "EUC-JP");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::string out(bytes.size() * 3 / 2 + 16, '\0');
+    char* src = const_cast<char*>(bytes.data());
+    std::size_t srcLeft = bytes.size(), done = 0;
+    while (srcLeft > 0) {
+        char* dst = out.data() + done;
+        std::size_t dstLeft = out.size() - done;
+        const std::size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        done = out.size() - dstLeft;
+        if (r != static_cast<std::size_t>(-1)) break;
+        if (errno == E2BIG) {
+            out.resize(out.size() * 2);
+        } else {  // a byte that is not EUC-JP: dropped, the rest goes on
+            ++src;
+            --srcLeft;
+        }
+    }
+    iconv_close(cd);
+    out.resize(done);
+    return out;
+}
+
+}  // namespace
+
+std::optional<KanjidicEntry> ParseKanjidicLine(std::string_view line) {
+    const auto space = line.find(' ');
+    if (space == std::string_view::npos || space == 0 || line[0] == '#') return std::nullopt;
+    KanjidicEntry entry;
+    entry.kanji = std::string(line.substr(0, space));
+    std::vector<std::string> kun;
+    std::size_t pos = space + 1;
+    while (pos < line.size()) {
+        std::size_t end = line.find(' ', pos);
+        if (end == std::string_view::npos) end = line.size();
+        const std::string_view token = line.substr(pos, end - pos);
+        pos = end + 1;
+        if (token.empty()) continue;
+        if (token == "T1" || token == "T2") break;  // name readings follow
+        if (token.front() == '{') break;            // meanings follow
+        const std::string_view body = token.substr(token.find_first_not_of('-') == std::string_view::npos
+                                                       ? token.size()
+                                                       : token.find_first_not_of('-'));
+        const char32_t first = FirstCodePoint(body);
+        if (IsKatakana(first))
+            entry.readings.emplace_back(token);
+        else if (IsHiragana(first))
+            kun.emplace_back(token);
+    }
+    entry.readings.insert(entry.readings.end(), kun.begin(), kun.end());
+    return entry;
+}
+
+void KanjidicConverter::Load() {
+    if (loaded_) return;
+    loaded_ = true;
+    std::string raw;
+    if (ReadWholeFile(path_, kMaxDictionarySize, raw) != ReadResult::Ok) return;
+    const auto text = EucJpToUtf8(raw);
+    if (!text) return;
+    std::string_view rest = *text;
+    while (!rest.empty()) {
+        const auto nl = rest.find('\n');
+        const std::string_view line = rest.substr(0, nl);
+        rest = nl == std::string_view::npos ? std::string_view{} : rest.substr(nl + 1);
+        if (auto entry = ParseKanjidicLine(line)) readings_.emplace(std::move(entry->kanji), std::move(entry->readings));
+    }
+}
+
+std::vector<std::string> KanjidicConverter::ReverseConvert(std::string_view cellString) {
+    Load();
+    const auto kanji = Cp932ToUtf8(cellString);
+    if (!kanji) return {};
+    const auto it = readings_.find(*kanji);
+    return it == readings_.end() ? std::vector<std::string>{} : it->second;
+}
+
+}  // namespace velmora

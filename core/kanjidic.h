@@ -1,0 +1,44 @@
+#pragma once
+
+// Readings from KANJIDIC, the kanji dictionary of the Electronic Dictionary
+// Research and Development Group (Debian package kanjidic, EUC-JP text).
+
+#include "core/reading.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace velmora {
+
+inline constexpr const char* kKanjidicPath = "/usr/share/edict/kanjidic";
+
+struct KanjidicEntry {
+    std::string kanji;                  // UTF-8
+    std::vector<std::string> readings;  // on readings, then kun readings
+};
+
+// One dictionary line (UTF-8): the kanji, then its on readings (katakana) and
+// kun readings (hiragana, with their '.' and '-' marks) in the line's order.
+// Name readings (after T1/T2) and every other field are left out. Nothing for
+// comment lines and lines that do not start with a character and a space.
+std::optional<KanjidicEntry> ParseKanjidicLine(std::string_view line);
+
+// Reads the dictionary at its first lookup; a missing or unreadable file gives no readings.
+class KanjidicConverter : public ReverseConverter {
+public:
+    explicit KanjidicConverter(std::string path = kKanjidicPath) : path_(std::move(path)) {}
+
+    std::vector<std::string> ReverseConvert(std::string_view cellString) override;
+
+    // Reads the dictionary now, if it was not read yet.
+    void Load();
+
+private:
+    std::string path_;
+    bool loaded_ = false;
+    std::unordered_map<std::string, std::vector<std::string>> readings_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,72 @@
+#include "core/kanjisearch.h"
+
+#include "core/cp932.h"
+#include "res/strings.h"
+
+namespace velmora {
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+bool IsValidSearchText(std::string_view text) {
+    if (text.size() == 2) return true;
+    return text.size() == 4 && HexToInt(text) >= 0;
+}
+
+int HexToInt(std::string_view text) {
+    if (text.size() != 4) return 0;
+    int value = 0;
+    for (char c : text) {
+        const int digit = HexDigit(c);
+        if (digit < 0) return -1;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+KanjiSearchResult FindKanji(const std::uint8_t* table, int size, std::string_view text) {
+    KanjiSearchResult result;
+    if (text.size() == 4)
+        result.value = HexToInt(text);
+    else if (text.size() == 2)
+        result.value = static_cast<std::uint8_t>(text[0]) * 256 + static_cast<std::uint8_t>(text[1]);
+    // Compared unsigned: a bad text (-1) is the largest value of all.
+    const auto value = static_cast<unsigned>(result.value);
+    if (value == 0 || value >= 0xFCFB || !table) return result;
+    const auto b0 = static_cast<std::uint8_t>(value >> 8);
+    const auto b1 = static_cast<std::uint8_t>(value & 0xFF);
+    const int cells = size / 2;
+    for (int i = 0; i < cells; ++i) {
+        if (table[2 * i] == b0 && table[2 * i + 1] == b1) {
+            result.index = i;
+            break;
+        }
+    }
+    return result;
+}
+
+std::string SearchKey(int value) {
+    const char b0 = static_cast<char>((value >> 8) & 0xFF);
+    const char b1 = static_cast<char>(value & 0xFF);
+    if (b0 == 0) return {};
+    if (b1 == 0) return std::string(1, b0);
+    return std::string{b0, b1};
+}
+
+Message KanjiFoundMessage(const KanjiSearchResult& result) {
+    return Message(IDS_KANJI_FOUND,
+                   {Cp932ToUtf8Lenient(SearchKey(result.value)), static_cast<long long>(result.value),
+                    static_cast<long long>(ShownHostCode(IndexToHostCode(result.index)))},
+                   MsgIcon::Information);
+}
+
+Message KanjiNotFoundMessage(const std::string& text) { return Message(IDS_KANJI_NOT_FOUND, {text}); }
+
+}  // namespace velmora

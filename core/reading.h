@@ -1,0 +1,33 @@
+#pragma once
+
+// The readings of the character in a cell, for the reading command.
+
+#include "core/hostcodetable.h"
+#include "core/message.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+// Gives the readings of a character: on readings (katakana), then kun
+// readings (hiragana), each in a stable order; empty when none are known.
+class ReverseConverter {
+public:
+    virtual ~ReverseConverter() = default;
+    // `cellString`: the character in Shift-JIS. Readings come back in UTF-8.
+    virtual std::vector<std::string> ReverseConvert(std::string_view cellString) = 0;
+};
+
+// Readings are added, each as 「reading」, until the text first grows past
+// this many bytes of Shift-JIS; the one that crosses it is kept whole.
+inline constexpr std::size_t kMaxReadingBytes = 255;
+
+// The reading message for cell `index` of `table`, or nothing (silently)
+// when there is no cell, it is undefined, its string is empty, or it lies in
+// the host's user-defined area.
+std::optional<Message> ReadingMessage(int index, const HostCodeTable& table, ReverseConverter& converter);
+
+}  // namespace velmora

@@ -1,0 +1,83 @@
+#include "dialogs/fukidasidlg.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+
+namespace velmora {
+namespace {
+
+const QColor kFill(255, 255, 128);
+
+QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
+
+}  // namespace
+
+CFukidasiDlg::CFukidasiDlg(QPoint corner, QString text, int textWidth, QFont font, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      m_geometry(textWidth),
+      m_text(std::move(text)),
+      m_font(std::move(font)) {
+    setModal(true);
+    setAttribute(Qt::WA_TranslucentBackground, false);
+    setFixedSize(m_geometry.Width(), m_geometry.Height());
+
+    QScreen* screen = QGuiApplication::screenAt(corner);
+    if (!screen) screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect d = screen ? screen->geometry() : QRect();
+    const auto place = m_geometry.Place(corner.x(), corner.y(), {d.left(), d.top(), d.left() + d.width(), d.top() + d.height()});
+    move(place.x, place.y);
+    setMask(CreateBalloonRgn());
+    setCursor(Qt::ArrowCursor);
+}
+
+QRegion CFukidasiDlg::CreateBalloonRgn() const {
+    QPainterPath body;
+    body.addRoundedRect(ToQRect(m_geometry.Body()), BalloonGeometry::kCornerDiameter / 2.0,
+                        BalloonGeometry::kCornerDiameter / 2.0);
+    QRegion region(body.toFillPolygon().toPolygon());
+    QPolygon pointer;
+    for (const auto& p : BalloonGeometry::kPointer) pointer << QPoint(p[0], p[1]);
+    return region.united(QRegion(pointer));
+}
+
+QRect CFukidasiDlg::GetTextRect() const { return ToQRect(m_geometry.TextBox()); }
+
+void CFukidasiDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Every key and button goes here until the balloon closes.
+    grabMouse();
+    grabKeyboard();
+}
+
+void CFukidasiDlg::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRegion outline = CreateBalloonRgn();
+    for (const QRect& r : outline) painter.fillRect(r, kFill);
+    // A 1-pixel frame: the pixels of the outline with a neighbour outside it.
+    const QRegion inner = outline.intersected(outline.translated(1, 0))
+                              .intersected(outline.translated(-1, 0))
+                              .intersected(outline.translated(0, 1))
+                              .intersected(outline.translated(0, -1));
+    for (const QRect& r : outline.subtracted(inner)) painter.fillRect(r, Qt::black);
+
+    painter.setPen(Qt::black);
+    painter.setFont(m_font);
+    painter.setClipRect(GetTextRect());
+    painter.drawText(GetTextRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, m_text);
+}
+
+void CFukidasiDlg::keyPressEvent(QKeyEvent*) { accept(); }
+
+void CFukidasiDlg::mousePressEvent(QMouseEvent*) { accept(); }
+
+void CFukidasiDlg::done(int result) {
+    // Give the mouse and keyboard back before the window goes.
+    releaseKeyboard();
+    releaseMouse();
+    QDialog::done(result);
+}
+
+}  // namespace velmora

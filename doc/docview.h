@@ -1,0 +1,17 @@
+#pragma once
+
+// What the document's commands ask of its view: the grid's current cell, the
+// balloon and the reading of the current cell.
+
+namespace velmora {
+
+class DocView {
+public:
+    virtual ~DocView() = default;
+    // Makes cell `index` current and scrolls it into view.
+    virtual void SelectCell(int index) = 0;
+    virtual void ShowBalloon() = 0;
+    virtual void ShowReading() = 0;
+};
+
+}  // namespace velmora

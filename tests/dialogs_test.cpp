@@ -1,0 +1,309 @@
+// The search dialog and its field, the balloon, and the commands that open
+// them from the document.
+
+#include "core/tablegeometry.h"
+#include "dialogs/finddlg.h"
+#include "dialogs/fukidasidlg.h"
+#include "doc/velmoradoc.h"
+#include "res/strings.h"
+#include "tests/recordingplatform.h"
+#include "tests/testutil.h"
+#include "view/velmoraview.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using test::RecordingPlatform;
+using test::RecordingSink;
+using test::TempDir;
+
+class FindDialog : public ::testing::Test {
+protected:
+    FindDialog() { g_strLastFind.clear(); }
+    ~FindDialog() override { g_strLastFind.clear(); }
+    RecordingSink sink;
+};
+
+TEST_F(FindDialog, RemembersTheLastTextForTheRun) {
+    {
+        CFindDlg first(sink, "IBM MINCHO");
+        EXPECT_EQ(first.Edit().text(), "");
+        first.Edit().setText("82a0");
+        first.accept();
+        EXPECT_EQ(first.result(), QDialog::Accepted);
+        EXPECT_EQ(first.FindText(), "82a0");  // as typed
+    }
+    {
+        // A rejected text is remembered too, and Cancel keeps it.
+        CFindDlg second(sink, "IBM MINCHO");
+        EXPECT_EQ(second.Edit().text(), "82a0");
+        second.show();
+        second.Edit().setText("abc");
+        second.accept();
+        EXPECT_TRUE(second.isVisible());
+        EXPECT_EQ(sink.Ids(), std::vector<int>{IDS_SEARCH_TEXT_BAD});
+        second.reject();
+    }
+    {
+        CFindDlg third(sink, "IBM MINCHO");
+        EXPECT_EQ(third.Edit().text(), "abc");
+        third.Edit().setText("zz");
+        third.reject();
+    }
+    EXPECT_EQ(g_strLastFind, "abc");
+}
+
+TEST_F(FindDialog, TextRuleOnTheShiftJisForm) {
+    struct Case {
+        const char* text;
+        bool accepted;
+    };
+    const Case cases[] = {{"漢", true}, {"AB", true}, {"ｱｲ", true}, {"8ABF", true}, {"漢字", false},
+                          {"ABC", false}, {"😀", false}, {"", false}};
+    for (const Case& c : cases) {
+        CFindDlg dlg(sink, "IBM MINCHO");
+        dlg.show();
+        dlg.Edit().setText(QString::fromUtf8(c.text));
+        dlg.accept();
+        EXPECT_EQ(!dlg.isVisible(), c.accepted) << c.text;
+    }
+}
+
+TEST_F(FindDialog, FieldStopsAtFourBytes) {
+    CFindDlg dlg(sink, "IBM MINCHO");
+    dlg.show();
+    // Typed character by character, as an input method delivers them.
+    auto type = [&dlg](const QString& text) {
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(&dlg.Edit(), &press);
+        }
+    };
+    type("ABCDE");
+    EXPECT_EQ(dlg.Edit().text(), "ABCD");
+    dlg.Edit().clear();
+    type(QString::fromUtf8("漢字漢"));
+    EXPECT_EQ(dlg.Edit().text(), QString::fromUtf8("漢字"));
+}
+
+TEST_F(FindDialog, CarriageReturnBecomesALineBreak) {
+    CFindDlg dlg(sink, "IBM MINCHO");
+    dlg.show();
+    CEditExf& edit = dlg.Edit();
+    edit.setText("ABCD");
+    edit.setSelection(1, 2);  // from 1 to 3
+    QTest::keyClick(&edit, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), "A\r\nD");
+    EXPECT_EQ(edit.cursorPosition(), 3);
+
+    edit.setText("ABCD");
+    edit.setCursorPosition(4);
+    edit.InsertCarriageReturn();
+    EXPECT_EQ(edit.text(), "ABCD\r\n");
+    g_strLastFind = "old";
+    dlg.accept();  // 6 bytes: refused before anything is remembered
+    EXPECT_TRUE(dlg.isVisible());
+    ASSERT_EQ(sink.Ids(), std::vector<int>{IDS_TEXT_TOO_LONG});
+    EXPECT_EQ(FormatMessageText(sink.messages[0]), "4 文字以内で入力してください。");
+    EXPECT_EQ(g_strLastFind, "old");
+}
+
+TEST_F(FindDialog, FieldLooksAndTellsItsParent) {
+    CFindDlg dlg(sink, "IBM MINCHO");
+    struct Recorder : QObject {
+        std::vector<QEvent::Type> types;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == EditFocusEvent::kSetFocus || e->type() == EditFocusEvent::kKillFocus) {
+                types.push_back(e->type());
+            }
+            return false;
+        }
+    } recorder;
+    dlg.installEventFilter(&recorder);
+    dlg.Edit().setText("82a0");
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    dlg.Edit().setFocus();
+    QApplication::processEvents();
+    recorder.types.clear();
+    QTest::keyClick(&dlg.Edit(), Qt::Key_Tab);  // away to OK
+    QApplication::processEvents();
+    dlg.Edit().setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(recorder.types, (std::vector<QEvent::Type>{EditFocusEvent::kKillFocus, EditFocusEvent::kSetFocus}));
+    EXPECT_EQ(dlg.Edit().selectedText(), dlg.Edit().text());
+
+    EXPECT_EQ(dlg.Edit().palette().color(QPalette::Text), QColor(0, 0, 255));
+    EXPECT_EQ(dlg.Edit().font().pointSizeF(), 12.0);
+    // After a change of the system colours the field takes the menu colour.
+    QPalette menu = QApplication::palette("QMenu");
+    menu.setColor(QPalette::Window, QColor(10, 20, 30));
+    QApplication::setPalette(menu, "QMenu");
+    QEvent change(QEvent::ApplicationPaletteChange);
+    QApplication::sendEvent(&dlg.Edit(), &change);
+    EXPECT_EQ(dlg.Edit().palette().color(QPalette::Base), QColor(10, 20, 30));
+    QApplication::setPalette(QApplication::palette(), "QMenu");
+}
+
+TEST(Balloon, Geometry) {
+    const BalloonGeometry w180(180);
+    EXPECT_EQ(w180.Width(), 210);
+    EXPECT_EQ(w180.Height(), 196);
+    EXPECT_EQ(w180.Body(), (Rect{20, 6, 210, 196}));
+    EXPECT_EQ(w180.TextBox(), (Rect{20, 6, 200, 186}));
+    const BalloonGeometry w100(100);
+    EXPECT_EQ(w100.Width(), 130);
+    EXPECT_EQ(w100.Height(), 116);
+    EXPECT_EQ(w100.Body(), (Rect{20, 6, 130, 116}));
+    EXPECT_EQ(w100.TextBox(), (Rect{20, 6, 120, 106}));
+    EXPECT_EQ(BalloonGeometry(INT_MAX).Width(), 16777215);  // no overflow
+}
+
+TEST(Balloon, PlacementPullsBackOnlyAtTheBottomAndRight) {
+    const Rect desktop{0, 0, 1024, 768};
+    const BalloonGeometry g(180);  // 210 x 196
+    using P = BalloonGeometry::Point;
+    struct Case {
+        int x, y;
+        P expected;
+    };
+    const Case cases[] = {
+        {100, 100, {100, 100}},
+        {100, 572, {100, 572}},     // bottom exactly at the edge: stays
+        {100, 573, {100, 572}},     // one past: pulled up, left edge kept
+        {814, 100, {814, 100}},     // right exactly at the edge
+        {815, 100, {814, 100}},
+        {900, 700, {814, 572}},
+        {-50, -50, {-50, -50}},     // top and left are never adjusted
+    };
+    for (const Case& c : cases) EXPECT_EQ(g.Place(c.x, c.y, desktop), c.expected) << c.x << "," << c.y;
+}
+
+TEST(Balloon, ClosesOnAKeyOrAButtonNotOnAMove) {
+    struct Input {
+        const char* name;
+        std::function<void(QWidget*)> send;
+        bool closes;
+    };
+    const Input inputs[] = {
+        {"move", [](QWidget* w) { QTest::mouseMove(w, QPoint(60, 60)); }, false},
+        {"key release", [](QWidget* w) {
+             QKeyEvent e(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a");
+             QApplication::sendEvent(w, &e);
+         }, false},
+        {"key", [](QWidget* w) { QTest::keyClick(w, Qt::Key_A); }, true},
+        {"alt key", [](QWidget* w) { QTest::keyClick(w, Qt::Key_X, Qt::AltModifier); }, true},
+        {"left", [](QWidget* w) { QTest::mousePress(w, Qt::LeftButton, {}, QPoint(60, 60)); }, true},
+        {"right", [](QWidget* w) { QTest::mousePress(w, Qt::RightButton, {}, QPoint(60, 60)); }, true},
+        {"middle", [](QWidget* w) { QTest::mousePress(w, Qt::MiddleButton, {}, QPoint(60, 60)); }, true},
+    };
+    for (const Input& in : inputs) {
+        CFukidasiDlg balloon(QPoint(100, 100), "漢", 180, QFont());
+        balloon.show();
+        in.send(&balloon);
+        EXPECT_EQ(!balloon.isVisible(), in.closes) << in.name;
+        balloon.close();
+    }
+}
+
+TEST(Balloon, ShapeIsBodyAndPointer) {
+    CFukidasiDlg balloon(QPoint(100, 100), "漢", 100, QFont());
+    const QRegion shape = balloon.CreateBalloonRgn();
+    EXPECT_TRUE(shape.contains(QPoint(1, 1)));       // near the tip
+    EXPECT_TRUE(shape.contains(QPoint(19, 16)));     // the pointer's base
+    EXPECT_TRUE(shape.contains(QPoint(70, 60)));     // the body
+    EXPECT_TRUE(shape.contains(QPoint(128, 60)));
+    EXPECT_FALSE(shape.contains(QPoint(5, 60)));     // left of the body, below the pointer
+    EXPECT_FALSE(shape.contains(QPoint(21, 7)));     // the rounded corner
+    EXPECT_FALSE(shape.contains(QPoint(130, 60)));
+    EXPECT_EQ(balloon.size(), QSize(130, 116));
+    EXPECT_EQ(balloon.GetTextRect(), QRect(20, 6, 100, 100));
+}
+
+// The commands of the document on a loaded sample, with a recording platform.
+class Commands : public ::testing::Test {
+protected:
+    Commands() : settings(Settings::Load(dir / "Velmora.INI")), doc(settings, dir.dir(), platform), view(doc) {
+        view.show();
+        doc.LoadFile(VELMORA_SAMPLE);
+    }
+    CHostCharTblCtrl& grid() { return view.Table(); }
+
+    TempDir dir;
+    RecordingPlatform platform;
+    Settings settings;
+    CVelmoraDoc doc;
+    CVelmoraView view;
+};
+
+TEST_F(Commands, SearchMovesToTheFoundCellAfterItsMessage) {
+    platform.findAnswers = {"漢", "FCFB", std::nullopt};
+    doc.OnKanjiSearch();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(FormatMessageText(platform.messages[0]), "指定の漢字「漢（8ABF）」はホストコード「4F58」に見つかりました。");
+    EXPECT_EQ(grid().GetCurIndex(), HostCodeToIndex(0x4F58));
+    EXPECT_EQ(platform.findFonts[0], "IBM MINCHO");
+
+    doc.OnKanjiSearch();
+    EXPECT_EQ(FormatMessageText(platform.messages.back()), "指定の漢字「FCFB」は見つかりません。");
+    EXPECT_EQ(grid().GetCurIndex(), HostCodeToIndex(0x4F58));
+
+    doc.OnKanjiSearch();  // cancelled
+    EXPECT_EQ(platform.messages.size(), 2u);
+}
+
+TEST_F(Commands, ReadingOfTheCurrentCell) {
+    class Fake : public ReverseConverter {
+    public:
+        std::vector<std::string> ReverseConvert(std::string_view) override { return {"カン"}; }
+    };
+    doc.SetConverter(std::make_unique<Fake>());
+    grid().SetCurIndex(HostCodeToIndex(0x4F58));
+    doc.OnReadingDisplay();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(FormatMessageText(platform.messages[0]), "指定の漢字「漢（4F58）」の読みは\r\n\r\n「カン」\r\n\r\nです。");
+    grid().SetCurIndex(HostCodeToIndex(0x4159));  // no PC code
+    doc.OnReadingDisplay();
+    EXPECT_EQ(platform.messages.size(), 1u);
+}
+
+TEST_F(Commands, BalloonOpensAtTheCurrentCellOnlyWhereItIsDefined) {
+    QRect opened;
+    QString shown;
+    auto watch = [&] {
+        QTimer::singleShot(0, [&] {
+            if (auto* balloon = qobject_cast<CFukidasiDlg*>(QApplication::activeModalWidget())) {
+                opened = balloon->geometry();
+                QTest::keyClick(balloon, Qt::Key_Escape);
+            }
+        });
+    };
+    grid().SetCurIndex(HostCodeToIndex(0x4141));
+    watch();
+    doc.OnEnlargedDisplay();
+    QRect cell;
+    ASSERT_TRUE(grid().GetCellRect(grid().GetCurIndex(), cell));
+    const QPoint expected = grid().viewport()->mapToGlobal(cell.topLeft() + QPoint(10, 10));
+    EXPECT_EQ(opened.topLeft(), expected);
+    EXPECT_EQ(opened.size(), QSize(210, 196));
+
+    // A cell without a PC code opens nothing, by double-click or by command.
+    opened = QRect();
+    grid().SetCurIndex(HostCodeToIndex(0x4159));
+    watch();
+    doc.OnEnlargedDisplay();
+    const QRect item = grid().ItemRect(grid().GetCurSel());
+    QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, item.topLeft() + QPoint(44 + 64 + 10, 10));
+    QApplication::processEvents();
+    EXPECT_TRUE(opened.isNull());
+}
+
+}  // namespace
+}  // namespace velmora

@@ -16,29 +16,14 @@
 namespace velmora {
 namespace {
 
-// A message's text with the line breaks a terminal wants.
-std::string TextOf(const Message& message);
-
-// Messages go to stderr.
-class StderrSink : public MessageSink {
-public:
-    void ShowMessage(const Message& message) override {
-        std::fputs(TextOf(message).c_str(), stderr);
-    }
-};
-
 bool WriteStdout(const std::string& text) {
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
 }
 
-// The settings step and the load, as the window program does them.
 bool Load(const std::string& file, HostCodeTable& table, MessageSink& sink) {
-    const std::string dir = GetProgramDir();
-    const Settings settings = Settings::Load(dir + kSettingsFileName);
-    return table.LoadTblFile(file, settings.GetHostCodeTblFileSize(), dir + kTempTblName, sink) == LoadResult::Loaded;
+    Settings settings;
+    return LoadTableForJob(file, table, settings, sink);
 }
-
-std::string TextOf(const Message& message) { return ToDisplayLineBreaks(FormatMessageText(message)) + "\n"; }
 
 int Dump(const std::string& file) {
     HostCodeTable table;
@@ -79,6 +64,16 @@ int Reading(const std::string& host, const std::string& file) {
 
 }  // namespace
 
+void StderrSink::ShowMessage(const Message& message) { std::fputs(TextOf(message).c_str(), stderr); }
+
+std::string TextOf(const Message& message) { return ToDisplayLineBreaks(FormatMessageText(message)) + "\n"; }
+
+bool LoadTableForJob(const std::string& file, HostCodeTable& table, Settings& settings, MessageSink& sink) {
+    const std::string dir = GetProgramDir();
+    settings = Settings::Load(dir + kSettingsFileName);
+    return table.LoadTblFile(file, settings.GetHostCodeTblFileSize(), dir + kTempTblName, sink) == LoadResult::Loaded;
+}
+
 int RunCommandLineJob(const CommandLine& cl) {
     switch (cl.mode) {
         case CommandLine::Mode::Help:
@@ -93,6 +88,7 @@ int RunCommandLineJob(const CommandLine& cl) {
             return Reading(cl.value, cl.file);
         case CommandLine::Mode::Invalid:
         case CommandLine::Mode::Window:
+        case CommandLine::Mode::Pdf:
             break;
     }
     std::fputs(FormatText(LoadString(IDS_CLI_BAD_ARGUMENTS), {cl.error}).c_str(), stderr);

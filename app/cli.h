@@ -3,6 +3,9 @@
 // The jobs of the command line that need no window and no display.
 
 #include "app/commandline.h"
+#include "core/hostcodetable.h"
+#include "core/message.h"
+#include "core/settings.h"
 
 namespace velmora {
 
@@ -11,7 +14,19 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
-// Runs a job of `cl` other than Mode::Window; returns the exit status.
+// Runs a job of `cl` other than Mode::Window and Mode::Pdf; returns the exit status.
 int RunCommandLineJob(const CommandLine& cl);
+
+// Messages of a job go to stderr, with the line breaks a terminal wants.
+class StderrSink : public MessageSink {
+public:
+    void ShowMessage(const Message& message) override;
+};
+
+// A message's text as a job prints it, ending in a line break.
+std::string TextOf(const Message& message);
+
+// The settings step and the load of `file`, as the window program does them.
+bool LoadTableForJob(const std::string& file, HostCodeTable& table, Settings& settings, MessageSink& sink);
 
 }  // namespace velmora

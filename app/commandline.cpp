@@ -23,10 +23,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--version") {
             cl.mode = CommandLine::Mode::Version;
             return cl;
-        } else if (arg == "--dump" || arg == "--find" || arg == "--reading") {
+        } else if (arg == "--dump" || arg == "--find" || arg == "--reading" || arg == "--pdf") {
             if (cl.mode != CommandLine::Mode::Window) return invalid(arg);
-            cl.mode = arg == "--dump" ? CommandLine::Mode::Dump
+            cl.mode = arg == "--dump"   ? CommandLine::Mode::Dump
                       : arg == "--find" ? CommandLine::Mode::Find
+                      : arg == "--pdf"  ? CommandLine::Mode::Pdf
                                         : CommandLine::Mode::Reading;
             if (cl.mode != CommandLine::Mode::Dump) {
                 if (i + 1 == args.size()) return invalid(arg);

@@ -40,6 +40,9 @@ void CVelmoraApp::ConnectCommands() {
     on(ID_KANJI_SEARCH, [this] { m_doc->OnKanjiSearch(); });
     on(ID_ENLARGED_DISPLAY, [this] { m_doc->OnEnlargedDisplay(); });
     on(ID_READING_DISPLAY, [this] { m_doc->OnReadingDisplay(); });
+    on(ID_FILE_PRINT, [this] { m_view->OnFilePrint(); });
+    on(ID_FILE_PRINT_PREVIEW, [this] { m_view->OnFilePrintPreview(); });
+    on(ID_FILE_PRINT_SETUP, [this] { m_view->OnFilePrintSetup(); });
 
     // The commands that need a table follow its presence.
     QObject::connect(m_doc.get(), &CVelmoraDoc::TableStateChanged, &frame, [&frame](bool present) {

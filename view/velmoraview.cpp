@@ -3,6 +3,15 @@
 #include "doc/velmoradoc.h"
 #include "res/qtresources.h"
 
+#include "res/strings.h"
+#include "view/pagepainter.h"
+
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
@@ -38,6 +47,65 @@ CVelmoraView::CVelmoraView(CVelmoraDoc& doc, QWidget* parent) : QWidget(parent),
 }
 
 CVelmoraView::~CVelmoraView() { m_doc.RemoveView(this); }
+
+QPrinter& CVelmoraView::Printer() {
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setPageSize(QPageSize(QPageSize::A4));
+        m_printer->setDocName(QString::fromUtf8(LoadString(IDS_UNTITLED)));
+    }
+    return *m_printer;
+}
+
+void CVelmoraView::OnFilePrint() {
+    if (!m_doc.HasTable()) return;
+    QPrinter& printer = Printer();
+    const int pages = PagePainter(m_doc.Table(), m_doc.GetSettings().GetShowFontName()).PageCount();
+    QPrintDialog dialog(&printer, window());
+    dialog.setMinMax(1, pages);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    if (dialog.exec() == QDialog::Accepted) PrintPages(printer);
+}
+
+void CVelmoraView::OnFilePrintPreview() {
+    if (!m_doc.HasTable()) return;
+    QPrintPreviewDialog preview(&Printer(), window());
+    if (const QScreen* screen = this->screen()) {
+        const QRect avail = screen->availableGeometry();
+        preview.resize(avail.width() * 2 / 3, avail.height() * 9 / 10);
+    }
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) { PrintPages(*printer); });
+    // One or two pages side by side, as last chosen in this run.
+    auto* widget = preview.findChild<QPrintPreviewWidget*>();
+    if (widget) widget->setViewMode(m_previewMode);
+    preview.exec();
+    if (widget) m_previewMode = widget->viewMode();
+}
+
+void CVelmoraView::OnFilePrintSetup() {
+    QPageSetupDialog dialog(&Printer(), window());
+    dialog.exec();
+}
+
+void CVelmoraView::PrintPages(QPrinter& printer) {
+    const PagePainter pages(m_doc.Table(), m_doc.GetSettings().GetShowFontName());
+    const int count = pages.PageCount();
+    int first = 1, last = count;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = std::max(1, printer.fromPage());
+        last = std::min(count, printer.toPage());
+    }
+    const QRect paper = printer.pageLayout().paintRectPixels(printer.resolution());
+    m_nHorzRes = paper.width();
+    m_nVertRes = paper.height();
+    QPainter painter;
+    if (count == 0 || !painter.begin(&printer)) return;
+    for (int page = first; page <= last; ++page) {
+        if (page > first) printer.newPage();
+        pages.PaintPage(painter, QRect(0, 0, m_nHorzRes, m_nVertRes), page, count);
+    }
+}
 
 void CVelmoraView::OnUpdate() { m_ctlTable.RefillRows(); }
 

@@ -5,7 +5,12 @@
 #include "doc/docview.h"
 #include "view/hostchartblctrl.h"
 
+#include <QPrintPreviewWidget>
 #include <QWidget>
+
+#include <memory>
+
+class QPrinter;
 
 namespace velmora {
 
@@ -29,6 +34,15 @@ public:
     // Rebuilds the grid's rows from the document and selects row 0.
     void OnUpdate();
 
+    // Print (with the print dialog's page range), print preview and the
+    // printer's page setup, all on one printer kept for the run.
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnFilePrintSetup();
+
+    // Draws the chosen pages of the loaded table on `printer`.
+    void PrintPages(QPrinter& printer);
+
     // The form's size: all 8 columns and the scroll bar, in the form's
     // proportions of 326 x 256 dialog units; the grid leaves a strip of one unit below.
     static QSize FormSize(int scrollBarWidth);
@@ -42,9 +56,15 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QPrinter& Printer();
+
     CVelmoraDoc& m_doc;
     CHostCharTblCtrl m_ctlTable;
     bool m_loadRequested = false;
+    std::unique_ptr<QPrinter> m_printer;
+    int m_nHorzRes = 0;  // the printable area of the last print or preview, device pixels
+    int m_nVertRes = 0;
+    QPrintPreviewWidget::ViewMode m_previewMode = QPrintPreviewWidget::SinglePageView;
 };
 
 }  // namespace velmora

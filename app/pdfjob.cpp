@@ -1,0 +1,34 @@
+#include "app/pdfjob.h"
+
+#include "app/cli.h"
+#include "res/qtresources.h"
+#include "res/strings.h"
+#include "view/pdfexport.h"
+
+#include <QGuiApplication>
+
+#include <cstdlib>
+
+namespace velmora {
+
+int RunPdfJob(int& argc, char** argv, const CommandLine& cl) {
+    // Fonts and painting only: no display is needed, whatever the environment says.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    InstallFontSubstitutes();
+
+    HostCodeTable table;
+    Settings settings;
+    StderrSink sink;
+    if (!LoadTableForJob(cl.file, table, settings, sink)) return kExitFailed;
+
+    QString error;
+    const PagePainter pages(table, settings.GetShowFontName());
+    if (!ExportPdf(pages, QString::fromStdString(cl.value), QString::fromUtf8(LoadString(IDS_UNTITLED)), &error)) {
+        sink.ShowMessage(Message(IDS_PDF_WRITE_FAILED, {cl.value, error.toStdString()}));
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+}  // namespace velmora

@@ -1,0 +1,108 @@
+#include "view/pagepainter.h"
+
+#include "core/cp932.h"
+#include "core/message.h"
+#include "core/tablegeometry.h"
+#include "res/qtresources.h"
+#include "res/strings.h"
+#include "view/hostchartblctrl.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace velmora {
+namespace {
+
+// The page is drawn in tenths of a millimetre: glyph advances are rounded to
+// whole units, and whole millimetres would make text visibly too wide.
+constexpr int kUnit = 10;
+
+QRect Units(const Rect& mm) { return QRect(mm.left * kUnit, mm.top * kUnit, mm.width() * kUnit, mm.height() * kUnit); }
+
+// A font of `tenthsOfPoint` / 10 points, sized in page units so that it keeps
+// its physical size on paper whatever the device.
+QFont PageFont(const QString& face, int tenthsOfPoint) {
+    QFont font(face);
+    font.setPixelSize(std::max(1, static_cast<int>(tenthsOfPoint * 254.0 / 720.0 + 0.5)));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+QFont HeightFont(const QString& face, int millimetres) {
+    QFont font(face);
+    font.setPixelSize(millimetres * kUnit);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+}  // namespace
+
+int PagePainter::PageCount() const { return PageGeometry::PageCount(m_table.DispTableSize()); }
+
+std::string PagePainter::HeaderText(int page, int pageCount) const {
+    return FormatText(LoadString(IDS_PRINT_HEADER),
+                      {m_table.TblFilePath(), m_strShowFontName, static_cast<long long>(page),
+                       static_cast<long long>(pageCount)});
+}
+
+void PagePainter::PaintPage(QPainter& painter, const QRect& printable, int page, int pageCount) const {
+    using G = PageGeometry;
+    painter.save();
+    // Equal scale in both directions, from the printable area's top-left corner.
+    const qreal scale = std::min(printable.width() / qreal(G::kPageWidth * kUnit),
+                                 printable.height() / qreal(G::kPageHeight * kUnit));
+    painter.translate(printable.topLeft());
+    painter.scale(scale, scale);
+
+    // The grid, always complete.
+    painter.setPen(QPen(Qt::black, 0));
+    for (int n = 0; n <= G::kRows; ++n)
+        painter.drawLine(G::kLeft * kUnit, G::HorizontalLineY(n) * kUnit, G::kRight * kUnit, G::HorizontalLineY(n) * kUnit);
+    for (int n = 0; n <= kCellsPerRow + 1; ++n)
+        painter.drawLine(G::VerticalLineX(n) * kUnit, G::kGridTop * kUnit, G::VerticalLineX(n) * kUnit, G::kGridBottom * kUnit);
+
+    const QString face = QString::fromStdString(m_strShowFontName);
+    painter.setFont(PageFont(kGothicFace, 120));
+    painter.drawText(Units(G::Header()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     QString::fromStdString(HeaderText(page, pageCount)));
+
+    const int first = G::FirstIndex(page);
+    painter.setFont(PageFont(face, 120));
+    for (int k = 0; k < G::kRows; ++k) {
+        const int h = IndexToHostCode(first + kCellsPerRow * k);
+        if (h == 0) break;  // the rows past the table have no label
+        painter.drawText(Units(G::RowLabel(k)), Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(RowLabel(h)));
+    }
+
+    if (m_table.HasTable()) {
+        const QFont codeFont = PageFont(kGothicFace, 90);
+        const QFont charFont = HeightFont(face, G::kCharacterHeight);
+        for (int k = 0; k < G::kRows; ++k) {
+            for (int j = 0; j < kCellsPerRow; ++j) {
+                const int i = first + kCellsPerRow * k + j;
+                const int h = IndexToHostCode(i);
+                if (h == 0 || i >= m_table.DispTableSize() / 2) continue;
+                const std::string s = m_table.CellString(i);
+                if (!IsStringDefined(h, s)) continue;  // blank on paper
+                painter.setFont(codeFont);
+                const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
+                painter.drawText(Units(G::CodeLabel(k, j)), flags,
+                                 QString::fromLatin1(PcCodeLabel(m_table.LeadByte(i), m_table.TrailByte(i))));
+                if (h == kFirstHostCode) {
+                    painter.drawText(Units(G::SpaceMark(k, j)), flags, "(4040)");
+                    painter.drawText(Units(G::SpaceName(k, j)), flags, QString::fromUtf8("空白"));
+                    continue;
+                }
+                if (const auto text = Cp932ToUtf8(s)) {
+                    painter.setFont(charFont);
+                    painter.drawText(Units(G::Character(k, j)), Qt::AlignCenter | Qt::TextSingleLine,
+                                     QString::fromStdString(*text));
+                }
+            }
+        }
+    }
+    painter.restore();
+}
+
+}  // namespace velmora

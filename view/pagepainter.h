@@ -1,0 +1,36 @@
+#pragma once
+
+// The printed pages of a loaded table: 12 rows of 8 cells under a header line,
+// one A4 sheet (210 x 297 mm) fitted with equal scale in both directions onto
+// a printable area from its top-left corner. The one painter behind printing,
+// print preview and PDF.
+
+#include "core/hostcodetable.h"
+
+#include <QRect>
+#include <string>
+
+class QPainter;
+
+namespace velmora {
+
+class PagePainter {
+public:
+    PagePainter(const HostCodeTable& table, std::string showFontName)
+        : m_table(table), m_strShowFontName(std::move(showFontName)) {}
+
+    int PageCount() const;
+
+    // Draws page `page` (from 1) of `pageCount` into `printable`, a rectangle in
+    // the painter's device pixels. Font sizes are physical sizes on the sheet.
+    void PaintPage(QPainter& painter, const QRect& printable, int page, int pageCount) const;
+
+    // The header line of a page.
+    std::string HeaderText(int page, int pageCount) const;
+
+private:
+    const HostCodeTable& m_table;
+    std::string m_strShowFontName;
+};
+
+}  // namespace velmora

@@ -106,12 +106,6 @@ void SingleInstance::Accept() {
                 emit RaiseRequested();
         });
         QTimer::singleShot(kRequestTimeoutMs, socket, [socket] { socket->abort(); });
-        if (socket->state() != QLocalSocket::ConnectedState) {
-            // Already gone: what it sent is still there to read.
-            emit socket->disconnected();
-        } else if (socket->bytesAvailable() > 0 && !take()) {
-            socket->abort();
-        }
     }
 }
 

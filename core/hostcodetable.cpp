@@ -47,6 +47,19 @@ UniqueFd CreateTempTbl(const std::string& path) {
     return fd;
 }
 
+// Reads and drops up to `limit` bytes; the count read, or -1 on an error.
+long long CountBytes(int fd, unsigned long long limit) {
+    std::uint8_t scratch[65536];
+    unsigned long long total = 0;
+    while (total < limit) {
+        const long long n = ReadFull(fd, scratch, static_cast<std::size_t>(std::min<unsigned long long>(sizeof scratch, limit - total)));
+        if (n < 0) return -1;
+        if (n == 0) break;
+        total += static_cast<unsigned long long>(n);
+    }
+    return static_cast<long long>(total);
+}
+
 Message FileError(int id, const std::string& path, int error) {
     return Message{id, {path, ErrnoText(error)}};
 }
@@ -54,14 +67,15 @@ Message FileError(int id, const std::string& path, int error) {
 // Head, filler, then the 380-byte blocks each followed by a filler block while
 // the budget allows, so temp.tbl holds one 512-byte record per first byte and
 // never grows past kTempTblMaxSize.
-bool WriteTempTbl(int fd, const std::uint8_t* data, int fileSize) {
+bool WriteTempTbl(int fd, const std::uint8_t* data, std::size_t kept, int fileSize) {
     if (!WriteFull(fd, data, kTblHeadSize) || !WriteFull(fd, FillerBlock(), kFillerBlockSize))
         return false;
     long long position = kTblHeadSize;
     long long remaining = static_cast<long long>(fileSize) - kTblHeadSize;
     long long budget = kWriteBudget;
     while (remaining > 0 && budget > 0) {
-        const long long n = std::min<long long>({kTblBlockSize, budget, remaining});
+        const long long n = std::min<long long>({kTblBlockSize, budget, remaining, static_cast<long long>(kept) - position});
+        if (n <= 0) break;
         if (!WriteFull(fd, data + position, static_cast<std::size_t>(n))) return false;
         position += kTblBlockSize;
         remaining -= kTblBlockSize;
@@ -118,14 +132,21 @@ LoadResult HostCodeTable::ReadTblFile(int fd, int fileSize, const std::string& t
                                       MessageSink& sink) {
     m_pDispTable.reset();
 
-    // One byte more than the file should hold, so a longer file shows as such.
-    const std::size_t bufferSize = static_cast<std::size_t>(fileSize < 0 ? 0 : fileSize) + 1;
-    std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[bufferSize]);
+    // Only the first kTblBytesUsed bytes can reach temp.tbl: those are kept,
+    // the rest of the file is only counted, so the memory needed stays small
+    // whatever size the settings ask for.
+    const std::size_t keep = std::min<std::size_t>(static_cast<std::size_t>(std::max(fileSize, 0)), kTblBytesUsed);
+    std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[keep]);
     if (!buffer) {
         sink.ShowMessage({IDS_NO_INPUT_BUFFER});
         return LoadResult::Failed;
     }
-    const long long got = ReadFull(fd, buffer.get(), bufferSize);
+    long long got = ReadFull(fd, buffer.get(), keep);
+    if (got == static_cast<long long>(keep)) {
+        // One byte more than the file should hold, so a longer file shows as such.
+        const long long rest = CountBytes(fd, static_cast<unsigned long long>(std::max(fileSize, 0)) - keep + 1);
+        got = rest < 0 ? -1 : got + rest;
+    }
     if (got < 0) {
         sink.ShowMessage(FileError(IDS_TBL_READ_FAILED, m_strTblFilePath, errno));
         return LoadResult::IoError;
@@ -144,7 +165,7 @@ LoadResult HostCodeTable::ReadTblFile(int fd, int fileSize, const std::string& t
         sink.ShowMessage({IDS_TEMP_CREATE_FAILED, {tempPath}});
         return LoadResult::Failed;
     }
-    if (!WriteTempTbl(temp.get(), buffer.get(), fileSize)) {
+    if (!WriteTempTbl(temp.get(), buffer.get(), keep, fileSize)) {
         sink.ShowMessage(FileError(IDS_TEMP_WRITE_FAILED, tempPath, errno));
         return LoadResult::IoError;
     }

@@ -17,6 +17,7 @@ inline constexpr int kTblHeadSize = 382;       // space code + block of first by
 inline constexpr int kTblBlockSize = 380;      // 190 codes, second bytes 0x41..0xFE
 inline constexpr int kFillerBlockSize = 132;   // 66 filler pairs
 inline constexpr int kTempTblMaxSize = 25728;
+inline constexpr std::size_t kTblBytesUsed = 19260;  // the most of a file temp.tbl can take
 inline constexpr const char* kTempTblName = "temp.tbl";
 
 enum class LoadResult {

@@ -14,10 +14,13 @@
 namespace velmora {
 namespace {
 
+// Blanks around names and values; a carriage return left at the very end of a
+// file (with no line feed after it) counts as one too.
 std::string_view Trim(std::string_view s) {
-    const auto notBlank = s.find_first_not_of(" \t");
+    constexpr std::string_view kBlanks = " \t\r";
+    const auto notBlank = s.find_first_not_of(kBlanks);
     if (notBlank == std::string_view::npos) return {};
-    return s.substr(notBlank, s.find_last_not_of(" \t") - notBlank + 1);
+    return s.substr(notBlank, s.find_last_not_of(kBlanks) - notBlank + 1);
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {

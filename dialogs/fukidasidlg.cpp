@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 
 namespace velmora {
@@ -34,10 +33,15 @@ CFukidasiDlg::CFukidasiDlg(QPoint corner, QString text, int textWidth, QFont fon
 }
 
 QRegion CFukidasiDlg::CreateBalloonRgn() const {
-    QPainterPath body;
-    body.addRoundedRect(ToQRect(m_geometry.Body()), BalloonGeometry::kCornerDiameter / 2.0,
-                        BalloonGeometry::kCornerDiameter / 2.0);
-    QRegion region(body.toFillPolygon().toPolygon());
+    // The rounded body from rectangles and four small corner ellipses, so that
+    // even a huge balloon needs no big polygon.
+    const QRect body = ToQRect(m_geometry.Body());
+    const int d = BalloonGeometry::kCornerDiameter;
+    const int r = d / 2;
+    QRegion region = QRegion(body.adjusted(r, 0, -r, 0)).united(QRegion(body.adjusted(0, r, 0, -r)));
+    for (const QPoint corner : {body.topLeft(), QPoint(body.right() + 1 - d, body.top()),
+                                QPoint(body.left(), body.bottom() + 1 - d), QPoint(body.right() + 1 - d, body.bottom() + 1 - d)})
+        region = region.united(QRegion(QRect(corner, QSize(d, d)), QRegion::Ellipse));
     QPolygon pointer;
     for (const auto& p : BalloonGeometry::kPointer) pointer << QPoint(p[0], p[1]);
     return region.united(QRegion(pointer));

@@ -135,6 +135,17 @@ TEST(Settings, LinkedFileIsWrittenThroughItsLink) {
     EXPECT_EQ(ReadFile(dir / "real.ini").substr(0, 20), "; shared\n[Settings]\n");
 }
 
+TEST(Settings, RepairIsStableWhenTheFileEndsInACarriageReturn) {
+    // Found by fuzzing: a value of a lone "\r" was taken as a face name, then
+    // became empty once a line ending was added after it.
+    TempDir dir;
+    WriteFile(dir / "Velmora.INI", "[Settings]\nShowFontName = \r");
+    EXPECT_EQ(Settings::Load(dir / "Velmora.INI").GetShowFontName(), "IBM MINCHO");
+    const std::string once = ReadFile(dir / "Velmora.INI");
+    Settings::Load(dir / "Velmora.INI");
+    EXPECT_EQ(ReadFile(dir / "Velmora.INI"), once);
+}
+
 TEST(IniFile, Integers) {
     struct Case {
         const char* value;

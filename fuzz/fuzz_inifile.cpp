@@ -1,0 +1,64 @@
+// The settings step on random INI files: every line it does not repair stays
+// byte for byte, in order, and a second run changes nothing (no growth).
+
+#include "core/inifile.h"
+#include "core/settings.h"
+#include "fuzz/fuzzutil.h"
+
+#include <string_view>
+#include <vector>
+
+using namespace velmora;
+
+namespace {
+
+// Lines with their endings; the last may lack one.
+std::vector<std::string_view> Lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const auto nl = text.find('\n');
+        const auto end = nl == std::string_view::npos ? text.size() : nl + 1;
+        lines.push_back(text.substr(0, end));
+        text.remove_prefix(end);
+    }
+    return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string before(reinterpret_cast<const char*>(data), size);
+    fuzz::WriteScratch("Velmora.INI", before);
+    const Settings s = Settings::Load(fuzz::ScratchPath("Velmora.INI"));
+    if (s.GetShowFontName().empty() || s.GetDispFontSize() < 1 || s.GetFukidashiFontSize() < 1 ||
+        s.GetFukidashiStringWidth() < 1 || s.GetHostCodeTblFileSize() < 1)
+        __builtin_trap();
+    const std::string after = fuzz::ReadScratch("Velmora.INI");
+
+    // Every old line is still there, in order, unless it was a key line rewritten
+    // (which then differs only after its '='), or the last line, given an ending.
+    const auto oldLines = Lines(before), newLines = Lines(after);
+    std::size_t j = 0;
+    for (std::string_view line : oldLines) {
+        while (j < newLines.size() && newLines[j] != line) {
+            // A repaired key keeps its indentation and spelling; the value after '=' is new.
+            const auto eq = line.find('=');
+            std::string_view key = eq == std::string_view::npos ? line : line.substr(0, eq);
+            while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.remove_suffix(1);
+            const bool rewritten = eq != std::string_view::npos && newLines[j].size() > key.size() &&
+                                   newLines[j].substr(0, key.size()) == key && newLines[j][key.size()] == '=';
+            const bool endingAdded = line.back() != '\n' && newLines[j].substr(0, line.size()) == line;
+            if (rewritten || endingAdded) break;
+            ++j;
+        }
+        if (j == newLines.size()) __builtin_trap();
+        ++j;
+    }
+    // At most the section header and the five keys are added.
+    if (after.size() > before.size() + 200) __builtin_trap();
+
+    // Repaired once, stable from then on.
+    Settings::Load(fuzz::ScratchPath("Velmora.INI"));
+    if (fuzz::ReadScratch("Velmora.INI") != after) __builtin_trap();
+    return 0;
+}

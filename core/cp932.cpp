@@ -1,8 +1,8 @@
 #include "core/cp932.h"
 
+#include "core/iconvconverter.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <iconv.h>
 
 namespace velmora {
 namespace {
@@ -17,65 +17,20 @@ bool IsTrailByte(char c) {
     return b >= 0x40 && b <= 0xFC && b != 0x7F;
 }
 
+// A lead byte takes its trail byte with it, so one bad character never turns
+// its neighbours into another one.
+std::size_t BadCharacterLength(std::string_view rest) {
+    return rest.size() >= 2 && IsLeadByte(rest[0]) && IsTrailByte(rest[1]) ? 2 : 1;
+}
+
 // One conversion descriptor per direction and thread, opened on first use.
-class Converter {
-public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~Converter() {
-        if (ok()) iconv_close(cd_);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-    // Converts `in`; an undecodable byte is replaced by `replacement` and
-    // skipped, or, with no replacement, ends the conversion with nullopt.
-    std::optional<std::string> Convert(std::string_view in, const char* replacement) {
-        if (!ok()) return std::nullopt;
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        std::string out;
-        out.resize(in.size() * 2 + 8);
-        char* src = const_cast<char*>(in.data());
-        std::size_t srcLeft = in.size();
-        std::size_t done = 0;
-        while (srcLeft > 0) {
-            char* dst = out.data() + done;
-            std::size_t dstLeft = out.size() - done;
-            const std::size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
-            done = out.size() - dstLeft;
-            if (r != static_cast<std::size_t>(-1)) break;
-            if (errno == E2BIG) {
-                out.resize(out.size() * 2);
-            } else {  // EILSEQ or EINVAL (a lead byte at the end)
-                if (!replacement) return std::nullopt;
-                out.resize(done);
-                out += replacement;
-                done = out.size();
-                out.resize(done + srcLeft * 2 + 8);
-                // A lead byte takes its trail byte with it, so one bad
-                // character never turns its neighbours into another one.
-                const std::size_t skip = srcLeft >= 2 && IsLeadByte(src[0]) && IsTrailByte(src[1]) ? 2 : 1;
-                src += skip;
-                srcLeft -= skip;
-                iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-            }
-        }
-        out.resize(done);
-        return out;
-    }
-
-private:
-    iconv_t cd_;
-};
-
-Converter& Decoder() {
-    thread_local Converter c("UTF-8", "CP932");
+IconvConverter& Decoder() {
+    thread_local IconvConverter c("UTF-8", "CP932");
     return c;
 }
 
-Converter& Encoder() {
-    thread_local Converter c("CP932", "UTF-8");
+IconvConverter& Encoder() {
+    thread_local IconvConverter c("CP932", "UTF-8");
     return c;
 }
 
@@ -86,7 +41,7 @@ std::optional<std::string> Cp932ToUtf8(std::string_view bytes) {
 }
 
 std::string Cp932ToUtf8Lenient(std::string_view bytes) {
-    return Decoder().Convert(bytes, "\xEF\xBF\xBD").value_or(std::string{});
+    return Decoder().Convert(bytes, "\xEF\xBF\xBD", BadCharacterLength).value_or(std::string{});
 }
 
 std::optional<std::string> Utf8ToCp932(std::string_view utf8) {

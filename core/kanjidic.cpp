@@ -1,9 +1,9 @@
 #include "core/kanjidic.h"
 
 #include "core/cp932.h"
+#include "core/iconvconverter.h"
 #include "core/posixfile.h"
 
-#include <iconv.h>
 
 namespace velmora {
 namespace {
@@ -26,27 +26,8 @@ bool IsKatakana(char32_t c) { return c >= 0x30A1 && c <= 0x30FA; }
 bool IsHiragana(char32_t c) { return c >= 0x3041 && c <= 0x3096; }
 
 std::optional<std::string> EucJpToUtf8(const std::string& bytes) {
-    iconv_t cd = iconv_open("UTF-8", "EUC-JP");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-    std::string out(bytes.size() * 3 / 2 + 16, '\0');
-    char* src = const_cast<char*>(bytes.data());
-    std::size_t srcLeft = bytes.size(), done = 0;
-    while (srcLeft > 0) {
-        char* dst = out.data() + done;
-        std::size_t dstLeft = out.size() - done;
-        const std::size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        done = out.size() - dstLeft;
-        if (r != static_cast<std::size_t>(-1)) break;
-        if (errno == E2BIG) {
-            out.resize(out.size() * 2);
-        } else {  // a byte that is not EUC-JP: dropped, the rest goes on
-            ++src;
-            --srcLeft;
-        }
-    }
-    iconv_close(cd);
-    out.resize(done);
-    return out;
+    IconvConverter converter("UTF-8", "EUC-JP");
+    return converter.Convert(bytes, "");  // a byte that is not EUC-JP is dropped
 }
 
 }  // namespace

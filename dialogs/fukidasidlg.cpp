@@ -14,13 +14,12 @@ QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.width(), r.height()
 
 }  // namespace
 
-CFukidasiDlg::CFukidasiDlg(QPoint corner, QString text, int textWidth, QFont font, QWidget* parent)
+CFukidasiDlg::CFukidasiDlg(QPoint corner, QString text, int textWidth, const QFont& font, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       m_geometry(textWidth),
       m_text(std::move(text)),
-      m_font(std::move(font)) {
+      m_font(font) {
     setModal(true);
-    setAttribute(Qt::WA_TranslucentBackground, false);
     setFixedSize(m_geometry.Width(), m_geometry.Height());
 
     QScreen* screen = QGuiApplication::screenAt(corner);

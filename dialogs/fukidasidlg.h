@@ -19,7 +19,7 @@ public:
     // `corner`: where the pointer's tip goes, in global coordinates, unless
     // the desktop's edges pull the window back. `text`: the character (UTF-8);
     // `textWidth`: the side of the text box in pixels.
-    CFukidasiDlg(QPoint corner, QString text, int textWidth, QFont font, QWidget* parent = nullptr);
+    CFukidasiDlg(QPoint corner, QString text, int textWidth, const QFont& font, QWidget* parent = nullptr);
 
     // The balloon's outline: the rounded body and the pointer, in window coordinates.
     QRegion CreateBalloonRgn() const;

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QScrollBar>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,11 @@ TEST(Faults, SecondStartsWhileTheFirstLoads) {
     first.setProcessEnvironment(env);
     first.start(QString::fromStdString(exeDir / "velmora"), {VELMORA_SAMPLE});
     ASSERT_TRUE(first.waitForStarted());
+    // Whoever takes the lock first is the first instance: wait until this one
+    // is up (its socket appears as its window shows, just before its load).
+    const std::string socket = runtime / "__OSTRAND_APPLICATION_TAG";
+    for (int tries = 0; tries < 1000 && !std::filesystem::exists(socket); ++tries) QThread::msleep(10);
+    ASSERT_TRUE(std::filesystem::exists(socket));
     for (int i = 0; i < 50; ++i) {
         QProcess second;
         second.setProcessEnvironment(env);

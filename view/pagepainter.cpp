@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace velmora {
 namespace {
@@ -24,7 +25,7 @@ QRect Units(const Rect& mm) { return QRect(mm.left * kUnit, mm.top * kUnit, mm.w
 // its physical size on paper whatever the device.
 QFont PageFont(const QString& face, int tenthsOfPoint) {
     QFont font(face);
-    font.setPixelSize(std::max(1, static_cast<int>(tenthsOfPoint * 254.0 / 720.0 + 0.5)));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(tenthsOfPoint * 254.0 / 720.0))));
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }

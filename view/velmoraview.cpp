@@ -2,7 +2,6 @@
 
 #include "doc/velmoradoc.h"
 #include "res/qtresources.h"
-
 #include "res/strings.h"
 #include "view/pagepainter.h"
 

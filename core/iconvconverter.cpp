@@ -1,0 +1,44 @@
+#include "core/iconvconverter.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace velmora {
+
+IconvConverter::~IconvConverter() {
+    if (ok()) iconv_close(cd_);
+}
+
+std::optional<std::string> IconvConverter::Convert(std::string_view in, const char* replacement, BadLength badLength) {
+    if (!ok()) return std::nullopt;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    std::string out(in.size() * 2 + 8, '\0');
+    char* src = const_cast<char*>(in.data());
+    std::size_t srcLeft = in.size();
+    std::size_t done = 0;
+    while (srcLeft > 0) {
+        char* dst = out.data() + done;
+        std::size_t dstLeft = out.size() - done;
+        const std::size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+        done = out.size() - dstLeft;
+        if (r != static_cast<std::size_t>(-1)) break;
+        if (errno == E2BIG) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        // EILSEQ, or EINVAL for a sequence cut short at the end.
+        if (!replacement) return std::nullopt;
+        out.resize(done);
+        out += replacement;
+        done = out.size();
+        out.resize(done + srcLeft * 2 + 8);
+        const std::size_t skip = std::clamp<std::size_t>(badLength ? badLength({src, srcLeft}) : 1, 1, srcLeft);
+        src += skip;
+        srcLeft -= skip;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    }
+    out.resize(done);
+    return out;
+}
+
+}  // namespace velmora

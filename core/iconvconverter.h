@@ -1,0 +1,34 @@
+#pragma once
+
+// A conversion between two encodings through the C library's iconv.
+
+#include <iconv.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+class IconvConverter {
+public:
+    IconvConverter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~IconvConverter();
+    IconvConverter(const IconvConverter&) = delete;
+    IconvConverter& operator=(const IconvConverter&) = delete;
+
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // How many bytes at the start of `rest` make up one sequence that does not convert.
+    using BadLength = std::size_t (*)(std::string_view rest);
+
+    // Converts `in`. A sequence that does not convert is replaced by
+    // `replacement` (which may be empty) and skipped, `badLength` bytes long
+    // (one byte without it); with no replacement it ends the conversion with nullopt.
+    std::optional<std::string> Convert(std::string_view in, const char* replacement, BadLength badLength = nullptr);
+
+private:
+    iconv_t cd_;
+};
+
+}  // namespace velmora

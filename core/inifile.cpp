@@ -14,10 +14,11 @@
 namespace velmora {
 namespace {
 
-// Blanks around names and values; a carriage return left at the very end of a
-// file (with no line feed after it) counts as one too.
+// Blanks around names and values. A carriage return without its line feed
+// (at the very end of a file, or an old line break) counts as one too.
+constexpr std::string_view kBlanks = " \t\r";
+
 std::string_view Trim(std::string_view s) {
-    constexpr std::string_view kBlanks = " \t\r";
     const auto notBlank = s.find_first_not_of(kBlanks);
     if (notBlank == std::string_view::npos) return {};
     return s.substr(notBlank, s.find_last_not_of(kBlanks) - notBlank + 1);
@@ -159,7 +160,7 @@ void IniFile::SetString(std::string_view section, std::string_view key, std::str
         Line& line = lines_[ref.line];
         const std::string_view text = line.text;
         // Keep the key as it was spelt, indentation included.
-        line.text = std::string(text.substr(0, text.find_first_not_of(" \t"))) +
+        line.text = std::string(text.substr(0, text.find_first_not_of(kBlanks))) +
                     std::string(KeyOf(text)) + "=" + std::string(value);
         return;
     }

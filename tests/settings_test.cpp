@@ -135,15 +135,27 @@ TEST(Settings, LinkedFileIsWrittenThroughItsLink) {
     EXPECT_EQ(ReadFile(dir / "real.ini").substr(0, 20), "; shared\n[Settings]\n");
 }
 
-TEST(Settings, RepairIsStableWhenTheFileEndsInACarriageReturn) {
-    // Found by fuzzing: a value of a lone "\r" was taken as a face name, then
-    // became empty once a line ending was added after it.
-    TempDir dir;
-    WriteFile(dir / "Velmora.INI", "[Settings]\nShowFontName = \r");
-    EXPECT_EQ(Settings::Load(dir / "Velmora.INI").GetShowFontName(), "IBM MINCHO");
-    const std::string once = ReadFile(dir / "Velmora.INI");
-    Settings::Load(dir / "Velmora.INI");
-    EXPECT_EQ(ReadFile(dir / "Velmora.INI"), once);
+TEST(Settings, StrayCarriageReturnsAreBlanks) {
+    // Found by fuzzing. A lone "\r" value was taken as a face name, then became
+    // empty once a line ending was added after it; a key behind a stray "\r"
+    // lost that byte when it was rewritten.
+    struct Case {
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"[Settings]\nShowFontName = \r", "[Settings]\nShowFontName=IBM MINCHO\n"},
+        {"[Settings]\n\rDispFontSize=ab\n", "[Settings]\n\rDispFontSize=360\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteFile(dir / "Velmora.INI", c.before);
+        Settings::Load(dir / "Velmora.INI");
+        const std::string once = ReadFile(dir / "Velmora.INI");
+        EXPECT_EQ(once.rfind(c.after, 0), 0u) << once;
+        Settings::Load(dir / "Velmora.INI");
+        EXPECT_EQ(ReadFile(dir / "Velmora.INI"), once);  // stable
+    }
 }
 
 TEST(IniFile, Integers) {

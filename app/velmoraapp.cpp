@@ -7,6 +7,7 @@
 #include "doc/velmoradoc.h"
 #include "res/qtresources.h"
 #include "res/resource.h"
+#include "res/strings.h"
 #include "view/velmoraview.h"
 
 #include <QAction>
@@ -14,6 +15,9 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace velmora {
 
@@ -73,6 +77,11 @@ int CVelmoraApp::Run(int& argc, char** argv, const std::string& startFile) {
         return 0;
     }
 
+    // Without a display Qt would abort; say what is wrong instead.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
+        std::fputs(LoadString(IDS_CLI_NO_DISPLAY), stderr);
+        return 1;
+    }
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("Velmora");
     QApplication::setWindowIcon(AppIcon());

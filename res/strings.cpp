@@ -51,6 +51,9 @@ constexpr Entry kStrings[] = {
      "  --help        この説明を表示します\n"
      "  --version     ﾊﾞｰｼﾞｮﾝを表示します\n"},
     {IDS_CLI_BAD_ARGUMENTS, "velmora: 引数が正しくありません: %s\n'velmora --help' で使い方を表示します。\n"},
+    {IDS_CLI_NO_DISPLAY,
+     "velmora: 画面に接続できません (DISPLAY が設定されていません)。\n"
+     "ｺﾏﾝﾄﾞﾗｲﾝの使い方は 'velmora --help' で表示します。\n"},
 };
 
 constexpr bool SortedById() {

@@ -30,6 +30,7 @@ enum StringId : int {
     // Command line.
     IDS_CLI_USAGE = 63000,
     IDS_CLI_BAD_ARGUMENTS = 63001,
+    IDS_CLI_NO_DISPLAY = 63002,
 };
 
 // The UTF-8 text of string `id`, or nullptr when the table has no such string.

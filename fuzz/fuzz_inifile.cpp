@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "fuzz/fuzzutil.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,14 @@ std::vector<std::string_view> Lines(std::string_view text) {
     return lines;
 }
 
+std::string_view KeyOf(std::string_view line) {
+    constexpr std::string_view kBlanks = " \t\r";
+    std::string_view key = line.substr(0, line.find('='));
+    key.remove_prefix(std::min(key.size(), key.find_first_not_of(kBlanks)));
+    while (!key.empty() && kBlanks.find(key.back()) != std::string_view::npos) key.remove_suffix(1);
+    return key;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -41,12 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t j = 0;
     for (std::string_view line : oldLines) {
         while (j < newLines.size() && newLines[j] != line) {
-            // A repaired key keeps its indentation and spelling; the value after '=' is new.
-            const auto eq = line.find('=');
-            std::string_view key = eq == std::string_view::npos ? line : line.substr(0, eq);
-            while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.remove_suffix(1);
-            const bool rewritten = eq != std::string_view::npos && newLines[j].size() > key.size() &&
-                                   newLines[j].substr(0, key.size()) == key && newLines[j][key.size()] == '=';
+            // A repaired key line keeps its key (blanks around it aside); its value is new.
+            const bool rewritten = line.find('=') != std::string_view::npos &&
+                                   newLines[j].find('=') != std::string_view::npos &&
+                                   KeyOf(newLines[j]) == KeyOf(line);
             const bool endingAdded = line.back() != '\n' && newLines[j].substr(0, line.size()) == line;
             if (rewritten || endingAdded) break;
             ++j;

@@ -1,5 +1,7 @@
 #include "dialogs/fukidasidlg.h"
 
+#include "res/qtresources.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -9,9 +11,6 @@ namespace velmora {
 namespace {
 
 const QColor kFill(255, 255, 128);
-
-QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
-
 }  // namespace
 
 CFukidasiDlg::CFukidasiDlg(QPoint corner, QString text, int textWidth, const QFont& font, QWidget* parent)

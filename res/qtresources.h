@@ -1,12 +1,18 @@
 #pragma once
 
-// The Qt side of the resources: icons, font faces and dialog units.
+// The Qt side of the resources: icons, font faces, dialog units and rectangles.
+
+#include "core/tablegeometry.h"
 
 #include <QFont>
 #include <QIcon>
 #include <QRect>
 
 namespace velmora {
+
+// The geometry's rectangles (exclusive right and bottom) as Qt's, and back.
+inline QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
+inline Rect FromQRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
 // Icon 128, the application's; icon 129, the document type's.
 QIcon AppIcon();

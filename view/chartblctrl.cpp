@@ -16,10 +16,6 @@ const QColor kGridLine(192, 192, 192);
 const QColor kHeaderFill(224, 224, 255);
 const QColor kPageMarker(0, 0, 255);
 const QColor kFrame(0, 128, 0);
-
-QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
-Rect FromQRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
-
 }  // namespace
 
 CCharTblCtrl::CCharTblCtrl(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -39,7 +35,6 @@ void CCharTblCtrl::SetRowCount(int rows) {
     UpdateScrollBar();
     verticalScrollBar()->setValue(0);
     viewport()->update();
-    emit CurrentCellChanged();
 }
 
 bool CCharTblCtrl::SetCurSel(int row) {
@@ -49,8 +44,7 @@ bool CCharTblCtrl::SetCurSel(int row) {
         if (m_nSelRow >= 0) viewport()->update(ItemRect(m_nSelRow));
         m_nSelRow = row;
         viewport()->update(ItemRect(row));
-        emit CurrentCellChanged();
-    }
+        }
     EnsureVisible(row);
     return true;
 }
@@ -62,7 +56,7 @@ int CCharTblCtrl::GetCurIndex() const {
 bool CCharTblCtrl::SetCurIndex(int index) {
     if (index < 0 || !SetCurSel(IndexToRow(index))) return false;
     InvalidateCellFrames();
-    SetCol(IndexToColumn(index));
+    m_nCurCol = IndexToColumn(index);
     return true;
 }
 
@@ -93,7 +87,6 @@ void CCharTblCtrl::MoveCol(int key) {
     else
         return;
     InvalidateCellFrames();
-    emit CurrentCellChanged();
 }
 
 void CCharTblCtrl::SetColFromPoint(QPoint globalPos) {
@@ -105,14 +98,7 @@ void CCharTblCtrl::SetColFromPoint(QPoint globalPos) {
     if (column != m_nCurCol) {
         m_nCurCol = column;
         InvalidateCellFrames();
-        emit CurrentCellChanged();
     }
-}
-
-void CCharTblCtrl::SetCol(int column) {
-    if (column == m_nCurCol) return;
-    m_nCurCol = column;
-    emit CurrentCellChanged();
 }
 
 void CCharTblCtrl::InvalidateCellFrames() {

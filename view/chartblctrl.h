@@ -52,9 +52,6 @@ public:
     virtual bool IsCodeDefined(int hostCode) const = 0;
     virtual bool IsIndexDefined(int index) const = 0;
 
-signals:
-    void CurrentCellChanged();
-
 protected:
     // Called once per paint before the rows are drawn, and for each row with
     // its rectangle; the default draws no cells.
@@ -72,7 +69,6 @@ private:
     void UpdateScrollBar();
     void EnsureVisible(int row);
     int FullyVisibleRows() const;
-    void SetCol(int column);
 
     int m_nRows = 0;
     int m_nSelRow = -1;

@@ -17,9 +17,6 @@ const QColor kUndefinedFill(228, 228, 240);
 const QColor kLabel(0, 0, 255);
 const QColor kUserDefinedLabel(255, 0, 0);
 const QColor kSpaceName(192, 192, 192);
-
-QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
-
 }  // namespace
 
 bool IsStringDefined(int hostCode, const std::string& text) {

@@ -20,8 +20,7 @@ CMainFrame::CMainFrame(QWidget* view, QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(view);
     BuildMenus();
     BuildAccelerators();
-    for (QAction* action : std::as_const(actions_))
-        if (NeedsTable(action->data().toInt())) action->setEnabled(false);
+    EnableTableCommands(false);
     // The window takes the view's fixed size plus the menu bar, and keeps it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -60,6 +59,11 @@ void CMainFrame::BuildAccelerators() {
         keys[acc.command] << QKeySequence(QString::fromLatin1(acc.keys), QKeySequence::PortableText);
     for (auto it = keys.cbegin(); it != keys.cend(); ++it)
         EnsureAction(it.key(), QString())->setShortcuts(it.value());
+}
+
+void CMainFrame::EnableTableCommands(bool present) {
+    for (QAction* action : std::as_const(actions_))
+        if (NeedsTable(action->data().toInt())) action->setEnabled(present);
 }
 
 void CMainFrame::BringToFront() {

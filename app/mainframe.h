@@ -21,6 +21,9 @@ public:
     // unconnected, so their keys do nothing and reach no other widget.
     QAction* Action(int command) const { return actions_.value(command); }
 
+    // Enables the commands that need a display table exactly while one is present.
+    void EnableTableCommands(bool present);
+
     // Comes to the front for a second start: restored when minimised, raised
     // and activated, then its open modal dialog, if any, in front of it.
     void BringToFront();

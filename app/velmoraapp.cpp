@@ -49,10 +49,7 @@ void CVelmoraApp::ConnectCommands() {
     on(ID_FILE_PRINT_SETUP, [this] { m_view->OnFilePrintSetup(); });
 
     // The commands that need a table follow its presence.
-    QObject::connect(m_doc.get(), &CVelmoraDoc::TableStateChanged, &frame, [&frame](bool present) {
-        for (QAction* action : frame.actions())
-            if (NeedsTable(action->data().toInt())) action->setEnabled(present);
-    });
+    QObject::connect(m_doc.get(), &CVelmoraDoc::TableStateChanged, &frame, &CMainFrame::EnableTableCommands);
     QObject::connect(m_view, &CVelmoraView::LoadTableRequested, &frame, [this] { OnFirstLoad(); });
     m_view->Table().SetContextActions({frame.Action(ID_ENLARGED_DISPLAY), frame.Action(ID_READING_DISPLAY)});
 }

@@ -51,53 +51,43 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
 
 std::size_t Cp932Length(std::string_view utf8) {
     if (const auto whole = Utf8ToCp932(utf8)) return whole->size();
-    // Character by character: the lead byte of UTF-8 tells each one's length.
+    // Character by character; a byte that starts no character counts alone.
     std::size_t bytes = 0;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        std::size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
-        len = std::min(len, utf8.size() - i);
-        const auto one = Utf8ToCp932(utf8.substr(i, len));
+    while (!utf8.empty()) {
+        const auto c = DecodeUtf8Char(utf8);
+        const std::size_t len = c ? c->length : 1;
+        const auto one = c ? Utf8ToCp932(utf8.substr(0, len)) : std::nullopt;
         bytes += one ? one->size() : 1;
-        i += len;
+        utf8.remove_prefix(len);
     }
     return bytes;
 }
 
 bool IsValidUtf8(std::string_view text) {
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t len;
-        char32_t cp;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            len = 2;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            len = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + len > n) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto cc = static_cast<unsigned char>(text[i + k]);
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += len;
+    while (!text.empty()) {
+        const auto c = DecodeUtf8Char(text);
+        if (!c) return false;
+        text.remove_prefix(c->length);
     }
     return true;
+}
+
+std::optional<Utf8Char> DecodeUtf8Char(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    const auto c = static_cast<unsigned char>(text[0]);
+    if (c < 0x80) return Utf8Char{c, 1};
+    const std::size_t len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    if (len == 0 || text.size() < len) return std::nullopt;
+    char32_t cp = c & (0x7F >> len);
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto cc = static_cast<unsigned char>(text[k]);
+        if ((cc & 0xC0) != 0x80) return std::nullopt;
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+    static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+    return Utf8Char{cp, len};
 }
 
 }  // namespace velmora

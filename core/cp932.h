@@ -25,4 +25,12 @@ std::size_t Cp932Length(std::string_view utf8);
 
 bool IsValidUtf8(std::string_view text);
 
+// The first character of UTF-8 text: its code point and byte length; nullopt
+// when the text is empty or does not start with a well-formed character.
+struct Utf8Char {
+    char32_t codePoint;
+    std::size_t length;
+};
+std::optional<Utf8Char> DecodeUtf8Char(std::string_view text);
+
 }  // namespace velmora

@@ -5,6 +5,7 @@
 // table, and list position (row, column 1..8) of the 8-column grid.
 
 #include <cstdint>
+#include <string>
 
 namespace velmora {
 
@@ -47,6 +48,13 @@ constexpr int RowCount(int bytes) { return (bytes / 2 + kCellsPerRow - 1) / kCel
 
 // The one definedness rule: undefined exactly when b0 >= 0xFC and b1 >= 0xFB.
 constexpr bool IsPcCodeDefined(std::uint8_t b0, std::uint8_t b1) { return b0 < 0xFC || b1 < 0xFB; }
+
+// A PC code as text: its bytes up to the first zero byte (0, 1 or 2 bytes of Shift-JIS).
+inline std::string PcCodeString(std::uint8_t b0, std::uint8_t b1) {
+    if (b0 == 0) return {};
+    if (b1 == 0) return std::string(1, static_cast<char>(b0));
+    return {static_cast<char>(b0), static_cast<char>(b1)};
+}
 
 // The host's user-defined area, whose labels are drawn in red.
 constexpr bool IsUserDefinedHostCode(int code) {

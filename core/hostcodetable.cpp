@@ -120,13 +120,7 @@ LoadResult HostCodeTable::LoadTblFile(const std::string& givenPath, int fileSize
     return ReadTblFile(fd.get(), fileSize, tempPath, sink);
 }
 
-std::string HostCodeTable::CellString(int index) const {
-    const char b0 = static_cast<char>(LeadByte(index));
-    const char b1 = static_cast<char>(TrailByte(index));
-    if (b0 == 0) return {};
-    if (b1 == 0) return std::string(1, b0);
-    return std::string{b0, b1};
-}
+std::string HostCodeTable::CellString(int index) const { return PcCodeString(LeadByte(index), TrailByte(index)); }
 
 LoadResult HostCodeTable::ReadTblFile(int fd, int fileSize, const std::string& tempPath,
                                       MessageSink& sink) {

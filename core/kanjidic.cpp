@@ -10,18 +10,6 @@ namespace {
 
 constexpr std::size_t kMaxDictionarySize = 64u << 20;
 
-// The code point of the UTF-8 character at the start of `s`, or 0.
-char32_t FirstCodePoint(std::string_view s) {
-    if (s.empty()) return 0;
-    const auto c = static_cast<unsigned char>(s[0]);
-    if (c < 0x80) return c;
-    const std::size_t len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    if (len == 0 || s.size() < len) return 0;
-    char32_t cp = c & (0x7F >> len);
-    for (std::size_t i = 1; i < len; ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
-    return cp;
-}
-
 bool IsKatakana(char32_t c) { return c >= 0x30A1 && c <= 0x30FA; }
 bool IsHiragana(char32_t c) { return c >= 0x3041 && c <= 0x3096; }
 
@@ -50,7 +38,8 @@ std::optional<KanjidicEntry> ParseKanjidicLine(std::string_view line) {
         const std::string_view body = token.substr(token.find_first_not_of('-') == std::string_view::npos
                                                        ? token.size()
                                                        : token.find_first_not_of('-'));
-        const char32_t first = FirstCodePoint(body);
+        const auto decoded = DecodeUtf8Char(body);
+        const char32_t first = decoded ? decoded->codePoint : 0;
         if (IsKatakana(first))
             entry.readings.emplace_back(token);
         else if (IsHiragana(first))

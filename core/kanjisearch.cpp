@@ -53,11 +53,7 @@ KanjiSearchResult FindKanji(const std::uint8_t* table, int size, std::string_vie
 }
 
 std::string SearchKey(int value) {
-    const char b0 = static_cast<char>((value >> 8) & 0xFF);
-    const char b1 = static_cast<char>(value & 0xFF);
-    if (b0 == 0) return {};
-    if (b1 == 0) return std::string(1, b0);
-    return std::string{b0, b1};
+    return PcCodeString(static_cast<std::uint8_t>((value >> 8) & 0xFF), static_cast<std::uint8_t>(value & 0xFF));
 }
 
 Message KanjiFoundMessage(const KanjiSearchResult& result) {

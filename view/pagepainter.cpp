@@ -7,6 +7,7 @@
 #include "res/strings.h"
 #include "view/hostchartblctrl.h"
 
+#include <QPagedPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
@@ -45,6 +46,15 @@ std::string PagePainter::HeaderText(int page, int pageCount) const {
     return FormatText(LoadString(IDS_PRINT_HEADER),
                       {m_table.TblFilePath(), m_strShowFontName, static_cast<long long>(page),
                        static_cast<long long>(pageCount)});
+}
+
+void PagePainter::PaintPages(QPainter& painter, QPagedPaintDevice& device, const QRect& printable, int first,
+                             int last) const {
+    const int count = PageCount();
+    for (int page = first; page <= last; ++page) {
+        if (page > first) device.newPage();
+        PaintPage(painter, printable, page, count);
+    }
 }
 
 void PagePainter::PaintPage(QPainter& painter, const QRect& printable, int page, int pageCount) const {

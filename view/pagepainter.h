@@ -10,6 +10,7 @@
 #include <QRect>
 #include <string>
 
+class QPagedPaintDevice;
 class QPainter;
 
 namespace velmora {
@@ -24,6 +25,10 @@ public:
     // Draws page `page` (from 1) of `pageCount` into `printable`, a rectangle in
     // the painter's device pixels. Font sizes are physical sizes on the sheet.
     void PaintPage(QPainter& painter, const QRect& printable, int page, int pageCount) const;
+
+    // Draws pages `first` to `last` onto `device` with `painter` (begun on it),
+    // one a sheet, each fitted into `printable` (device pixels).
+    void PaintPages(QPainter& painter, QPagedPaintDevice& device, const QRect& printable, int first, int last) const;
 
     // The header line of a page.
     std::string HeaderText(int page, int pageCount) const;

@@ -25,12 +25,8 @@ bool ExportPdf(const PagePainter& pages, const QString& path, const QString& tit
             file.cancelWriting();
             return false;
         }
-        const QRect printable = pdf.pageLayout().paintRectPixels(pdf.resolution());
-        const int count = pages.PageCount();
-        for (int page = 1; page <= count; ++page) {
-            if (page > 1) pdf.newPage();
-            pages.PaintPage(painter, QRect(QPoint(0, 0), printable.size()), page, count);
-        }
+        const QSize printable = pdf.pageLayout().paintRectPixels(pdf.resolution()).size();
+        pages.PaintPages(painter, pdf, QRect(QPoint(0, 0), printable), 1, pages.PageCount());
         painter.end();
     }
     if (file.error() != QFileDevice::NoError || !file.commit()) {

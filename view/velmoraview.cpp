@@ -22,23 +22,20 @@ constexpr int kFormWidthDlu = 326;
 constexpr int kFormHeightDlu = 256;
 constexpr int kGridHeightDlu = 255;
 
+// A size `heightDlu` tall in the form's proportions, as wide as 8 columns and the scroll bar.
+QSize FormProportion(int heightDlu, int scrollBarWidth) {
+    const int width = GridGeometry::kWidth + scrollBarWidth;
+    return {width, (width * heightDlu + kFormWidthDlu / 2) / kFormWidthDlu};
+}
+
 }  // namespace
-
-QSize CVelmoraView::FormSize(int scrollBarWidth) {
-    const int width = GridGeometry::kWidth + scrollBarWidth;
-    return {width, (width * kFormHeightDlu + kFormWidthDlu / 2) / kFormWidthDlu};
-}
-
-QSize CVelmoraView::GridSize(int scrollBarWidth) {
-    const int width = GridGeometry::kWidth + scrollBarWidth;
-    return {width, (width * kGridHeightDlu + kFormWidthDlu / 2) / kFormWidthDlu};
-}
 
 CVelmoraView::CVelmoraView(CVelmoraDoc& doc, QWidget* parent) : QWidget(parent), m_doc(doc), m_ctlTable(this) {
     setFont(DialogFont());
     const int bar = m_ctlTable.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &m_ctlTable);
-    setFixedSize(FormSize(bar));
-    m_ctlTable.setGeometry(QRect(QPoint(0, 0), GridSize(bar)));
+    // The grid leaves a strip of one dialog unit of the form below it.
+    setFixedSize(FormProportion(kFormHeightDlu, bar));
+    m_ctlTable.setGeometry(QRect(QPoint(0, 0), FormProportion(kGridHeightDlu, bar)));
     m_ctlTable.AttachDocument(&m_doc);
     setFocusProxy(&m_ctlTable);
     connect(&m_doc, &CVelmoraDoc::UpdateAllViews, this, &CVelmoraView::OnUpdate);
@@ -100,10 +97,7 @@ void CVelmoraView::PrintPages(QPrinter& printer) {
     m_nVertRes = paper.height();
     QPainter painter;
     if (count == 0 || !painter.begin(&printer)) return;
-    for (int page = first; page <= last; ++page) {
-        if (page > first) printer.newPage();
-        pages.PaintPage(painter, QRect(0, 0, m_nHorzRes, m_nVertRes), page, count);
-    }
+    pages.PaintPages(painter, printer, QRect(0, 0, m_nHorzRes, m_nVertRes), first, last);
 }
 
 void CVelmoraView::OnUpdate() { m_ctlTable.RefillRows(); }

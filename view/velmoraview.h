@@ -43,11 +43,6 @@ public:
     // Draws the chosen pages of the loaded table on `printer`.
     void PrintPages(QPrinter& printer);
 
-    // The form's size: all 8 columns and the scroll bar, in the form's
-    // proportions of 326 x 256 dialog units; the grid leaves a strip of one unit below.
-    static QSize FormSize(int scrollBarWidth);
-    static QSize GridSize(int scrollBarWidth);
-
 signals:
     // Once, after the window first shows and the event loop runs: time for the first load.
     void LoadTableRequested();

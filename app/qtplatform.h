@@ -3,7 +3,7 @@
 // The document's window-system needs, met with Qt: message boxes titled with
 // the application's name, QFileDialog, the main window's caption, the wait cursor.
 
-#include "doc/platform.h"
+#include "document/platform.h"
 
 #include <QPointer>
 #include <QWidget>

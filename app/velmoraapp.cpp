@@ -4,7 +4,7 @@
 #include "app/mainframe.h"
 #include "app/qtplatform.h"
 #include "app/singleinstance.h"
-#include "doc/velmoradoc.h"
+#include "document/velmoradoc.h"
 #include "res/qtresources.h"
 #include "res/resource.h"
 #include "res/strings.h"

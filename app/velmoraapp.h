@@ -4,7 +4,7 @@
 // and main frame joined by their commands.
 
 #include "core/settings.h"
-#include "doc/platform.h"
+#include "document/platform.h"
 
 #include <memory>
 #include <string>

@@ -5,7 +5,7 @@
 
 #include "core/cp932.h"
 #include "core/tablegeometry.h"
-#include "doc/velmoradoc.h"
+#include "document/velmoradoc.h"
 #include "res/qtresources.h"
 #include "view/velmoraview.h"
 

@@ -3,7 +3,7 @@
 
 #include "app/mainframe.h"
 #include "app/velmoraapp.h"
-#include "doc/velmoradoc.h"
+#include "document/velmoradoc.h"
 #include "res/resource.h"
 #include "res/strings.h"
 #include "tests/recordingplatform.h"

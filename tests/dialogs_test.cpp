@@ -4,7 +4,7 @@
 #include "core/tablegeometry.h"
 #include "dialogs/finddlg.h"
 #include "dialogs/fukidasidlg.h"
-#include "doc/velmoradoc.h"
+#include "document/velmoradoc.h"
 #include "res/strings.h"
 #include "tests/recordingplatform.h"
 #include "tests/testutil.h"

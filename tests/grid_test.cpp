@@ -3,7 +3,7 @@
 // frame bands.
 
 #include "core/tablegeometry.h"
-#include "doc/velmoradoc.h"
+#include "document/velmoradoc.h"
 #include "res/resource.h"
 #include "tests/recordingplatform.h"
 #include "tests/testutil.h"

@@ -5,7 +5,7 @@
 #include "core/hostcodetable.h"
 #include "core/settings.h"
 #include "dialogs/fukidasidlg.h"
-#include "doc/velmoradoc.h"
+#include "document/velmoradoc.h"
 #include "res/qtresources.h"
 #include "res/strings.h"
 #include "tests/recordingplatform.h"

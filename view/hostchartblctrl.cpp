@@ -3,7 +3,7 @@
 #include "core/cp932.h"
 #include "core/reading.h"
 #include "dialogs/fukidasidlg.h"
-#include "doc/velmoradoc.h"
+#include "document/velmoradoc.h"
 #include "res/qtresources.h"
 
 #include <QContextMenuEvent>

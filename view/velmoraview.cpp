@@ -1,6 +1,6 @@
 #include "view/velmoraview.h"
 
-#include "doc/velmoradoc.h"
+#include "document/velmoradoc.h"
 #include "res/qtresources.h"
 #include "res/strings.h"
 #include "view/pagepainter.h"

@@ -2,7 +2,7 @@
 
 // The main view: the form that holds the code table grid.
 
-#include "doc/docview.h"
+#include "document/docview.h"
 #include "view/hostchartblctrl.h"
 
 #include <QPrintPreviewWidget>

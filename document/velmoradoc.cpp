@@ -1,4 +1,4 @@
-#include "doc/velmoradoc.h"
+#include "document/velmoradoc.h"
 
 #include "core/cp932.h"
 #include "core/kanjidic.h"

@@ -6,8 +6,8 @@
 #include "core/hostcodetable.h"
 #include "core/reading.h"
 #include "core/settings.h"
-#include "doc/docview.h"
-#include "doc/platform.h"
+#include "document/docview.h"
+#include "document/platform.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "doc/platform.h"
+#include "document/platform.h"
 
 namespace velmora {
 

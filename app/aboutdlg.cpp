@@ -1,6 +1,6 @@
 #include "app/aboutdlg.h"
 
-#include "res/qtresources.h"
+#include "qtsupport/qtresources.h"
 #include "res/resource.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "app/mainframe.h"
 
-#include "res/qtresources.h"
+#include "qtsupport/qtresources.h"
 #include "res/resource.h"
 #include "res/strings.h"
 

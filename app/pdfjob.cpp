@@ -1,7 +1,7 @@
 #include "app/pdfjob.h"
 
 #include "app/cli.h"
-#include "res/qtresources.h"
+#include "qtsupport/qtresources.h"
 #include "res/strings.h"
 #include "view/pdfexport.h"
 

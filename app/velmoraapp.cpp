@@ -5,7 +5,7 @@
 #include "app/qtplatform.h"
 #include "app/singleinstance.h"
 #include "document/velmoradoc.h"
-#include "res/qtresources.h"
+#include "qtsupport/qtresources.h"
 #include "res/resource.h"
 #include "res/strings.h"
 #include "view/velmoraview.h"

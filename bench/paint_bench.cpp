@@ -6,7 +6,7 @@
 #include "core/cp932.h"
 #include "core/tablegeometry.h"
 #include "document/velmoradoc.h"
-#include "res/qtresources.h"
+#include "qtsupport/qtresources.h"
 #include "view/velmoraview.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 
 #include "core/cp932.h"
 #include "core/tablegeometry.h"
-#include "res/qtresources.h"
+#include "qtsupport/qtresources.h"
 #include "view/pagepainter.h"
 #include "view/pdfexport.h"
 

@@ -1,6 +1,6 @@
 #include "dialogs/editexf.h"
 
-#include "res/qtresources.h"
+#include "qtsupport/qtresources.h"
 
 #include <QApplication>
 #include <QKeyEvent>

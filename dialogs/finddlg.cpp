@@ -2,7 +2,7 @@
 
 #include "core/cp932.h"
 #include "core/kanjisearch.h"
-#include "res/qtresources.h"
+#include "qtsupport/qtresources.h"
 #include "res/strings.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "dialogs/fukidasidlg.h"
 
-#include "res/qtresources.h"
+#include "qtsupport/qtresources.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 // Entry point of the tests that need Qt widgets: an offscreen QApplication
 // with the program's font substitutes, then GoogleTest.
 
-#include "res/qtresources.h"
+#include "qtsupport/qtresources.h"
 
 #include <QApplication>
 

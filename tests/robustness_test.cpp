@@ -6,7 +6,7 @@
 #include "core/settings.h"
 #include "dialogs/fukidasidlg.h"
 #include "document/velmoradoc.h"
-#include "res/qtresources.h"
+#include "qtsupport/qtresources.h"
 #include "res/strings.h"
 #include "tests/recordingplatform.h"
 #include "tests/testutil.h"

@@ -1,6 +1,6 @@
 #include "view/chartblctrl.h"
 
-#include "res/qtresources.h"
+#include "qtsupport/qtresources.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

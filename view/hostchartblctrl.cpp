@@ -4,7 +4,7 @@
 #include "core/reading.h"
 #include "dialogs/fukidasidlg.h"
 #include "document/velmoradoc.h"
-#include "res/qtresources.h"
+#include "qtsupport/qtresources.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

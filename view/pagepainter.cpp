@@ -3,7 +3,7 @@
 #include "core/cp932.h"
 #include "core/message.h"
 #include "core/tablegeometry.h"
-#include "res/qtresources.h"
+#include "qtsupport/qtresources.h"
 #include "res/strings.h"
 #include "view/hostchartblctrl.h"
 

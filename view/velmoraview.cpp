@@ -1,7 +1,7 @@
 #include "view/velmoraview.h"
 
 #include "document/velmoradoc.h"
-#include "res/qtresources.h"
+#include "qtsupport/qtresources.h"
 #include "res/strings.h"
 #include "view/pagepainter.h"
 

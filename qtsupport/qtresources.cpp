@@ -1,4 +1,4 @@
-#include "res/qtresources.h"
+#include "qtsupport/qtresources.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -51,7 +51,7 @@ void CVelmoraApp::ConnectCommands() {
     // The commands that need a table follow its presence.
     QObject::connect(m_doc.get(), &CVelmoraDoc::TableStateChanged, &frame, &CMainFrame::EnableTableCommands);
     QObject::connect(m_view, &CVelmoraView::LoadTableRequested, &frame, [this] { OnFirstLoad(); });
-    m_view->Table().SetContextActions({frame.Action(ID_ENLARGED_DISPLAY), frame.Action(ID_READING_DISPLAY)});
+    m_view->Grid().SetContextActions({frame.Action(ID_ENLARGED_DISPLAY), frame.Action(ID_READING_DISPLAY)});
 }
 
 void CVelmoraApp::OnFirstLoad() {

@@ -46,7 +46,7 @@ struct Fixture {
           view(doc) {
         view.show();
         doc.LoadFile(VELMORA_SAMPLE);
-        image = QImage(view.Table().viewport()->size(), QImage::Format_RGB32);
+        image = QImage(view.Grid().viewport()->size(), QImage::Format_RGB32);
         // What the bare loop draws, made ready once.
         const HostCodeTable& t = doc.Table();
         for (int i = 0; i < kCellCount; ++i) {
@@ -61,7 +61,7 @@ struct Fixture {
         }
     }
 
-    CHostCharTblCtrl& grid() { return view.Table(); }
+    CHostCharTblCtrl& grid() { return view.Grid(); }
     int VisibleRows() { return grid().viewport()->height() / GridGeometry::kRowHeight + 1; }
 
     std::string dir;

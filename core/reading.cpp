@@ -1,16 +1,15 @@
 #include "core/reading.h"
 
+#include "core/cellcontent.h"
 #include "core/cp932.h"
 #include "res/strings.h"
 
 namespace velmora {
 
 std::optional<Message> ReadingMessage(int index, const HostCodeTable& table, ReverseConverter& converter) {
-    const int host = IndexToHostCode(index);
-    if (host == 0 || !table.HasTable() || index >= table.DispTableSize() / 2) return std::nullopt;
-    if (!IsPcCodeDefined(table.LeadByte(index), table.TrailByte(index))) return std::nullopt;
-    const std::string cell = table.CellString(index);
-    if (cell.empty() || IsUserDefinedHostCode(host)) return std::nullopt;
+    const CellContent content = DescribeCell(table, index);
+    if (!content.IsDefined() || content.sjis.empty() || content.userDefined) return std::nullopt;
+    const std::string& cell = content.sjis;
 
     std::string readings;
     std::size_t bytes = 0;  // the length of `readings` in Shift-JIS
@@ -21,7 +20,7 @@ std::optional<Message> ReadingMessage(int index, const HostCodeTable& table, Rev
         bytes += sjis ? sjis->size() : piece.size();
         if (bytes > kMaxReadingBytes) break;
     }
-    return Message(IDS_READING, {Cp932ToUtf8Lenient(cell), static_cast<long long>(ShownHostCode(host)), readings},
+    return Message(IDS_READING, {Cp932ToUtf8Lenient(cell), static_cast<long long>(content.ShownHostCode()), readings},
                    MsgIcon::Information);
 }
 

@@ -1,6 +1,6 @@
 #include "core/tabledump.h"
 
-#include "core/cp932.h"
+#include "core/cellcontent.h"
 
 #include <cstdio>
 
@@ -12,12 +12,11 @@ std::string DumpTable(const HostCodeTable& table) {
     const int cells = table.DispTableSize() / 2;
     out.reserve(static_cast<std::size_t>(cells) * 16);
     for (int i = 0; i < cells; ++i) {
-        const std::uint8_t b0 = table.LeadByte(i);
-        const std::uint8_t b1 = table.TrailByte(i);
+        const CellContent cell = DescribeCell(table, i);
         char head[16];
-        std::snprintf(head, sizeof head, "%04X\t%02X%02X\t", ShownHostCode(IndexToHostCode(i)), b0, b1);
+        std::snprintf(head, sizeof head, "%04X\t%02X%02X\t", cell.ShownHostCode(), cell.lead, cell.trail);
         out += head;
-        if (IsPcCodeDefined(b0, b1)) out += Cp932ToUtf8(table.CellString(i)).value_or("");
+        out += cell.text;
         out += '\n';
     }
     return out;

@@ -1,5 +1,7 @@
 #include "qtsupport/qtresources.h"
 
+#include "qtsupport/gridpalette.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
@@ -16,19 +18,19 @@ QPixmap GridSheet(int size, bool folded) {
     const qreal s = size / 32.0;
     const QRectF sheet(2 * s, 2 * s, 28 * s, 28 * s);
     p.fillRect(sheet, Qt::white);
-    p.fillRect(QRectF(sheet.left(), sheet.top(), 7 * s, sheet.height()), QColor(224, 224, 255));
-    p.fillRect(QRectF(16 * s, 16 * s, 7 * s, 7 * s), QColor(228, 228, 240));
-    p.setPen(QPen(QColor(192, 192, 192), 0));
+    p.fillRect(QRectF(sheet.left(), sheet.top(), 7 * s, sheet.height()), GridPalette::kHeaderFill);
+    p.fillRect(QRectF(16 * s, 16 * s, 7 * s, 7 * s), GridPalette::kUndefinedFill);
+    p.setPen(QPen(GridPalette::kGridLine, 0));
     for (int i = 0; i < 4; ++i) {
         const qreal x = 9 * s + i * 7 * s;
         p.drawLine(QPointF(x, sheet.top()), QPointF(x, sheet.bottom()));
         const qreal y = 2 * s + i * 7 * s;
         if (i) p.drawLine(QPointF(sheet.left(), y), QPointF(sheet.right(), y));
     }
-    p.setPen(QPen(QColor(0, 128, 0), qMax<qreal>(1, s)));
+    p.setPen(QPen(GridPalette::kFrame, qMax<qreal>(1, s)));
     p.drawRect(QRectF(9.5 * s, 9.5 * s, 6 * s, 6 * s));
-    p.fillRect(QRectF(23.5 * s, 3.5 * s, 5 * s, 1.5 * s), QColor(255, 0, 0));
-    p.fillRect(QRectF(16.5 * s, 3.5 * s, 5 * s, 1.5 * s), QColor(0, 0, 255));
+    p.fillRect(QRectF(23.5 * s, 3.5 * s, 5 * s, 1.5 * s), GridPalette::kUserDefinedLabel);
+    p.fillRect(QRectF(16.5 * s, 3.5 * s, 5 * s, 1.5 * s), GridPalette::kLabel);
     if (folded) {
         QPolygonF corner;
         corner << QPointF(22 * s, 30 * s) << QPointF(30 * s, 22 * s) << QPointF(30 * s, 30 * s);

@@ -234,7 +234,7 @@ protected:
         view.show();
         doc.LoadFile(VELMORA_SAMPLE);
     }
-    CHostCharTblCtrl& grid() { return view.Table(); }
+    CHostCharTblCtrl& grid() { return view.Grid(); }
 
     TempDir dir;
     RecordingPlatform platform;

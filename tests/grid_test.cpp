@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -39,7 +40,7 @@ protected:
         EXPECT_TRUE(platform.messages.empty());
     }
 
-    CHostCharTblCtrl& grid() { return view.Table(); }
+    CHostCharTblCtrl& grid() { return view.Grid(); }
 
     QImage Render() {
         QImage image(grid().viewport()->size(), QImage::Format_RGB32);
@@ -84,8 +85,8 @@ TEST_F(Grid, RowsFollowTheTable) {
     CVelmoraDoc empty(settings, dir.dir(), otherPlatform);
     CVelmoraView emptyView(empty);
     emptyView.OnUpdate();
-    EXPECT_EQ(emptyView.Table().RowCount(), 0);
-    EXPECT_EQ(emptyView.Table().GetCurIndex(), -1);
+    EXPECT_EQ(emptyView.Grid().RowCount(), 0);
+    EXPECT_EQ(emptyView.Grid().GetCurIndex(), -1);
 }
 
 TEST_F(Grid, PixelsOfTheFirstRows) {
@@ -214,6 +215,23 @@ TEST_F(Grid, RightClickSelectsTheCellAndTheMenuFollowsTheTable) {
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), grid().mapToGlobal(QPoint(10, 10)));
     QApplication::sendEvent(grid().viewport(), &event);
     EXPECT_EQ(shown, QStringList({"拡大表示-", "読み表示+"}));
+}
+
+TEST_F(Grid, AnnouncesMovesAndBalloonRequestsWithoutActing) {
+    QSignalSpy moved(&grid(), &CHostCharTblCtrl::CurrentCellChanged);
+    QSignalSpy balloon(&grid(), &CHostCharTblCtrl::BalloonRequested);
+    QTest::keyClick(&grid(), Qt::Key_Down);
+    QTest::keyClick(&grid(), Qt::Key_Right);
+    grid().SetCurIndex(grid().GetCurIndex());  // no move, no announcement
+    ASSERT_EQ(moved.size(), 2);
+    EXPECT_EQ(moved[0][0].toInt(), 8);
+    EXPECT_EQ(moved[1][0].toInt(), 9);
+
+    // The grid asks for every cell; the view opens nothing for 4159, which has no PC code.
+    grid().SetCurIndex(HostCodeToIndex(0x4159));
+    QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, grid().ItemRect(3).topLeft() + QPoint(44 + 64 + 10, 10));
+    ASSERT_EQ(balloon.size(), 1);
+    EXPECT_EQ(balloon[0][0].toInt(), HostCodeToIndex(0x4159));
 }
 
 TEST_F(Grid, RightClickBelowTheLastRowChangesNothing) {

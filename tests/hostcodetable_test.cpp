@@ -71,7 +71,7 @@ TEST_F(Load, FullFileLaysOutTempTblInRecordsAndFillsEveryCell) {
     EXPECT_EQ(Cell(table, 0x72E9), file.substr(18958, 2));
     for (int f = 0x41; f <= 0x72; ++f) {
         for (int s = 0x41; s <= 0xFE && (f << 8 | s) <= 0x72E9; ++s)
-            ASSERT_EQ(Cell(table, f << 8 | s), file.substr(2 + 380 * (f - 0x41) + 2 * (s - 0x41), 2))
+            ASSERT_EQ(Cell(table, f << 8 | s), file.substr(test::TblFileOffset(f << 8 | s), 2))
                 << std::hex << (f << 8 | s);
         if (f > 0x41) {
             EXPECT_EQ(Cell(table, f << 8 | 0x40), kFiller) << std::hex << f;

@@ -38,14 +38,9 @@ class Pages : public ::testing::Test {
 protected:
     // A table whose file has the given codes; everything else FILLER.
     void LoadTable(std::initializer_list<std::pair<int, std::pair<int, int>>> codes) {
-        std::string file(24000, '\xFC');
-        for (std::size_t i = 1; i < file.size(); i += 2) file[i] = '\xFB';
-        for (const auto& [host, pc] : codes) {
-            const std::size_t at = host == 0x4040 ? 0 : 2 + 380 * ((host >> 8) - 0x41) + 2 * ((host & 0xFF) - 0x41);
-            file[at] = static_cast<char>(pc.first);
-            file[at + 1] = static_cast<char>(pc.second);
-        }
-        WriteFile(dir / "HOST.TBL", file);
+        std::vector<std::pair<int, int>> pairs;
+        for (const auto& [host, pc] : codes) pairs.emplace_back(host, pc.first << 8 | pc.second);
+        WriteFile(dir / "HOST.TBL", test::MakeTblFile(pairs));
         test::RecordingSink sink;
         ASSERT_EQ(table.LoadTblFile(dir / "HOST.TBL", 24000, dir / "temp.tbl", sink), LoadResult::Loaded);
     }

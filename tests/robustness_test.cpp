@@ -181,10 +181,10 @@ TEST(Faults, HugeFontSizesStillPaint) {
     CVelmoraView view(doc);
     view.show();
     doc.LoadFile(VELMORA_SAMPLE);
-    QImage image(view.Table().viewport()->size(), QImage::Format_RGB32);
+    QImage image(view.Grid().viewport()->size(), QImage::Format_RGB32);
     QPainter painter(&image);
-    view.Table().verticalScrollBar()->setValue(400);  // kanji
-    view.Table().PaintRows(painter, image.rect());
+    view.Grid().verticalScrollBar()->setValue(400);  // kanji
+    view.Grid().PaintRows(painter, image.rect());
     painter.end();
 
     CFukidasiDlg balloon(QPoint(10, 10), "漢", settings.GetFukidashiStringWidth(),

@@ -17,14 +17,10 @@ namespace {
 // except the ones a test sets.
 class TableBuilder {
 public:
-    TableBuilder() : file_(24000, '\xFC') {
-        for (std::size_t i = 1; i < file_.size(); i += 2) file_[i] = '\xFB';
-    }
+    TableBuilder() : file_(test::MakeTblFile({})) {}
     // Sets the PC code of host code (f, s), s from 0x41 to 0xFE, or of 0x4040 (the space).
     TableBuilder& Set(int host, int b0, int b1) {
-        const std::size_t at = host == 0x4040 ? 0 : 2 + 380 * ((host >> 8) - 0x41) + 2 * ((host & 0xFF) - 0x41);
-        file_[at] = static_cast<char>(b0);
-        file_[at + 1] = static_cast<char>(b1);
+        file_ = test::WithCodes(std::move(file_), {{host, b0 << 8 | b1}});
         return *this;
     }
     HostCodeTable Build() {

@@ -26,6 +26,26 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+std::size_t TblFileOffset(int host) {
+    if (host == 0x4040) return 0;
+    return 2 + 380 * static_cast<std::size_t>((host >> 8) - 0x41) + 2 * static_cast<std::size_t>((host & 0xFF) - 0x41);
+}
+
+std::string WithCodes(std::string file, const std::vector<std::pair<int, int>>& codes) {
+    for (const auto& [host, pc] : codes) {
+        const std::size_t at = TblFileOffset(host);
+        file.at(at + 1) = static_cast<char>(pc & 0xFF);
+        file[at] = static_cast<char>(pc >> 8);
+    }
+    return file;
+}
+
+std::string MakeTblFile(const std::vector<std::pair<int, int>>& codes, std::size_t size) {
+    std::string file(size, '\xFC');
+    for (std::size_t i = 1; i < file.size(); i += 2) file[i] = '\xFB';
+    return WithCodes(std::move(file), codes);
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

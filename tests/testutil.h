@@ -28,6 +28,17 @@ private:
 };
 
 void WriteFile(const std::string& path, const std::string& bytes);
+
+// Where a table file holds the PC code of host code `host` (first byte 0x41..,
+// second byte 0x41..0xFE), or of 0x4040, the space, at the start.
+std::size_t TblFileOffset(int host);
+
+// A table file of `size` bytes: every PC code the filler FCFB except `codes`
+// (host code -> PC code, first byte in bits 15..8).
+std::string MakeTblFile(const std::vector<std::pair<int, int>>& codes, std::size_t size = 24000);
+
+// `file` with the PC codes of `codes` set (host code -> PC code).
+std::string WithCodes(std::string file, const std::vector<std::pair<int, int>>& codes);
 std::string ReadFile(const std::string& path);
 
 class RecordingSink : public MessageSink {

@@ -1,5 +1,6 @@
 #include "view/chartblctrl.h"
 
+#include "qtsupport/gridpalette.h"
 #include "qtsupport/qtresources.h"
 
 #include <QKeyEvent>
@@ -8,14 +9,12 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 
+#include <optional>
+
 namespace velmora {
 namespace {
 
 constexpr int kRowHeight = GridGeometry::kRowHeight;
-const QColor kGridLine(192, 192, 192);
-const QColor kHeaderFill(224, 224, 255);
-const QColor kPageMarker(0, 0, 255);
-const QColor kFrame(0, 128, 0);
 }  // namespace
 
 CCharTblCtrl::CCharTblCtrl(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -30,41 +29,53 @@ CCharTblCtrl::CCharTblCtrl(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 void CCharTblCtrl::SetRowCount(int rows) {
-    m_nRows = qMax(0, rows);
-    m_nSelRow = -1;
+    const int before = GetCurIndex();
+    m_cursor.SetRowCount(rows);
     UpdateScrollBar();
     verticalScrollBar()->setValue(0);
     viewport()->update();
+    AnnounceIfMoved(before);
 }
 
 bool CCharTblCtrl::SetCurSel(int row) {
-    if (row < 0 || row >= m_nRows) return false;
-    if (row != m_nSelRow) {
+    const int before = GetCurIndex();
+    if (!SelectRow(row)) return false;
+    AnnounceIfMoved(before);
+    return true;
+}
+
+bool CCharTblCtrl::SelectRow(int row) {
+    const int old = m_cursor.Row();
+    if (!m_cursor.SelectRow(row)) return false;
+    if (row != old) {
         // The old and the new row are drawn anew: the frame goes with the selection.
-        if (m_nSelRow >= 0) viewport()->update(ItemRect(m_nSelRow));
-        m_nSelRow = row;
+        if (old >= 0) viewport()->update(ItemRect(old));
         viewport()->update(ItemRect(row));
-        }
+    }
     EnsureVisible(row);
     return true;
 }
 
-int CCharTblCtrl::GetCurIndex() const {
-    return m_nSelRow < 0 ? -1 : ListPositionToIndex(m_nSelRow, m_nCurCol);
-}
+int CCharTblCtrl::GetCurIndex() const { return m_cursor.Index(); }
 
 bool CCharTblCtrl::SetCurIndex(int index) {
-    if (index < 0 || !SetCurSel(IndexToRow(index))) return false;
+    const int before = GetCurIndex();
+    if (index < 0 || !SelectRow(IndexToRow(index))) return false;
     InvalidateCellFrames();
-    m_nCurCol = IndexToColumn(index);
+    m_cursor.SetIndex(index);
+    AnnounceIfMoved(before);
     return true;
+}
+
+void CCharTblCtrl::AnnounceIfMoved(int before) {
+    if (GetCurIndex() != before) emit CurrentCellChanged(GetCurIndex());
 }
 
 bool CCharTblCtrl::GetCellRect(int index, QRect& out) const {
     const int row = IndexToRow(index);
-    if (index < 0 || row >= m_nRows) return false;
+    if (index < 0 || row >= RowCount()) return false;
     const GridGeometry g(FromQRect(ItemRect(row)));
-    out = ToQRect(g.Cell(m_nCurCol - 1));
+    out = ToQRect(g.Cell(CurCol() - 1));
     return true;
 }
 
@@ -76,34 +87,34 @@ QRect CCharTblCtrl::ItemRect(int row) const {
 int CCharTblCtrl::ItemFromPoint(QPoint p) const {
     if (p.y() < 0) return -1;
     const int row = verticalScrollBar()->value() + p.y() / kRowHeight;
-    return row < m_nRows ? row : -1;
+    return row < RowCount() ? row : -1;
 }
 
 void CCharTblCtrl::MoveCol(int key) {
-    if (key == Qt::Key_Left)
-        m_nCurCol = m_nCurCol <= 1 ? kCellsPerRow : m_nCurCol - 1;
-    else if (key == Qt::Key_Right)
-        m_nCurCol = m_nCurCol >= kCellsPerRow ? 1 : m_nCurCol + 1;
-    else
-        return;
+    if (key != Qt::Key_Left && key != Qt::Key_Right) return;
+    const int before = GetCurIndex();
+    m_cursor.StepColumn(key == Qt::Key_Left ? -1 : 1);
     InvalidateCellFrames();
+    AnnounceIfMoved(before);
 }
 
 void CCharTblCtrl::SetColFromPoint(QPoint globalPos) {
     int column = 1;
-    if (m_nSelRow >= 0) {
+    if (GetCurSel() >= 0) {
         const QPoint p = viewport()->mapFromGlobal(globalPos);
-        column = GridGeometry::ColumnFromX(p.x() - ItemRect(m_nSelRow).left());
+        column = GridGeometry::ColumnFromX(p.x() - ItemRect(GetCurSel()).left());
     }
-    if (column != m_nCurCol) {
-        m_nCurCol = column;
+    if (column != CurCol()) {
+        const int before = GetCurIndex();
+        m_cursor.SetColumn(column);
         InvalidateCellFrames();
+        AnnounceIfMoved(before);
     }
 }
 
 void CCharTblCtrl::InvalidateCellFrames() {
-    if (m_nSelRow < 0) return;
-    const GridGeometry g(FromQRect(ItemRect(m_nSelRow)));
+    if (GetCurSel() < 0) return;
+    const GridGeometry g(FromQRect(ItemRect(GetCurSel())));
     QRegion bands(ToQRect({g.row.left + GridGeometry::kHeaderWidth, g.row.top, g.row.right, g.row.bottom}));
     for (int k = 0; k < kCellsPerRow; ++k) bands = bands.xored(ToQRect(g.Inner(k)));
     viewport()->update(bands);
@@ -120,7 +131,7 @@ void CCharTblCtrl::paintEvent(QPaintEvent* event) {
 
 void CCharTblCtrl::PaintRows(QPainter& painter, const QRect& dirty) {
     const int first = verticalScrollBar()->value() + qMax(0, dirty.top()) / kRowHeight;
-    const int last = qMin(m_nRows - 1, verticalScrollBar()->value() + dirty.bottom() / kRowHeight);
+    const int last = qMin(RowCount() - 1, verticalScrollBar()->value() + dirty.bottom() / kRowHeight);
     if (first > last) return;
     const QFont headerFont = PointFont(kGothicFace, 90);
     BeginPaint(painter);
@@ -131,36 +142,36 @@ void CCharTblCtrl::DrawItem(QPainter& painter, int row, const QRect& item, const
     if (RowToHostCode(row) == 0) return;
     const GridGeometry g(FromQRect(item));
 
-    painter.setPen(QPen(kGridLine, 0));
+    painter.setPen(QPen(GridPalette::kGridLine, 0));
     painter.drawLine(g.row.left, g.HorizontalLineY(), g.row.right - 1, g.HorizontalLineY());
     for (int i = 0; i <= kCellsPerRow; ++i)
         painter.drawLine(g.VerticalLineX(i), g.row.top, g.VerticalLineX(i), g.row.bottom - 2);
 
     const QRect header = ToQRect(g.Header());
-    painter.fillRect(header, kHeaderFill);
+    painter.fillRect(header, GridPalette::kHeaderFill);
     painter.setFont(headerFont);
     painter.setPen(Qt::black);
     painter.drawText(header, Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(RowLabel(RowToHostCode(row))));
     if (const std::string marker = PageMarker(row); !marker.empty()) {
-        painter.setPen(kPageMarker);
+        painter.setPen(GridPalette::kPageMarker);
         painter.drawText(header, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, QString::fromStdString(marker));
     }
 
     DrawCells(painter, row, g);
 
-    if (row == m_nSelRow) {
+    if (row == GetCurSel()) {
         // A 1-pixel frame on the rectangle's edges.
-        const QRect f = ToQRect(g.Frame(m_nCurCol));
-        painter.fillRect(f.left(), f.top(), f.width(), 1, kFrame);
-        painter.fillRect(f.left(), f.bottom(), f.width(), 1, kFrame);
-        painter.fillRect(f.left(), f.top(), 1, f.height(), kFrame);
-        painter.fillRect(f.right(), f.top(), 1, f.height(), kFrame);
+        const QRect f = ToQRect(g.Frame(CurCol()));
+        painter.fillRect(f.left(), f.top(), f.width(), 1, GridPalette::kFrame);
+        painter.fillRect(f.left(), f.bottom(), f.width(), 1, GridPalette::kFrame);
+        painter.fillRect(f.left(), f.top(), 1, f.height(), GridPalette::kFrame);
+        painter.fillRect(f.right(), f.top(), 1, f.height(), GridPalette::kFrame);
     }
 }
 
 void CCharTblCtrl::keyPressEvent(QKeyEvent* event) {
-    int target = -1;
-    const int page = qMax(1, FullyVisibleRows() - 1);
+    using Move = GridCursor::Move;
+    std::optional<Move> move;
     switch (event->key()) {
         case Qt::Key_Left:
         case Qt::Key_Right:
@@ -168,15 +179,16 @@ void CCharTblCtrl::keyPressEvent(QKeyEvent* event) {
             return;
         case Qt::Key_Space:
             return;  // swallowed
-        case Qt::Key_Up: target = m_nSelRow < 0 ? 0 : m_nSelRow - 1; break;
-        case Qt::Key_Down: target = m_nSelRow < 0 ? 0 : m_nSelRow + 1; break;
-        case Qt::Key_PageUp: target = qMax(0, m_nSelRow - page); break;
-        case Qt::Key_PageDown: target = qMin(m_nRows - 1, qMax(m_nSelRow, 0) + page); break;
-        case Qt::Key_Home: target = 0; break;
-        case Qt::Key_End: target = m_nRows - 1; break;
+        case Qt::Key_Up: move = Move::Up; break;
+        case Qt::Key_Down: move = Move::Down; break;
+        case Qt::Key_PageUp: move = Move::PageUp; break;
+        case Qt::Key_PageDown: move = Move::PageDown; break;
+        case Qt::Key_Home: move = Move::Home; break;
+        case Qt::Key_End: move = Move::End; break;
         default: break;
     }
-    if (target >= 0 && target < m_nRows) {
+    const int target = move ? m_cursor.TargetRow(*move, FullyVisibleRows() - 1) : -1;
+    if (target >= 0) {
         SetCurSel(target);
         return;
     }
@@ -188,7 +200,7 @@ void CCharTblCtrl::mousePressEvent(QMouseEvent* event) {
         // The column first, by the row selected so far; then the row.
         SetColFromPoint(event->globalPosition().toPoint());
         const int row = ItemFromPoint(event->position().toPoint());
-        SetCurSel(row >= 0 ? row : m_nRows - 1);
+        SetCurSel(row >= 0 ? row : RowCount() - 1);
     }
     QAbstractScrollArea::mousePressEvent(event);
 }
@@ -203,7 +215,7 @@ void CCharTblCtrl::scrollContentsBy(int, int) { viewport()->update(); }
 void CCharTblCtrl::UpdateScrollBar() {
     QScrollBar* bar = verticalScrollBar();
     const int visible = FullyVisibleRows();
-    bar->setRange(0, qMax(0, m_nRows - visible));
+    bar->setRange(0, qMax(0, RowCount() - visible));
     bar->setPageStep(qMax(1, visible));
 }
 

@@ -4,6 +4,7 @@
 // with a single selected row and a column cursor: together they name the
 // current cell. What a cell shows is left to a subclass.
 
+#include "core/gridcursor.h"
 #include "core/tablegeometry.h"
 
 #include <QAbstractScrollArea>
@@ -19,12 +20,12 @@ public:
     explicit CCharTblCtrl(QWidget* parent = nullptr);
 
     // Rows and the selected row (-1: none). Selecting scrolls the row into view.
-    int RowCount() const { return m_nRows; }
+    int RowCount() const { return m_cursor.RowCount(); }
     void SetRowCount(int rows);  // empties the selection
-    int GetCurSel() const { return m_nSelRow; }
+    int GetCurSel() const { return m_cursor.Row(); }
     bool SetCurSel(int row);     // false for a row that does not exist
 
-    int CurCol() const { return m_nCurCol; }
+    int CurCol() const { return m_cursor.Column(); }
 
     // The current cell as a cell index, -1 while no row is selected.
     int GetCurIndex() const;
@@ -52,6 +53,10 @@ public:
     virtual bool IsCodeDefined(int hostCode) const = 0;
     virtual bool IsIndexDefined(int index) const = 0;
 
+signals:
+    // The current cell moved (a cell index, -1 when no row is selected).
+    void CurrentCellChanged(int index);
+
 protected:
     // Called once per paint before the rows are drawn, and for each row with
     // its rectangle; the default draws no cells.
@@ -69,10 +74,12 @@ private:
     void UpdateScrollBar();
     void EnsureVisible(int row);
     int FullyVisibleRows() const;
+    // SetCurSel without the announcement.
+    bool SelectRow(int row);
+    // Announces the current cell when it differs from `before`.
+    void AnnounceIfMoved(int before);
 
-    int m_nRows = 0;
-    int m_nSelRow = -1;
-    int m_nCurCol = 1;
+    GridCursor m_cursor;
 };
 
 }  // namespace velmora

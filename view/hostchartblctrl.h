@@ -1,12 +1,14 @@
 #pragma once
 
-// The grid showing a document's display table: every cell one host code, with
-// its PC code and the character in the display font.
+// The grid showing a display table: every cell one host code, with its PC
+// code and the character in the display font. It reads the table it is given
+// and announces what the user asks for; its owner acts.
 
 #include "view/chartblctrl.h"
 
 #include <QFont>
 #include <QList>
+#include <QString>
 
 #include <string>
 
@@ -14,7 +16,7 @@ class QAction;
 
 namespace velmora {
 
-class CVelmoraDoc;
+class HostCodeTable;
 
 class CHostCharTblCtrl : public CCharTblCtrl {
     Q_OBJECT
@@ -22,8 +24,12 @@ class CHostCharTblCtrl : public CCharTblCtrl {
 public:
     explicit CHostCharTblCtrl(QWidget* parent = nullptr);
 
-    void AttachDocument(CVelmoraDoc* doc);
-    // One row per 8 cells of the document's table, then row 0 selected; the column stays.
+    // The table the cells show (not owned; outlives the control) and the
+    // display face and size (tenths of a point) of the characters.
+    void SetTable(const HostCodeTable* table) { m_table = table; }
+    void SetDisplayFont(const QString& face, int tenthsOfPoint);
+
+    // One row per 8 cells of the table, then row 0 selected; the column stays.
     void RefillRows();
 
     bool IsCodeDefined(int hostCode) const override;
@@ -36,11 +42,9 @@ public:
     // selected row or a table.
     std::string GetCurCellString() const;
 
-    // The current cell's character enlarged in the balloon (modal), or
-    // nothing for no current cell or an undefined one.
-    void ShowBalloon();
-    // The readings of the current cell's character in a message, or nothing.
-    void ShowReading();
+signals:
+    // A double click on a cell: its character enlarged is wanted.
+    void BalloonRequested(int index);
 
 protected:
     void BeginPaint(QPainter& painter) override;
@@ -50,17 +54,13 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    const std::uint8_t* Table() const;
-
-    CVelmoraDoc* m_pDoc = nullptr;  // not owned; outlives the control
+    const HostCodeTable* m_table = nullptr;
+    QString m_dispFace;
+    int m_nDispFontSize = 0;
     QList<QAction*> m_contextActions;
     // Fonts for the paint call under way.
     QFont m_labelFont;
     QFont m_dispFont;
 };
-
-// Whether `text`, the bytes of host code `hostCode`'s cell, is a defined PC
-// code: false outside 0x4140..0x72E9 or unless exactly two bytes.
-bool IsStringDefined(int hostCode, const std::string& text);
 
 }  // namespace velmora

@@ -1,11 +1,10 @@
 #include "view/pagepainter.h"
 
-#include "core/cp932.h"
+#include "core/cellcontent.h"
 #include "core/message.h"
 #include "core/tablegeometry.h"
 #include "qtsupport/qtresources.h"
 #include "res/strings.h"
-#include "view/hostchartblctrl.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -91,24 +90,20 @@ void PagePainter::PaintPage(QPainter& painter, const QRect& printable, int page,
         const QFont charFont = HeightFont(face, G::kCharacterHeight);
         for (int k = 0; k < G::kRows; ++k) {
             for (int j = 0; j < kCellsPerRow; ++j) {
-                const int i = first + kCellsPerRow * k + j;
-                const int h = IndexToHostCode(i);
-                if (h == 0 || i >= m_table.DispTableSize() / 2) continue;
-                const std::string s = m_table.CellString(i);
-                if (!IsStringDefined(h, s)) continue;  // blank on paper
+                const CellContent cell = DescribeCell(m_table, first + kCellsPerRow * k + j);
+                if (!cell.IsPrintedOnPaper()) continue;  // blank on paper
                 painter.setFont(codeFont);
                 const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
-                painter.drawText(Units(G::CodeLabel(k, j)), flags,
-                                 QString::fromLatin1(PcCodeLabel(m_table.LeadByte(i), m_table.TrailByte(i))));
-                if (h == kFirstHostCode) {
+                painter.drawText(Units(G::CodeLabel(k, j)), flags, QString::fromLatin1(cell.pcLabel));
+                if (cell.kind == CellKind::Space) {
                     painter.drawText(Units(G::SpaceMark(k, j)), flags, "(4040)");
                     painter.drawText(Units(G::SpaceName(k, j)), flags, QString::fromUtf8("空白"));
                     continue;
                 }
-                if (const auto text = Cp932ToUtf8(s)) {
+                if (!cell.text.empty()) {
                     painter.setFont(charFont);
                     painter.drawText(Units(G::Character(k, j)), Qt::AlignCenter | Qt::TextSingleLine,
-                                     QString::fromStdString(*text));
+                                     QString::fromStdString(cell.text));
                 }
             }
         }

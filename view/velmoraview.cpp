@@ -1,5 +1,8 @@
 #include "view/velmoraview.h"
 
+#include "core/cellcontent.h"
+#include "core/reading.h"
+#include "dialogs/fukidasidlg.h"
 #include "document/velmoradoc.h"
 #include "qtsupport/qtresources.h"
 #include "res/strings.h"
@@ -36,7 +39,10 @@ CVelmoraView::CVelmoraView(CVelmoraDoc& doc, QWidget* parent) : QWidget(parent),
     // The grid leaves a strip of one dialog unit of the form below it.
     setFixedSize(FormProportion(kFormHeightDlu, bar));
     m_ctlTable.setGeometry(QRect(QPoint(0, 0), FormProportion(kGridHeightDlu, bar)));
-    m_ctlTable.AttachDocument(&m_doc);
+    m_ctlTable.SetTable(&m_doc.Table());
+    const Settings& settings = m_doc.GetSettings();
+    m_ctlTable.SetDisplayFont(QString::fromStdString(settings.GetShowFontName()), settings.GetDispFontSize());
+    connect(&m_ctlTable, &CHostCharTblCtrl::BalloonRequested, this, &CVelmoraView::ShowBalloon);
     setFocusProxy(&m_ctlTable);
     connect(&m_doc, &CVelmoraDoc::UpdateAllViews, this, &CVelmoraView::OnUpdate);
     m_doc.AddView(this);
@@ -101,6 +107,25 @@ void CVelmoraView::PrintPages(QPrinter& printer) {
 }
 
 void CVelmoraView::OnUpdate() { m_ctlTable.RefillRows(); }
+
+void CVelmoraView::ShowBalloon() {
+    const int index = m_ctlTable.GetCurIndex();
+    QRect cell;
+    if (index < 0 || !m_ctlTable.GetCellRect(index, cell) || !m_ctlTable.IsIndexDefined(index)) return;
+    const Settings& settings = m_doc.GetSettings();
+    const QPoint corner = m_ctlTable.viewport()->mapToGlobal(
+        cell.topLeft() + QPoint(BalloonGeometry::kOffset, BalloonGeometry::kOffset));
+    CFukidasiDlg balloon(corner, QString::fromStdString(DescribeCell(m_doc.Table(), index).text),
+                         settings.GetFukidashiStringWidth(),
+                         PointFont(QString::fromStdString(settings.GetShowFontName()), settings.GetFukidashiFontSize()),
+                         &m_ctlTable);
+    balloon.exec();
+}
+
+void CVelmoraView::ShowReading() {
+    if (const auto message = ReadingMessage(m_ctlTable.GetCurIndex(), m_doc.Table(), m_doc.Converter()))
+        m_doc.GetPlatform().ShowMessage(*message);
+}
 
 void CVelmoraView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

@@ -25,11 +25,14 @@ public:
 
     // The document's commands on the grid's current cell.
     void SelectCell(int index) override { m_ctlTable.SetCurIndex(index); }
-    void ShowBalloon() override { m_ctlTable.ShowBalloon(); }
-    void ShowReading() override { m_ctlTable.ShowReading(); }
+    // The current cell's character enlarged in the balloon (modal), or
+    // nothing for no current cell or an undefined one.
+    void ShowBalloon() override;
+    // The readings of the current cell's character in a message, or nothing.
+    void ShowReading() override;
 
     CVelmoraDoc& GetDocument() const { return m_doc; }
-    CHostCharTblCtrl& Table() { return m_ctlTable; }
+    CHostCharTblCtrl& Grid() { return m_ctlTable; }
 
     // Rebuilds the grid's rows from the document and selects row 0.
     void OnUpdate();

@@ -1,0 +1,34 @@
+#include "core/cellcontent.h"
+
+#include "core/cp932.h"
+#include "core/tablegeometry.h"
+
+namespace velmora {
+
+bool IsStringDefined(int hostCode, const std::string& text) {
+    if (hostCode < kFirstHostCode || hostCode > kLastHostCode || text.size() != 2) return false;
+    return IsPcCodeDefined(static_cast<std::uint8_t>(text[0]), static_cast<std::uint8_t>(text[1]));
+}
+
+bool CellContent::IsPrintedOnPaper() const { return IsStringDefined(hostCode, sjis); }
+
+CellContent DescribeCell(const HostCodeTable& table, int index) {
+    CellContent c;
+    const int host = IndexToHostCode(index);
+    if (host == 0 || !table.HasTable() || index >= table.DispTableSize() / 2) return c;
+    c.hostCode = host;
+    c.lead = table.LeadByte(index);
+    c.trail = table.TrailByte(index);
+    c.userDefined = IsUserDefinedHostCode(host);
+    if (!IsPcCodeDefined(c.lead, c.trail)) {
+        c.kind = CellKind::Undefined;
+        return c;
+    }
+    c.kind = host == kFirstHostCode ? CellKind::Space : CellKind::Character;
+    c.pcLabel = PcCodeLabel(c.lead, c.trail);
+    c.sjis = PcCodeString(c.lead, c.trail);
+    if (!c.sjis.empty()) c.text = Cp932ToUtf8(c.sjis).value_or("");
+    return c;
+}
+
+}  // namespace velmora

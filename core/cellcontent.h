@@ -1,0 +1,45 @@
+#pragma once
+
+// What a cell of the loaded table shows: the one answer the grid, the printed
+// page, the balloon, the reading command and the command line all ask for.
+// Painters draw what it says; they decide nothing about the cell themselves.
+
+#include "core/hostcodetable.h"
+
+#include <cstdint>
+#include <string>
+
+namespace velmora {
+
+enum class CellKind {
+    Outside,    // no such cell: past the table, or no table loaded
+    Undefined,  // the PC code is the filler (shaded on screen, blank on paper)
+    Space,      // the 0x4140 cell, shown as the host space "(4040)" / "空白"
+    Character,  // a defined PC code
+};
+
+struct CellContent {
+    CellKind kind = CellKind::Outside;
+    int hostCode = 0;          // the cell's own host code (0x4140 for the space cell); 0 outside
+    std::uint8_t lead = 0;     // the PC code's bytes
+    std::uint8_t trail = 0;
+    std::string pcLabel;       // the PC code as the cells label it ("%4X")
+    std::string sjis;          // the PC code's bytes up to the first zero byte
+    std::string text;          // `sjis` decoded to UTF-8; empty when it does not decode
+    bool userDefined = false;  // in the host's user-defined area: the label is red
+
+    bool IsDefined() const { return kind == CellKind::Space || kind == CellKind::Character; }
+    // The code the cell is shown and reported under (0x4040 for the space cell).
+    int ShownHostCode() const { return velmora::ShownHostCode(hostCode); }
+    // Paper shows only whole two-byte codes; a code with a zero byte stays blank there.
+    bool IsPrintedOnPaper() const;
+};
+
+// Whether `text`, the bytes of host code `hostCode`'s cell, is a defined PC
+// code: false outside 0x4140..0x72E9 or unless exactly two bytes.
+bool IsStringDefined(int hostCode, const std::string& text);
+
+// The content of cell `index` of `table`.
+CellContent DescribeCell(const HostCodeTable& table, int index);
+
+}  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include "core/cp932.h"
 #include "core/tablegeometry.h"
+#include "res/strings.h"
 
 namespace velmora {
 
@@ -25,6 +26,10 @@ CellContent DescribeCell(const HostCodeTable& table, int index) {
         return c;
     }
     c.kind = host == kFirstHostCode ? CellKind::Space : CellKind::Character;
+    if (c.kind == CellKind::Space) {
+        c.spaceMark = LoadString(IDS_SPACE_MARK);
+        c.spaceName = LoadString(IDS_SPACE_NAME);
+    }
     c.pcLabel = PcCodeLabel(c.lead, c.trail);
     c.sjis = PcCodeString(c.lead, c.trail);
     if (!c.sjis.empty()) c.text = Cp932ToUtf8(c.sjis).value_or("");

@@ -26,6 +26,8 @@ struct CellContent {
     std::string pcLabel;       // the PC code as the cells label it ("%4X")
     std::string sjis;          // the PC code's bytes up to the first zero byte
     std::string text;          // `sjis` decoded to UTF-8; empty when it does not decode
+    std::string spaceMark;     // the space cell's two lines, "(4040)" and "空白"; empty elsewhere
+    std::string spaceName;
     bool userDefined = false;  // in the host's user-defined area: the label is red
 
     bool IsDefined() const { return kind == CellKind::Space || kind == CellKind::Character; }

@@ -29,13 +29,13 @@ public:
 
 CFindDlg::CFindDlg(MessageSink& sink, const QString& fontFace, QWidget* parent)
     : QDialog(parent), m_sink(sink), m_edit(this), m_strFind(g_strLastFind) {
-    setWindowTitle("文字検索");
+    setWindowTitle(QString::fromUtf8(LoadString(IDS_FIND_TITLE)));
     setWindowIcon(AppIcon());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFont(DialogFont());
     const DialogUnits du(font());
 
-    auto* prompt = new QLabel("検索文字(&N):", this);
+    auto* prompt = new QLabel(QString::fromUtf8(LoadString(IDS_FIND_PROMPT)), this);
     prompt->setGeometry(du.rect(7, 12, 41, 8));
     prompt->setBuddy(&m_edit);
 
@@ -44,14 +44,14 @@ CFindDlg::CFindDlg(MessageSink& sink, const QString& fontFace, QWidget* parent)
     m_edit.setText(QString::fromStdString(m_strFind));
     m_edit.InitFont(fontFace);
 
-    auto* help = new QLabel("検索する文字を漢字１文字、または\nSJISｺｰﾄﾞを１６進４桁で入力します。", this);
+    auto* help = new QLabel(QString::fromUtf8(LoadString(IDS_FIND_HELP)), this);
     help->setGeometry(du.rect(7, 30, 113, 16));
 
     auto* ok = new QPushButton("OK", this);
     ok->setGeometry(du.rect(124, 7, 50, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &CFindDlg::accept);
-    auto* cancel = new QPushButton("ｷｬﾝｾﾙ", this);
+    auto* cancel = new QPushButton(QString::fromUtf8(LoadString(IDS_BUTTON_CANCEL)), this);
     cancel->setGeometry(du.rect(124, 24, 50, 14));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 

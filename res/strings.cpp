@@ -54,6 +54,12 @@ constexpr Entry kStrings[] = {
     {IDS_CLI_NO_DISPLAY,
      "velmora: 画面に接続できません (DISPLAY が設定されていません)。\n"
      "ｺﾏﾝﾄﾞﾗｲﾝの使い方は 'velmora --help' で表示します。\n"},
+    {IDS_FIND_TITLE, "文字検索"},
+    {IDS_FIND_PROMPT, "検索文字(&N):"},
+    {IDS_FIND_HELP, "検索する文字を漢字１文字、または\nSJISｺｰﾄﾞを１６進４桁で入力します。"},
+    {IDS_BUTTON_CANCEL, "ｷｬﾝｾﾙ"},
+    {IDS_SPACE_MARK, "(4040)"},
+    {IDS_SPACE_NAME, "空白"},
 };
 
 constexpr bool SortedById() {

@@ -1,6 +1,8 @@
 #pragma once
 
-// The program's one string table: every user-visible text, by number.
+// The program's one string table: every message and every dialog and cell
+// text, by number. The menus and the About box take their texts from the
+// command tables of res/resource.h and res/menus.cpp.
 
 namespace velmora {
 
@@ -31,6 +33,13 @@ enum StringId : int {
     IDS_CLI_USAGE = 63000,
     IDS_CLI_BAD_ARGUMENTS = 63001,
     IDS_CLI_NO_DISPLAY = 63002,
+    // Texts of the dialogs and cells.
+    IDS_FIND_TITLE = 64000,
+    IDS_FIND_PROMPT = 64001,
+    IDS_FIND_HELP = 64002,
+    IDS_BUTTON_CANCEL = 64003,
+    IDS_SPACE_MARK = 64010,
+    IDS_SPACE_NAME = 64011,
 };
 
 // The UTF-8 text of string `id`, or nullptr when the table has no such string.

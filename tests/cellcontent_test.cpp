@@ -49,7 +49,11 @@ TEST(CellContent, OneAnswerPerKindOfCell) {
         EXPECT_EQ(cell.userDefined, c.userDefined) << std::hex << c.host;
         EXPECT_EQ(cell.IsPrintedOnPaper(), c.onPaper) << std::hex << c.host;
     }
-    EXPECT_EQ(DescribeCell(table, HostCodeToIndex(0x4140)).ShownHostCode(), 0x4040);
+    const CellContent space = DescribeCell(table, HostCodeToIndex(0x4140));
+    EXPECT_EQ(space.ShownHostCode(), 0x4040);
+    EXPECT_EQ(space.spaceMark, "(4040)");
+    EXPECT_EQ(space.spaceName, "空白");
+    EXPECT_EQ(DescribeCell(table, HostCodeToIndex(0x4F58)).spaceMark, "");
 }
 
 TEST(CellContent, NoCellOutsideTheTableOrWithoutOne) {

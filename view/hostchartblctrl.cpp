@@ -59,9 +59,9 @@ void CHostCharTblCtrl::DrawCells(QPainter& painter, int row, const GridGeometry&
         painter.drawText(ToQRect(g.CodeLabel(j)), flags, QString::fromLatin1(cell.pcLabel));
         if (cell.kind == CellKind::Space) {
             painter.setPen(Qt::black);
-            painter.drawText(ToQRect(g.SpaceMark(j)), flags, "(4040)");
+            painter.drawText(ToQRect(g.SpaceMark(j)), flags, QString::fromStdString(cell.spaceMark));
             painter.setPen(GridPalette::kSpaceName);
-            painter.drawText(ToQRect(g.SpaceName(j)), flags, QString::fromUtf8("空白"));
+            painter.drawText(ToQRect(g.SpaceName(j)), flags, QString::fromStdString(cell.spaceName));
             continue;
         }
         if (cell.text.empty()) continue;

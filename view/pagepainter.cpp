@@ -96,8 +96,8 @@ void PagePainter::PaintPage(QPainter& painter, const QRect& printable, int page,
                 const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
                 painter.drawText(Units(G::CodeLabel(k, j)), flags, QString::fromLatin1(cell.pcLabel));
                 if (cell.kind == CellKind::Space) {
-                    painter.drawText(Units(G::SpaceMark(k, j)), flags, "(4040)");
-                    painter.drawText(Units(G::SpaceName(k, j)), flags, QString::fromUtf8("空白"));
+                    painter.drawText(Units(G::SpaceMark(k, j)), flags, QString::fromStdString(cell.spaceMark));
+                    painter.drawText(Units(G::SpaceName(k, j)), flags, QString::fromStdString(cell.spaceName));
                     continue;
                 }
                 if (!cell.text.empty()) {

@@ -24,7 +24,9 @@ TEST(GridCursor, MovesStopAtTheEndsOrLeaveTheRows) {
     for (const Case& c : cases) {
         GridCursor cursor;
         cursor.SetRowCount(100);
-        if (c.from >= 0) ASSERT_TRUE(cursor.SelectRow(c.from));
+        if (c.from >= 0) {
+            ASSERT_TRUE(cursor.SelectRow(c.from));
+        }
         EXPECT_EQ(cursor.TargetRow(c.move, 7), c.target) << c.from << " " << static_cast<int>(c.move);
     }
     GridCursor empty;

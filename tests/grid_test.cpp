@@ -234,6 +234,29 @@ TEST_F(Grid, AnnouncesMovesAndBalloonRequestsWithoutActing) {
     EXPECT_EQ(balloon[0][0].toInt(), HostCodeToIndex(0x4159));
 }
 
+TEST_F(Grid, ScrollingPaintsOnlyTheRowsThatComeIn) {
+    struct Recorder : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } recorder;
+    ScrollTo(400);
+    QApplication::processEvents();
+    const QImage before = Render();
+    grid().viewport()->installEventFilter(&recorder);
+    ScrollTo(403);  // one wheel step
+    QApplication::processEvents();
+    grid().viewport()->removeEventFilter(&recorder);
+    const int height = grid().viewport()->height();
+    EXPECT_TRUE(recorder.painted.contains(QPoint(100, height - 10)));
+    EXPECT_FALSE(recorder.painted.contains(QPoint(100, 10)));
+    // What moved is what a full repaint at the new position draws.
+    const QImage after = Render();
+    EXPECT_EQ(after.copy(0, 0, after.width(), height - 3 * 64), before.copy(0, 3 * 64, before.width(), height - 3 * 64));
+}
+
 TEST_F(Grid, RightClickBelowTheLastRowChangesNothing) {
     grid().SetCurIndex(9576);
     const int below = grid().ItemRect(1197).bottom() + 5;

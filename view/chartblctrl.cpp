@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 
+#include <cstdlib>
 #include <optional>
 
 namespace velmora {
@@ -210,7 +211,15 @@ void CCharTblCtrl::resizeEvent(QResizeEvent* event) {
     UpdateScrollBar();
 }
 
-void CCharTblCtrl::scrollContentsBy(int, int) { viewport()->update(); }
+void CCharTblCtrl::scrollContentsBy(int, int dy) {
+    // The scroll bar counts rows: move the pixels already drawn and paint only
+    // the rows that come in. A jump past the viewport repaints it whole.
+    const int pixels = dy * kRowHeight;
+    if (std::abs(pixels) >= viewport()->height())
+        viewport()->update();
+    else
+        viewport()->scroll(0, pixels);
+}
 
 void CCharTblCtrl::UpdateScrollBar() {
     QScrollBar* bar = verticalScrollBar();

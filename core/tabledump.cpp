@@ -1,6 +1,7 @@
 #include "core/tabledump.h"
 
 #include "core/cp932.h"
+#include "core/textescape.h"
 
 #include <cstdio>
 
@@ -17,7 +18,7 @@ std::string DumpTable(const HostCodeTable& table) {
         char head[16];
         std::snprintf(head, sizeof head, "%04X\t%02X%02X\t", ShownHostCode(IndexToHostCode(i)), b0, b1);
         out += head;
-        if (IsPcCodeDefined(b0, b1)) out += Cp932ToUtf8(table.CellString(i)).value_or("");
+        if (IsPcCodeDefined(b0, b1)) out += EscapeField(Cp932ToUtf8(table.CellString(i)).value_or(""));
         out += '\n';
     }
     return out;

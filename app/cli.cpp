@@ -8,6 +8,7 @@
 #include "core/reading.h"
 #include "core/settings.h"
 #include "core/tabledump.h"
+#include "core/textescape.h"
 #include "res/strings.h"
 
 #include <cstdio>
@@ -18,6 +19,11 @@ namespace {
 
 bool WriteStdout(const std::string& text) {
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+}
+
+int UsageError(const std::string& what) {
+    std::fputs(FormatText(LoadString(IDS_CLI_BAD_ARGUMENTS), {EscapeField(what)}).c_str(), stderr);
+    return kExitUsage;
 }
 
 bool Load(const std::string& file, HostCodeTable& table, MessageSink& sink) {
@@ -33,14 +39,15 @@ int Dump(const std::string& file) {
 }
 
 int Find(const std::string& text, const std::string& file) {
-    HostCodeTable table;
     StderrSink sink;
-    if (!Load(file, table, sink)) return kExitFailed;
+    // The text is checked first: a usage error whatever the table.
     const auto bytes = Utf8ToCp932(text);
     if (!bytes || !IsValidSearchText(*bytes)) {
         sink.ShowMessage(Message(IDS_SEARCH_TEXT_BAD));
         return kExitUsage;
     }
+    HostCodeTable table;
+    if (!Load(file, table, sink)) return kExitFailed;
     const KanjiSearchResult result = FindKanji(table.DispTable(), table.DispTableSize(), *bytes);
     if (result.index < 0) {
         sink.ShowMessage(KanjiNotFoundMessage(text));
@@ -50,12 +57,12 @@ int Find(const std::string& text, const std::string& file) {
 }
 
 int Reading(const std::string& host, const std::string& file) {
+    // Four hex digits, checked before the load; a code with no cell has nothing to read.
+    if (host.size() != 4 || HexToInt(host) < 0) return UsageError(host);
     HostCodeTable table;
     StderrSink sink;
     if (!Load(file, table, sink)) return kExitFailed;
-    // Four hex digits; 4040, the host space, is the cell of 0x4140.
-    const int code = HexToInt(host);
-    const int index = HostCodeToIndex(code == kSpaceHostCode ? kFirstHostCode : code);
+    const int index = CellOfHostCode(HexToInt(host));
     KanjidicConverter converter;
     const auto message = ReadingMessage(index, table, converter);
     if (!message) return kExitFailed;
@@ -66,7 +73,14 @@ int Reading(const std::string& host, const std::string& file) {
 
 void StderrSink::ShowMessage(const Message& message) { std::fputs(TextOf(message).c_str(), stderr); }
 
-std::string TextOf(const Message& message) { return ToDisplayLineBreaks(FormatMessageText(message)) + "\n"; }
+std::string TextOf(const Message& message) {
+    // What a message quotes (a cell's character, a typed text, a path) reaches
+    // the terminal escaped; the line breaks of the message's own text stay.
+    Message shown = message;
+    for (MsgArg& arg : shown.args)
+        if (auto* text = std::get_if<std::string>(&arg)) *text = EscapeField(*text);
+    return ToDisplayLineBreaks(FormatMessageText(shown)) + "\n";
+}
 
 bool LoadTableForJob(const std::string& file, HostCodeTable& table, Settings& settings, MessageSink& sink) {
     const std::string dir = GetProgramDir();
@@ -91,8 +105,7 @@ int RunCommandLineJob(const CommandLine& cl) {
         case CommandLine::Mode::Pdf:
             break;
     }
-    std::fputs(FormatText(LoadString(IDS_CLI_BAD_ARGUMENTS), {cl.error}).c_str(), stderr);
-    return kExitUsage;
+    return UsageError(cl.error);
 }
 
 }  // namespace velmora

@@ -23,7 +23,8 @@ public:
     void ShowMessage(const Message& message) override;
 };
 
-// A message's text as a job prints it, ending in a line break.
+// A message's text as a job prints it, ending in a line break; the texts it
+// quotes are escaped as EscapeField does, so no control reaches the terminal.
 std::string TextOf(const Message& message);
 
 // The settings step and the load of `file`, as the window program does them.

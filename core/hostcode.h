@@ -27,6 +27,20 @@ constexpr int HostCodeToIndex(int code) {
     return (d / 256) * kCellsPerFirstByte + d % 256;
 }
 
+// Whether a host code, as a user names it, has a cell: the host space 0x4040
+// (shown for the cell of 0x4140), or a code from 0x4140 to 0x72E9 whose second
+// byte is 0x40 or above. Unlike HostCodeToIndex, 0x4502 has none.
+constexpr bool IsCellHostCode(int code) {
+    return code == kSpaceHostCode || (code >= kFirstHostCode && code <= kLastHostCode && (code & 0xFF) >= 0x40);
+}
+
+// The cell index of a host code as a user names it (0x4040 names cell 0); -1
+// where IsCellHostCode is false.
+constexpr int CellOfHostCode(int code) {
+    if (!IsCellHostCode(code)) return -1;
+    return HostCodeToIndex(code == kSpaceHostCode ? kFirstHostCode : code);
+}
+
 // Host code of a cell index; 0 for an index outside 0..9577.
 constexpr int IndexToHostCode(int index) {
     if (index < 0 || index >= kCellCount) return 0;

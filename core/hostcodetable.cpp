@@ -33,17 +33,41 @@ const std::uint8_t* FillerBlock() {
     return block.data();
 }
 
-// Creates or truncates temp.tbl for reading and writing, without following a
-// symbolic link, and only as a regular file that is neither marked read-only
-// nor held by another loader.
-UniqueFd CreateTempTbl(const std::string& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644));
-    if (!fd.valid()) return fd;
+// Opens temp.tbl empty for reading and writing, locked against other loaders,
+// without following a symbolic link. A file this call creates is made readable
+// and writable by its owner whatever the umask, so later loads can use it; a
+// file that was already there is used only as a regular file not marked
+// read-only. On failure `reason` says why, where that can be said.
+UniqueFd CreateTempTbl(const std::string& path, std::string& reason) {
+    constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    UniqueFd fd(::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0644));
+    const bool created = fd.valid();
+    if (!created && errno == EEXIST) fd = UniqueFd(::open(path.c_str(), kFlags));
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-        ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd.get(), 0) != 0)
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {
+        reason = ErrnoText(errno);
         return UniqueFd{};
+    }
+    if (!S_ISREG(st.st_mode)) return UniqueFd{};
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        reason = errno == EWOULDBLOCK ? LoadString(IDS_TEMP_IN_USE) : ErrnoText(errno);
+        return UniqueFd{};
+    }
+    if (created) {
+        if (::fchmod(fd.get(), (st.st_mode & 0777) | S_IRUSR | S_IWUSR) != 0) {
+            reason = ErrnoText(errno);
+            return UniqueFd{};
+        }
+        return fd;
+    }
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        reason = ErrnoText(EACCES);  // what opening it for writing says to anyone but root
+        return UniqueFd{};
+    }
+    if (::ftruncate(fd.get(), 0) != 0) {
+        reason = ErrnoText(errno);
+        return UniqueFd{};
+    }
     return fd;
 }
 
@@ -107,10 +131,12 @@ int OpenTblFile(const std::string& path) {
 
 LoadResult HostCodeTable::LoadTblFile(const std::string& givenPath, int fileSize,
                                       const std::string& tempPath, MessageSink& sink) {
-    // Messages, the caption and the printed header name the file by its full path.
+    // Messages, the caption and the printed header name the file by its full
+    // path: the current directory put in front, nothing taken out, since after
+    // a symbolic link ".." is not the folder its spelling suggests.
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(givenPath, ec);
-    const std::string path = ec ? givenPath : absolute.lexically_normal().string();
+    const std::string path = ec ? givenPath : absolute.string();
     const UniqueFd fd(OpenTblFile(path));
     if (!fd.valid()) {
         sink.ShowMessage({IDS_TBL_OPEN_FAILED, {path}});
@@ -154,9 +180,10 @@ LoadResult HostCodeTable::ReadTblFile(int fd, int fileSize, const std::string& t
         return LoadResult::Failed;
     }
 
-    UniqueFd temp = CreateTempTbl(tempPath);
+    Message cannotCreate(IDS_TEMP_CREATE_FAILED, {tempPath});
+    UniqueFd temp = CreateTempTbl(tempPath, cannotCreate.detail);
     if (!temp.valid()) {
-        sink.ShowMessage({IDS_TEMP_CREATE_FAILED, {tempPath}});
+        sink.ShowMessage(cannotCreate);
         return LoadResult::Failed;
     }
     if (!WriteTempTbl(temp.get(), buffer.get(), keep, fileSize)) {

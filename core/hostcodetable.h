@@ -36,7 +36,8 @@ public:
     // The whole load of the file at `path`: opens it and reads it with
     // ReadTblFile. A file that does not open is reported (with its full path)
     // and changes nothing, neither the table nor the recorded path; otherwise
-    // the full path is recorded before the read, whatever its outcome.
+    // the full path is recorded before the read, whatever its outcome. The full
+    // path is `path` behind the current directory, its "." and ".." kept.
     LoadResult LoadTblFile(const std::string& path, int fileSize, const std::string& tempPath,
                            MessageSink& sink);
 

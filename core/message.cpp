@@ -110,7 +110,9 @@ std::string FormatText(std::string_view format, const std::vector<MsgArg>& args)
 
 std::string FormatMessageText(const Message& message) {
     const char* text = LoadString(message.id);
-    return text ? FormatText(text, message.args) : std::string{};
+    std::string out = text ? FormatText(text, message.args) : std::string{};
+    if (!message.detail.empty()) out += "\r\n" + message.detail;
+    return out;
 }
 
 std::string ToDisplayLineBreaks(std::string_view text) {

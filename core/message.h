@@ -22,6 +22,7 @@ struct Message {
     int id;
     std::vector<MsgArg> args;
     MsgIcon icon;
+    std::string detail;  // why it happened, shown on a line of its own after the text; may be empty
 };
 
 class MessageSink {
@@ -37,7 +38,8 @@ public:
 std::string FormatText(std::string_view format, const std::vector<MsgArg>& args);
 
 // The message's text: its string from the table, formatted with its
-// arguments; line breaks stay as the table has them ("\r\n").
+// arguments, then its detail (if any) after a line break; line breaks stay as
+// the table has them ("\r\n").
 std::string FormatMessageText(const Message& message);
 
 // `text` with every "\r\n" (and lone '\r') as '\n', as screens and terminals want it.

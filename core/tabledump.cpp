@@ -1,6 +1,7 @@
 #include "core/tabledump.h"
 
 #include "core/cellcontent.h"
+#include "core/textescape.h"
 
 #include <cstdio>
 
@@ -16,7 +17,7 @@ std::string DumpTable(const HostCodeTable& table) {
         char head[16];
         std::snprintf(head, sizeof head, "%04X\t%02X%02X\t", cell.ShownHostCode(), cell.lead, cell.trail);
         out += head;
-        out += cell.text;
+        out += EscapeField(cell.text);
         out += '\n';
     }
     return out;

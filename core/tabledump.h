@@ -10,8 +10,9 @@ namespace velmora {
 
 // HOST: 4 upper-case hex digits (the cell of 0x4140 as 4040); PC: the cell's
 // two bytes as 4 hex digits; CHAR: the cell decoded to UTF-8, empty when the
-// cell is undefined, starts with a zero byte or does not decode. Empty
-// without a table.
+// cell is undefined, starts with a zero byte or does not decode, and escaped
+// as EscapeField does so that every cell keeps one line of three fields.
+// Empty without a table.
 std::string DumpTable(const HostCodeTable& table);
 
 }  // namespace velmora

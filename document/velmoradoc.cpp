@@ -33,7 +33,7 @@ void CVelmoraDoc::LoadFile(const std::string& path) {
     emit TableStateChanged(m_table.HasTable());
     if (result == LoadResult::IoError) return;
     emit UpdateAllViews();
-    m_platform.SetCaption(path);
+    m_platform.SetCaption(m_table.TblFilePath());
 }
 
 void CVelmoraDoc::OnKanjiSearch() {

@@ -27,9 +27,10 @@ public:
     void OnTblFileLoad();
 
     // The load command for a known path (the command line's FILE): opens and
-    // reads it, refreshes the views and captions the window with the path. A
-    // file that does not open is reported and changes nothing; a file error on
-    // temp.tbl is reported and leaves views and caption as they were.
+    // reads it, refreshes the views and captions the window with the recorded
+    // full path, as the printed header names it. A file that does not open is
+    // reported and changes nothing; a file error on temp.tbl is reported and
+    // leaves views and caption as they were.
     void LoadFile(const std::string& path);
 
     // The search command: the search dialog, then the scan; the found cell

@@ -27,6 +27,7 @@ constexpr Entry kStrings[] = {
     {IDS_READING, "指定の漢字「%s（%4X）」の読みは\r\n\r\n%s\r\n\r\nです。"},
     {IDS_SEARCH_TEXT_BAD,
      "検索する漢字は、漢字１文字か、対象漢字のS-JISｺｰﾄﾞを１６進４桁で指定して下さい。"},
+    {IDS_TEMP_IN_USE, "別のVelmoraが使用中です。"},
     {IDS_TEMP_WRITE_FAILED, "表示用のテンポラリファイル「%s」に書き込めません。\r\n%s"},
     {IDS_TEMP_SEEK_FAILED, "表示用のテンポラリファイル「%s」の位置付けができません。\r\n%s"},
     {IDS_TEMP_READ_FAILED, "表示用のテンポラリファイル「%s」が読み込めません。\r\n%s"},

@@ -20,6 +20,7 @@ namespace velmora {
 namespace {
 
 using test::RecordingPlatform;
+using test::ScopedCurrentDir;
 using test::TempDir;
 using test::WriteFile;
 
@@ -75,6 +76,18 @@ TEST_F(Shell, CommandsFollowTheTable) {
     ExpectTableCommands(false);
     EXPECT_EQ(platform.captions.back(), dir / "SHORT.TBL");
     EXPECT_EQ(platform.waitDepth, 0);
+}
+
+TEST_F(Shell, CaptionShowsTheRecordedPath) {
+    // As `velmora GOOD.TBL` and a typed name load it: the caption names the file as the printed header does.
+    const ScopedCurrentDir here(dir.path());
+    const std::string cwd = std::filesystem::current_path().string();
+    app->Doc().LoadFile("GOOD.TBL");
+    EXPECT_EQ(platform.captions.back(), cwd + "/GOOD.TBL");
+    Load("SHORT.TBL");
+    EXPECT_EQ(platform.MessageIds(), std::vector<int>{IDS_TBL_WRONG_SIZE});
+    EXPECT_EQ(platform.captions.back(), cwd + "/SHORT.TBL");
+    EXPECT_EQ(platform.captions.back(), app->Doc().Table().TblFilePath());
 }
 
 TEST_F(Shell, BlockedTempTblAfterAGoodLoad) {

@@ -14,6 +14,7 @@ namespace velmora {
 namespace {
 
 using test::ReadFile;
+using test::TableFile;
 using test::TempDir;
 using test::WriteFile;
 
@@ -94,7 +95,6 @@ TEST_F(Cli, FindAndReading) {
         {"--reading 4F58", 0, "指定の漢字「漢（4F58）」の読みは\n\n「カン」\n\nです。\n", ""},
         {"--reading 6941", 1, "", ""},   // the host's own characters
         {"--reading 41FF", 1, "", ""},   // no PC code
-        {"--reading zz", 1, "", ""},
     };
     for (const Case& c : cases) {
         const Outcome r = Start(c.args + " '" VELMORA_SAMPLE "'");
@@ -102,6 +102,111 @@ TEST_F(Cli, FindAndReading) {
         EXPECT_EQ(r.out, c.out) << c.args;
         EXPECT_EQ(r.err, c.err) << c.args;
     }
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A table whose cells hold control characters and backslashes; every other cell holds 亜.
+std::string ControlTable() {
+    return TableFile([](int code) -> std::string {
+        switch (code) {
+            case 0x4141: return "\x0A\x41";  // LF A
+            case 0x4142: return "\x09\x41";  // TAB A
+            case 0x4143: return "\x0D\x0A";  // CR LF
+            case 0x4144: return "\x5C\x41";  // backslash A
+            case 0x4145: return "\x7F\x1B";  // DEL ESC
+            case 0x4146: return {'A', '\0'};
+            default: return "\x88\x9F";
+        }
+    });
+}
+
+TEST_F(Cli, DumpKeepsOneLineAndThreeFieldsPerCell) {
+    WriteFile(dir / "CTRL.TBL", ControlTable());
+    const Outcome r = Start("--dump '" + (dir / "CTRL.TBL") + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 9578u);
+    for (const std::string& line : lines) {
+        ASSERT_EQ(std::count(line.begin(), line.end(), '\t'), 2) << line;
+        ASSERT_EQ(line.find('\r'), std::string::npos) << line;
+    }
+    EXPECT_EQ(lines[1], "4141\t0A41\t\\nA");
+    EXPECT_EQ(lines[2], "4142\t0941\t\\tA");
+    EXPECT_EQ(lines[3], "4143\t0D0A\t\\r\\n");
+    EXPECT_EQ(lines[4], "4144\t5C41\t\\\\A");
+    EXPECT_EQ(lines[5], "4145\t7F1B\t\\x7F\\x1B");
+    EXPECT_EQ(lines[6], "4146\t4100\tA");
+    EXPECT_EQ(lines[7], "4147\t889F\t亜");
+}
+
+TEST_F(Cli, FindAndReadingPrintNoRawControls) {
+    WriteFile(dir / "CTRL.TBL", ControlTable());
+    struct Case {
+        std::string args;
+        int status;
+        std::string out, err;
+    };
+    const Case cases[] = {
+        {"--find 0A41", 0, "指定の漢字「\\nA（ A41）」はホストコード「4141」に見つかりました。\n", ""},
+        {"--find 7F1B", 0, "指定の漢字「\\x7F\\x1B（7F1B）」はホストコード「4145」に見つかりました。\n", ""},
+        {"--find \"$(printf '\\t\\t')\"", 1, "", "指定の漢字「\\t\\t」は見つかりません。\n"},
+        {"--reading 4143", 0, "指定の漢字「\\r\\n（4143）」の読みは\n\n\n\nです。\n", ""},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = Start(c.args + " '" + (dir / "CTRL.TBL") + "'");
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_EQ(r.out, c.out) << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
+    }
+}
+
+TEST_F(Cli, MalformedTextsAreUsageErrorsBeforeAnyLoad) {
+    const std::string badText = "検索する漢字は、漢字１文字か、対象漢字のS-JISｺｰﾄﾞを１６進４桁で指定して下さい。\n";
+    auto badHost = [](const std::string& host) {
+        return "velmora: 引数が正しくありません: " + host + "\n'velmora --help' で使い方を表示します。\n";
+    };
+    WriteFile(dir / "SHORT.TBL", std::string(100, 'x'));
+    for (const std::string& file : {std::string(VELMORA_SAMPLE), dir / "MISSING.TBL", dir / "SHORT.TBL"}) {
+        struct Case {
+            std::string args;
+            std::string err;
+        };
+        const Case cases[] = {
+            {"--find abc", badText},
+            {"--find 12345", badText},
+            {"--reading zz", badHost("zz")},
+            {"--reading 4F5", badHost("4F5")},
+            {"--reading 4F58A", badHost("4F58A")},
+            {"--reading ''", badHost("")},
+            {"--reading ' 4F5'", badHost(" 4F5")},
+        };
+        for (const Case& c : cases) {
+            const Outcome r = Start(c.args + " '" + file + "'");
+            EXPECT_EQ(r.status, 2) << c.args << ' ' << file;
+            EXPECT_EQ(r.out, "") << c.args << ' ' << file;
+            EXPECT_EQ(r.err, c.err) << c.args << ' ' << file;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "temp.tbl"));  // nothing was loaded
+}
+
+TEST_F(Cli, ReadingOutsideTheHostCodeSpaceHasNothingToRead) {
+    // 4502 would land on the cell of 4542 if the second byte went unchecked.
+    for (const char* host : {"4502", "453F", "72EA", "72FF", "7341", "4041", "0000", "FFFF"}) {
+        const Outcome r = Start(std::string("--reading ") + host + " '" VELMORA_SAMPLE "'");
+        EXPECT_EQ(r.status, 1) << host;
+        EXPECT_EQ(r.out, "") << host;
+        EXPECT_EQ(r.err, "") << host;
+    }
+    const Outcome lower = Start("--reading 4f58 '" VELMORA_SAMPLE "'");
+    EXPECT_EQ(lower.status, 0);
+    EXPECT_EQ(lower.out, "指定の漢字「漢（4F58）」の読みは\n\n「カン」\n\nです。\n");
 }
 
 TEST_F(Cli, UsageErrorsExitWith2) {

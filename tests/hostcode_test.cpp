@@ -30,6 +30,21 @@ TEST(HostCode, HostCodeToIndexWorkedValues) {
     for (const Pair& c : cases) EXPECT_EQ(HostCodeToIndex(c.in), c.out) << std::hex << "code 0x" << c.in;
 }
 
+TEST(HostCode, CellOfHostCodeKnowsTheHostCodeSpace) {
+    // The codes a user may name: 4040 is the cell of 4140; second bytes 40..FF of first bytes 41..72 up to 72E9.
+    const Pair cases[] = {{0x4040, 0},     {0x4140, 0},     {0x4141, 1},     {0x41FF, 191},   {0x4240, 192},
+                          {0x4542, 770},   {0x72E9, 9577},  {0x4502, -1},    {0x413F, -1},    {0x4200, -1},
+                          {0x723F, -1},    {0x72EA, -1},    {0x72FF, -1},    {0x7341, -1},    {0x4041, -1},
+                          {0x403F, -1},    {0x4000, -1},    {0x0000, -1},    {0xFFFF, -1},    {-1, -1},
+                          {INT_MIN, -1},   {INT_MAX, -1}};
+    for (const Pair& c : cases) {
+        EXPECT_EQ(CellOfHostCode(c.in), c.out) << std::hex << "code 0x" << c.in;
+        EXPECT_EQ(IsCellHostCode(c.in), c.out >= 0) << std::hex << "code 0x" << c.in;
+    }
+    // Every cell is named by the code it is shown under.
+    for (int i = 0; i < kCellCount; ++i) ASSERT_EQ(CellOfHostCode(ShownHostCode(IndexToHostCode(i))), i);
+}
+
 TEST(HostCode, RowToHostCodeWorkedValues) {
     const Pair cases[] = {{-1, 0},        {0, 0x4140},    {1, 0x4148},    {23, 0x41F8},
                           {24, 0x4240},   {1176, 0x7240}, {1196, 0x72E0}, {1197, 0x72E8},

@@ -1,4 +1,5 @@
 #include "core/hostcodetable.h"
+#include "core/posixfile.h"
 #include "res/strings.h"
 #include "tests/testutil.h"
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <filesystem>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velmora {
@@ -16,6 +18,7 @@ namespace {
 
 using test::ReadFile;
 using test::RecordingSink;
+using test::ScopedCurrentDir;
 using test::TempDir;
 using test::WriteFile;
 
@@ -189,16 +192,19 @@ TEST_F(Load, BlockedTempTblIsReportedAndLeftUntouched) {
     struct Blocker {
         const char* name;
         std::function<void(const std::string&)> make;
+        std::string reason;  // the system's text after the message, where there is one
     };
     const Blocker blockers[] = {
-        {"directory", [](const std::string& p) { std::filesystem::create_directory(p); }},
-        {"symbolic link", [&](const std::string& p) { std::filesystem::create_symlink(dir / "target", p); }},
-        {"dangling link", [&](const std::string& p) { std::filesystem::create_symlink(dir / "nowhere", p); }},
-        {"fifo", [&](const std::string& p) { ::mkfifo(p.c_str(), 0644); }},
+        {"directory", [](const std::string& p) { std::filesystem::create_directory(p); }, ErrnoText(EISDIR)},
+        {"symbolic link", [&](const std::string& p) { std::filesystem::create_symlink(dir / "target", p); },
+         ErrnoText(ELOOP)},
+        {"dangling link", [&](const std::string& p) { std::filesystem::create_symlink(dir / "nowhere", p); },
+         ErrnoText(ELOOP)},
+        {"fifo", [&](const std::string& p) { ::mkfifo(p.c_str(), 0644); }, ""},
         {"read-only file", [](const std::string& p) {
              WriteFile(p, "old");
              std::filesystem::permissions(p, std::filesystem::perms::owner_read);
-         }},
+         }, ErrnoText(EACCES)},
     };
     for (const Blocker& b : blockers) {
         SCOPED_TRACE(b.name);
@@ -207,7 +213,8 @@ TEST_F(Load, BlockedTempTblIsReportedAndLeftUntouched) {
         sink.messages.clear();
         EXPECT_EQ(Run(Pattern(24000), 24000), LoadResult::Failed);
         EXPECT_FALSE(table.HasTable());
-        EXPECT_EQ(sink.LastText(), "表示用のテンポラリファイル「" + temp() + "」が作成できません。");
+        EXPECT_EQ(sink.LastText(), "表示用のテンポラリファイル「" + temp() + "」が作成できません。" +
+                                       (b.reason.empty() ? "" : "\r\n" + b.reason));
     }
     EXPECT_EQ(ReadFile(dir / "target"), "keep me");
     EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
@@ -220,8 +227,78 @@ TEST_F(Load, TempTblHeldByAnotherLoaderIsReported) {
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
     EXPECT_EQ(Run(Pattern(24000), 24000), LoadResult::Failed);
     EXPECT_EQ(sink.Ids(), std::vector<int>{IDS_TEMP_CREATE_FAILED});
+    // Message 3003 as it stands, and why: another program holds the file.
+    EXPECT_EQ(sink.LastText(), "表示用のテンポラリファイル「" + temp() + "」が作成できません。\r\n別のVelmoraが使用中です。");
     EXPECT_EQ(ReadFile(temp()), "busy");
     ::close(holder);
+
+    // Released, the next load goes through.
+    EXPECT_EQ(Run(Pattern(24000), 24000), LoadResult::Loaded);
+}
+
+// Sets the process's file mode creation mask for its lifetime.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : previous_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(previous_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t previous_;
+};
+
+TEST_F(Load, TempTblTheLoadCreatesStaysUsableWhateverTheUmask) {
+    for (const mode_t mask : {mode_t{0277}, mode_t{0222}, mode_t{0777}}) {
+        SCOPED_TRACE(mask);
+        std::filesystem::remove(temp());
+        const ScopedUmask guard(mask);
+        for (int load = 1; load <= 2; ++load) {
+            sink.messages.clear();
+            ASSERT_EQ(Run(Pattern(24000), 24000), LoadResult::Loaded) << "load " << load << ": " << sink.LastText();
+            EXPECT_EQ(ReadFile(temp()).size(), 25728u);
+            struct stat st {};
+            ASSERT_EQ(::stat(temp().c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0600, 0600u);
+            EXPECT_EQ(st.st_mode & 0177 & mask, 0u);  // nothing the mask withholds is given to others
+        }
+    }
+}
+
+TEST_F(Load, PathsKeepTheirDotDotsAsTheSystemResolvesThem) {
+    // lx/sub/link points at other/deep, so lx/sub/link/.. is other, not lx/sub.
+    std::filesystem::create_directories(dir / "lx/sub");
+    std::filesystem::create_directories(dir / "other/deep");
+    std::filesystem::create_directory_symlink(dir / "other/deep", dir / "lx/sub/link");
+    const std::string file = Pattern(24000);
+    WriteFile(dir / "other/HOST.TBL", file);
+    const ScopedCurrentDir here(dir.path());
+    const std::string cwd = std::filesystem::current_path().string();
+    const std::string spelled = "lx/sub/link/../HOST.TBL";
+    struct Case {
+        std::string given;
+        std::string recorded;  // the current directory put in front, nothing removed
+    };
+    const Case cases[] = {
+        {dir / spelled, dir / spelled},
+        {spelled, cwd + "/" + spelled},
+        {"./" + spelled, cwd + "/./" + spelled},
+    };
+    // Then again with another file at the spelling's lexical form, which must not be taken instead.
+    for (const bool decoy : {false, true}) {
+        if (decoy) WriteFile(dir / "lx/sub/HOST.TBL", std::string(24000, 'x'));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.given + (decoy ? " with a decoy" : ""));
+            sink.messages.clear();
+            ASSERT_EQ(table.LoadTblFile(c.given, 24000, temp(), sink), LoadResult::Loaded) << sink.LastText();
+            EXPECT_EQ(table.TblFilePath(), c.recorded);
+            EXPECT_EQ(Cell(table, 0x4141), file.substr(2, 2));
+        }
+    }
+    // A file that does not open is named by the same recorded path.
+    sink.messages.clear();
+    EXPECT_EQ(table.LoadTblFile("lx/sub/link/../NONE.TBL", 24000, temp(), sink), LoadResult::OpenFailed);
+    EXPECT_EQ(sink.messages.at(0).args, std::vector<MsgArg>{cwd + "/lx/sub/link/../NONE.TBL"});
 }
 
 }  // namespace

@@ -43,6 +43,18 @@ TEST(FormatText, LoadMessagesReadAsTheUserSeesThem) {
     EXPECT_EQ(LoadString(12345), nullptr);
 }
 
+TEST(FormatText, AReasonFollowsOnALineOfItsOwn) {
+    Message busy(IDS_TEMP_CREATE_FAILED, {std::string("/p/temp.tbl")});
+    busy.detail = "別のVelmoraが使用中です。";
+    EXPECT_EQ(FormatMessageText(busy),
+              "表示用のテンポラリファイル「/p/temp.tbl」が作成できません。\r\n別のVelmoraが使用中です。");
+    // Any message can carry one; without one the text is the table's alone.
+    Message found(IDS_KANJI_FOUND, {std::string("漢"), 0x8ABFLL, 0x4F58LL});
+    const std::string plain = FormatMessageText(found);
+    found.detail = "x";
+    EXPECT_EQ(FormatMessageText(found), plain + "\r\nx");
+}
+
 TEST(FormatText, DisplayLineBreaks) {
     EXPECT_EQ(ToDisplayLineBreaks("a\r\nb\rc\nd"), "a\nb\nc\nd");
 }

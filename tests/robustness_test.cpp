@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -162,13 +163,15 @@ TEST(Faults, ReadOnlyProgramFolder) {
     EXPECT_EQ(s.GetDispFontSize(), 360);
     EXPECT_EQ(ReadFile(folder / "Velmora.INI"), ini);
 
-    // The program itself: the load cannot make temp.tbl and says so.
+    // The program itself: the load cannot make temp.tbl and says so, and why
+    // (in the untranslated words of the system: the job sets no locale).
     QProcess run;
     run.start(QString::fromStdString(folder / "velmora"), {"--dump", VELMORA_SAMPLE});
     ASSERT_TRUE(run.waitForFinished(30000));
     EXPECT_EQ(run.exitCode(), 1);
     EXPECT_EQ(QString::fromUtf8(run.readAllStandardError()).toStdString(),
-              "表示用のテンポラリファイル「" + (folder / "temp.tbl") + "」が作成できません。\n");
+              "表示用のテンポラリファイル「" + (folder / "temp.tbl") + "」が作成できません。\n" +
+                  ::strerrordesc_np(EROFS) + "\n");
     EXPECT_EQ(ReadFile(folder / "Velmora.INI"), ini);
 }
 

@@ -20,6 +20,15 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
+ScopedCurrentDir::ScopedCurrentDir(const std::filesystem::path& dir) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+}
+
+ScopedCurrentDir::~ScopedCurrentDir() {
+    std::error_code ec;
+    std::filesystem::current_path(previous_, ec);
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -49,6 +58,21 @@ std::string MakeTblFile(const std::vector<std::pair<int, int>>& codes, std::size
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string TableFile(const std::function<std::string(int hostCode)>& cell) {
+    std::string file(24000, '\x88');
+    auto put = [&](std::size_t at, int code) {
+        std::string bytes = cell(code);
+        bytes.resize(2, '\0');
+        file.replace(at, 2, bytes);
+    };
+    put(0, 0x4140);
+    std::size_t at = 2;
+    for (int first = 0x41; at + 2 <= file.size(); ++first)
+        for (int second = 0x41; second <= 0xFE && at + 2 <= file.size(); ++second, at += 2)
+            put(at, first << 8 | second);
+    return file;
 }
 
 std::vector<int> RecordingSink::Ids() const {

@@ -6,6 +6,7 @@
 #include "core/message.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,18 @@ private:
     std::filesystem::path path_;
 };
 
+// Makes `dir` the current directory for its lifetime, then goes back.
+class ScopedCurrentDir {
+public:
+    explicit ScopedCurrentDir(const std::filesystem::path& dir);
+    ~ScopedCurrentDir();
+    ScopedCurrentDir(const ScopedCurrentDir&) = delete;
+    ScopedCurrentDir& operator=(const ScopedCurrentDir&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
 void WriteFile(const std::string& path, const std::string& bytes);
 
 // Where a table file holds the PC code of host code `host` (first byte 0x41..,
@@ -40,6 +53,11 @@ std::string MakeTblFile(const std::vector<std::pair<int, int>>& codes, std::size
 // `file` with the PC codes of `codes` set (host code -> PC code).
 std::string WithCodes(std::string file, const std::vector<std::pair<int, int>>& codes);
 std::string ReadFile(const std::string& path);
+
+// The bytes of a 24000-byte table file in which the cell of every host code
+// the file carries (0x4140, then second bytes 0x41..0xFE of each first byte)
+// holds the two bytes `cell` gives for it; bytes past the last cell are 0x88.
+std::string TableFile(const std::function<std::string(int hostCode)>& cell);
 
 class RecordingSink : public MessageSink {
 public:

@@ -1,0 +1,18 @@
+#pragma once
+
+// Text made safe for one field of a line of output: nothing in it can end
+// the line, split the field or reach a terminal as a control.
+
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+// `utf8` with a backslash as "\\", TAB as "\t", LF as "\n", CR as "\r", and
+// every other C0 control, DEL and C1 control (U+0080..U+009F) as "\xHH" of
+// its code point (upper-case digits). A byte that does not belong to a
+// well-formed UTF-8 character is written "\xHH" of its value. Everything
+// else stays as it is.
+std::string EscapeField(std::string_view utf8);
+
+}  // namespace velmora

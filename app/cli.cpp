@@ -6,6 +6,7 @@
 #include "core/kanjisearch.h"
 #include "core/message.h"
 #include "core/reading.h"
+#include "core/safefile.h"
 #include "core/settings.h"
 #include "core/tabledump.h"
 #include "res/strings.h"
@@ -16,8 +17,12 @@
 namespace velmora {
 namespace {
 
+// Writes `text` to standard output; a failure is said on stderr.
 bool WriteStdout(const std::string& text) {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+    std::string error;
+    if (WriteFileContents(std::string(kStandardOutputName), text, &error)) return true;
+    StderrSink().ShowMessage(Message(IDS_CLI_STDOUT_WRITE_FAILED, {error}));
+    return false;
 }
 
 bool Load(const std::string& file, HostCodeTable& table, MessageSink& sink) {
@@ -51,12 +56,13 @@ int Find(const std::string& text, const std::string& file) {
 
 int Reading(const std::string& host, const std::string& file) {
     HostCodeTable table;
+    Settings settings;
     StderrSink sink;
-    if (!Load(file, table, sink)) return kExitFailed;
+    if (!LoadTableForJob(file, table, settings, sink)) return kExitFailed;
     // Four hex digits; 4040, the host space, is the cell of 0x4140.
     const int code = HexToInt(host);
     const int index = HostCodeToIndex(code == kSpaceHostCode ? kFirstHostCode : code);
-    KanjidicConverter converter;
+    KanjidicConverter converter(settings.GetKanjidicFile());
     const auto message = ReadingMessage(index, table, converter);
     if (!message) return kExitFailed;
     return WriteStdout(TextOf(*message)) ? kExitOk : kExitFailed;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace velmora {
 
@@ -28,10 +29,11 @@ std::optional<std::string> IconvConverter::Convert(std::string_view in, const ch
         }
         // EILSEQ, or EINVAL for a sequence cut short at the end.
         if (!replacement) return std::nullopt;
-        out.resize(done);
-        out += replacement;
-        done = out.size();
-        out.resize(done + srcLeft * 2 + 8);
+        // The buffer only ever doubles: growing it per bad sequence made text full of them quadratic.
+        const std::size_t extra = std::strlen(replacement);
+        if (out.size() - done < extra) out.resize(std::max(out.size() * 2, done + extra));
+        std::memcpy(out.data() + done, replacement, extra);
+        done += extra;
         const std::size_t skip = std::clamp<std::size_t>(badLength ? badLength({src, srcLeft}) : 1, 1, srcLeft);
         src += skip;
         srcLeft -= skip;

@@ -31,6 +31,7 @@ constexpr Entry kStrings[] = {
     {IDS_TEMP_SEEK_FAILED, "表示用のテンポラリファイル「%s」の位置付けができません。\r\n%s"},
     {IDS_TEMP_READ_FAILED, "表示用のテンポラリファイル「%s」が読み込めません。\r\n%s"},
     {IDS_TBL_READ_FAILED, "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\r\n%s\r\nが読み込めません。\r\n%s"},
+    {IDS_NOT_A_REGULAR_FILE, "通常のﾌｧｲﾙではないため書き込みません。"},
     {IDS_PRINT_HEADER, "ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ名：%s　　　ﾌｫﾝﾄ名：%s　　（%d/%d頁）"},
     {IDS_PDF_WRITE_FAILED, "PDFﾌｧｲﾙ「%s」が書き込めません。\r\n%s"},
     {IDS_APP_TITLE, "Velmora"},
@@ -54,6 +55,7 @@ constexpr Entry kStrings[] = {
     {IDS_CLI_NO_DISPLAY,
      "velmora: 画面に接続できません (DISPLAY が設定されていません)。\n"
      "ｺﾏﾝﾄﾞﾗｲﾝの使い方は 'velmora --help' で表示します。\n"},
+    {IDS_CLI_STDOUT_WRITE_FAILED, "velmora: 標準出力に書き込めません。\n%s"},
 };
 
 constexpr bool SortedById() {

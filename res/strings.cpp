@@ -48,7 +48,7 @@ constexpr Entry kStrings[] = {
      "  --dump FILE   表示ﾃｰﾌﾞﾙを1行1ｺｰﾄﾞで出力します (HOST<TAB>PC<TAB>文字、UTF-8)\n"
      "  --find TEXT FILE     TEXT (漢字１文字、またはS-JISｺｰﾄﾞ16進4桁) のﾎｽﾄｺｰﾄﾞを探します\n"
      "  --reading HOST FILE  ﾎｽﾄｺｰﾄﾞHOST (16進4桁) の文字の読みを表示します\n"
-     "  --pdf OUT FILE       全ﾍﾟｰｼﾞをPDFﾌｧｲﾙOUT (A4) に出力します\n"
+     "  --pdf OUT FILE       全ﾍﾟｰｼﾞをPDFﾌｧｲﾙOUT (A4、- は標準出力) に出力します\n"
      "  --help        この説明を表示します\n"
      "  --version     ﾊﾞｰｼﾞｮﾝを表示します\n"},
     {IDS_CLI_BAD_ARGUMENTS, "velmora: 引数が正しくありません: %s\n'velmora --help' で使い方を表示します。\n"},

@@ -80,6 +80,8 @@ IniFile IniFile::FromText(std::string_view text) {
         ini.lines_.push_back({std::string(text.substr(pos, end - pos)), eol});
         pos = end + eol.size();
     }
+    // A CR that ends a file of LF or CR LF lines is a CR LF cut short: it stays with the
+    // last line, where it is a blank, and that line gets the file's ending when one is needed.
     if (!ini.lines_.empty() && ini.lines_.back().eol == "\r" && ini.eol_ != "\r") {
         Line& last = ini.lines_.back();
         last.text += '\r';

@@ -6,6 +6,7 @@
 #include "core/kanjisearch.h"
 #include "core/message.h"
 #include "core/reading.h"
+#include "core/safefile.h"
 #include "core/settings.h"
 #include "core/tabledump.h"
 #include "core/textescape.h"
@@ -17,8 +18,12 @@
 namespace velmora {
 namespace {
 
+// Writes `text` to standard output; a failure is said on stderr.
 bool WriteStdout(const std::string& text) {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+    std::string error;
+    if (WriteFileContents(std::string(kStandardOutputName), text, &error)) return true;
+    StderrSink().ShowMessage(Message(IDS_CLI_STDOUT_WRITE_FAILED, {error}));
+    return false;
 }
 
 int UsageError(const std::string& what) {
@@ -60,10 +65,11 @@ int Reading(const std::string& host, const std::string& file) {
     // Four hex digits, checked before the load; a code with no cell has nothing to read.
     if (host.size() != 4 || HexToInt(host) < 0) return UsageError(host);
     HostCodeTable table;
+    Settings settings;
     StderrSink sink;
-    if (!Load(file, table, sink)) return kExitFailed;
+    if (!LoadTableForJob(file, table, settings, sink)) return kExitFailed;
     const int index = CellOfHostCode(HexToInt(host));
-    KanjidicConverter converter;
+    KanjidicConverter converter(settings.GetKanjidicFile());
     const auto message = ReadingMessage(index, table, converter);
     if (!message) return kExitFailed;
     return WriteStdout(TextOf(*message)) ? kExitOk : kExitFailed;

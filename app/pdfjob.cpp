@@ -22,10 +22,11 @@ int RunPdfJob(int& argc, char** argv, const CommandLine& cl) {
     StderrSink sink;
     if (!LoadTableForJob(cl.file, table, settings, sink)) return kExitFailed;
 
-    QString error;
+    // OUT keeps its bytes: a name that is not UTF-8 never passes through a QString.
+    std::string error;
     const PagePainter pages(table, settings.GetShowFontName());
-    if (!ExportPdf(pages, QString::fromStdString(cl.value), QString::fromUtf8(LoadString(IDS_UNTITLED)), &error)) {
-        sink.ShowMessage(Message(IDS_PDF_WRITE_FAILED, {cl.value, error.toStdString()}));
+    if (!ExportPdf(pages, cl.value, QString::fromUtf8(LoadString(IDS_UNTITLED)), &error)) {
+        sink.ShowMessage(Message(IDS_PDF_WRITE_FAILED, {cl.value, error}));
         return kExitFailed;
     }
     return kExitOk;

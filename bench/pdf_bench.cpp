@@ -53,12 +53,12 @@ QRect U(const Rect& r) { return QRect(r.left * 10, r.top * 10, r.width() * 10, r
 void BM_ExportPdf(benchmark::State& state) {
     Fixture& f = F();
     const PagePainter pages(f.table, "IBM MINCHO");
-    const QString path = QString::fromStdString(f.dir + "pages.pdf");
+    const std::string path = f.dir + "pages.pdf";
     for (auto _ : state) {
-        QString error;
+        std::string error;
         if (!ExportPdf(pages, path, "bench", &error)) std::abort();
     }
-    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path.toStdString()));
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
 }
 BENCHMARK(BM_ExportPdf)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 
 #include <iconv.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,10 +23,12 @@ public:
     // How many bytes at the start of `rest` make up one sequence that does not convert.
     using BadLength = std::size_t (*)(std::string_view rest);
 
-    // Converts `in`. A sequence that does not convert is replaced by
-    // `replacement` (which may be empty) and skipped, `badLength` bytes long
-    // (one byte without it); with no replacement it ends the conversion with nullopt.
-    std::optional<std::string> Convert(std::string_view in, const char* replacement, BadLength badLength = nullptr);
+    // Converts `in`, in time linear in its size. A sequence that does not convert
+    // is replaced by `replacement` (which may be empty) and skipped, `badLength`
+    // bytes long (one byte without it); with no replacement, or once more than
+    // `maxBad` sequences were replaced, it ends the conversion with nullopt.
+    std::optional<std::string> Convert(std::string_view in, const char* replacement, BadLength badLength = nullptr,
+                                       std::size_t maxBad = SIZE_MAX);
 
 private:
     iconv_t cd_;

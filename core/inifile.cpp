@@ -1,7 +1,9 @@
 #include "core/inifile.h"
 
 #include "core/cp932.h"
+#include "core/iconvconverter.h"
 #include "core/posixfile.h"
+#include "core/safefile.h"
 
 #include <algorithm>
 #include <climits>
@@ -9,8 +11,8 @@
 namespace velmora {
 namespace {
 
-// Blanks around names and values. A carriage return without its line feed
-// (at the very end of a file, or an old line break) counts as one too.
+// Blanks around names and values. A carriage return that ends a file of LF or
+// CR LF lines (a CR LF cut short) counts as one too.
 constexpr std::string_view kBlanks = " \t\r";
 
 std::string_view Trim(std::string_view s) {
@@ -42,33 +44,48 @@ std::string_view KeyOf(std::string_view line) {
     return eq == std::string_view::npos ? std::string_view{} : Trim(line.substr(0, eq));
 }
 
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF", kUtf16LeBom = "\xFF\xFE", kUtf16BeBom = "\xFE\xFF";
+
 }  // namespace
 
 IniFile IniFile::FromText(std::string_view text) {
     IniFile ini;
-    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") {
+    std::string decoded;
+    if (text.substr(0, 2) == kUtf16LeBom || text.substr(0, 2) == kUtf16BeBom) {
+        ini.encoding_ = text.substr(0, 2) == kUtf16LeBom ? Encoding::Utf16Le : Encoding::Utf16Be;
+        auto utf8 = IconvConverter("UTF-8", ini.encoding_ == Encoding::Utf16Le ? "UTF-16LE" : "UTF-16BE")
+                        .Convert(text.substr(2), nullptr);
+        if (!utf8) {
+            ini.decoded_ = false;
+            return ini;
+        }
+        decoded = std::move(*utf8);
+        text = decoded;
+    } else if (text.substr(0, 3) == kUtf8Bom) {
         // Keep a byte order mark as a line of its own with no ending, so it is written back.
-        ini.lines_.push_back({std::string(text.substr(0, 3)), ""});
+        ini.lines_.push_back({std::string(kUtf8Bom), ""});
         text.remove_prefix(3);
     }
     std::size_t pos = 0;
     bool sawEol = false;
     while (pos < text.size()) {
-        const auto nl = text.find('\n', pos);
-        if (nl == std::string_view::npos) {
+        const auto end = text.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos) {
             ini.lines_.push_back({std::string(text.substr(pos)), ""});
             break;
         }
-        std::size_t end = nl;
-        std::string eol = "\n";
-        if (end > pos && text[end - 1] == '\r') {
-            --end;
-            eol = "\r\n";
-        }
+        const std::string eol = text.substr(end, 2) == "\r\n" ? "\r\n" : std::string(1, text[end]);
         if (!sawEol) ini.eol_ = eol;
         sawEol = true;
         ini.lines_.push_back({std::string(text.substr(pos, end - pos)), eol});
-        pos = nl + 1;
+        pos = end + eol.size();
+    }
+    // A CR that ends a file of LF or CR LF lines is a CR LF cut short: it stays with the
+    // last line, where it is a blank, and that line gets the file's ending when one is needed.
+    if (!ini.lines_.empty() && ini.lines_.back().eol == "\r" && ini.eol_ != "\r") {
+        Line& last = ini.lines_.back();
+        last.text += '\r';
+        last.eol.clear();
     }
     return ini;
 }
@@ -79,7 +96,7 @@ IniFile IniFile::Load(const std::string& path) {
     switch (ReadWholeFile(path, kMaxFileSize, text)) {
         case ReadResult::Ok:
             ini = FromText(text);
-            ini.writable_ = true;
+            ini.writable_ = ini.decoded_;
             break;
         case ReadResult::Missing:
             ini.writable_ = true;
@@ -88,6 +105,7 @@ IniFile IniFile::Load(const std::string& path) {
             break;
     }
     ini.path_ = path;
+    RemoveLeftoverTemporary(path);
     return ini;
 }
 
@@ -175,19 +193,26 @@ void IniFile::SetInt(std::string_view section, std::string_view key, int value) 
     SetString(section, key, std::to_string(value));
 }
 
-std::string IniFile::Text() const {
+std::optional<std::string> IniFile::Encoded() const {
     std::string text;
     for (const Line& line : lines_) {
         text += line.text;
         text += line.eol;
     }
-    return text;
+    if (encoding_ == Encoding::Bytes) return text;
+    const bool le = encoding_ == Encoding::Utf16Le;
+    auto utf16 = IconvConverter(le ? "UTF-16LE" : "UTF-16BE", "UTF-8").Convert(text, nullptr);
+    if (!utf16) return std::nullopt;
+    return std::string(le ? kUtf16LeBom : kUtf16BeBom) + *utf16;
 }
 
 bool IniFile::Save() const {
     if (!changed_) return true;
     if (!writable_ || path_.empty()) return false;
-    return ReplaceFileContents(path_, Text());
+    const auto bytes = Encoded();
+    // Larger than Load() reads, it would be lost to every later start: keep the old file.
+    if (!bytes || bytes->size() > kMaxFileSize) return false;
+    return WriteFileContents(path_, *bytes);
 }
 
 }  // namespace velmora

@@ -3,7 +3,10 @@
 // A Windows-style profile file (sections of key=value lines) that is read
 // and rewritten without losing anything: every line that is not written to
 // stays byte for byte, comments, unknown keys and line endings included.
-// Values may be stored in UTF-8 or in Shift-JIS (as Windows programs wrote them).
+// CR LF, LF and a lone CR each end a line. Values may be stored in UTF-8 or in
+// Shift-JIS (as Windows programs wrote them); a file that starts with a UTF-16
+// byte order mark (little or big endian, as Windows writes "Unicode" profiles)
+// is read and written in UTF-16.
 
 #include <optional>
 #include <string>
@@ -16,8 +19,9 @@ class IniFile {
 public:
     // Reads the file at `path`. A missing file is an empty profile that Save()
     // may create. A file that exists but cannot be read whole (not a regular
-    // file, unreadable, larger than kMaxFileSize) reads as empty and Save()
-    // never writes it, so nothing in it can be lost.
+    // file, unreadable, larger than kMaxFileSize, UTF-16 that does not decode)
+    // reads as empty and Save() never writes it, so nothing in it can be lost.
+    // What a killed Save() of this file may have left beside it is removed.
     static IniFile Load(const std::string& path);
 
     // An in-memory profile from `text`, never saved anywhere.
@@ -40,18 +44,18 @@ public:
     void SetString(std::string_view section, std::string_view key, std::string_view value);
     void SetInt(std::string_view section, std::string_view key, int value);
 
-    // Writes the profile back if it changed, through a temporary file renamed
-    // over the old one, so a failed write leaves the old file whole. Returns
-    // false when it could not be written.
+    // Writes the profile back if it changed, through WriteFileContents: a file
+    // the user may not write is left alone, a failed write leaves the old file
+    // whole, mode, owner and hard links stay. Never writes more than
+    // kMaxFileSize bytes, so that every later Load() reads what it wrote.
+    // Returns false when it could not be written.
     bool Save() const;
 
-    // The profile's bytes as Save() would write them.
-    std::string Text() const;
-
 private:
+    enum class Encoding { Bytes, Utf16Le, Utf16Be };
     struct Line {
-        std::string text;  // without its line ending
-        std::string eol;   // "\n", "\r\n" or "" for a last line without one
+        std::string text;  // without its line ending (UTF-8 in a UTF-16 file)
+        std::string eol;   // "\n", "\r\n", "\r" or "" for a last line without one
     };
     struct KeyRef {
         int line = -1;             // line of the key, -1 when absent
@@ -59,11 +63,16 @@ private:
     };
 
     KeyRef Find(std::string_view section, std::string_view key) const;
+    // The profile's bytes as Save() would write them; nullopt when they cannot be
+    // written in the file's encoding.
+    std::optional<std::string> Encoded() const;
     std::optional<std::string> RawValue(std::string_view section, std::string_view key) const;
 
     std::string path_;
     std::vector<Line> lines_;
     std::string eol_ = "\n";  // ending for new lines: the file's own, if it has one
+    Encoding encoding_ = Encoding::Bytes;
+    bool decoded_ = true;     // false for UTF-16 that does not decode: never written
     bool writable_ = false;
     bool changed_ = false;
 };

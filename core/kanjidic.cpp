@@ -8,14 +8,17 @@
 namespace velmora {
 namespace {
 
-constexpr std::size_t kMaxDictionarySize = 64u << 20;
+constexpr std::size_t kMaxDictionarySize = 16u << 20;  // fourteen times the dictionary Debian ships
+// KANJIDIC is EUC-JP throughout. A few stray bytes are dropped; a file with more
+// than this many is not the dictionary (and would cost one iconv call each).
+constexpr std::size_t kMaxBadSequences = 1u << 16;
 
 bool IsKatakana(char32_t c) { return c >= 0x30A1 && c <= 0x30FA; }
 bool IsHiragana(char32_t c) { return c >= 0x3041 && c <= 0x3096; }
 
 std::optional<std::string> EucJpToUtf8(const std::string& bytes) {
     IconvConverter converter("UTF-8", "EUC-JP");
-    return converter.Convert(bytes, "");  // a byte that is not EUC-JP is dropped
+    return converter.Convert(bytes, "", nullptr, kMaxBadSequences);  // a byte that is not EUC-JP is dropped
 }
 
 }  // namespace

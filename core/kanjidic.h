@@ -25,7 +25,9 @@ struct KanjidicEntry {
 // comment lines and lines that do not start with a character and a space.
 std::optional<KanjidicEntry> ParseKanjidicLine(std::string_view line);
 
-// Reads the dictionary at its first lookup; a missing or unreadable file gives no readings.
+// Reads the dictionary at its first lookup, in time linear in its size; a missing
+// or unreadable file gives no readings, and so does one over 16 MiB or one with
+// more than 65536 byte sequences that are not EUC-JP (a few are dropped).
 class KanjidicConverter : public ReverseConverter {
 public:
     explicit KanjidicConverter(std::string path = kKanjidicPath) : path_(std::move(path)) {}

@@ -32,38 +32,6 @@ ReadResult ReadWholeFile(const std::string& path, std::size_t maxSize, std::stri
     return ReadResult::Ok;
 }
 
-bool ReplaceFileContents(const std::string& path, const std::string& data) {
-    // Write where a symbolic link points, so the link itself stays.
-    std::string target = path;
-    mode_t mode = 0644;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0) {
-        if (S_ISLNK(st.st_mode)) {
-            char* real = ::realpath(path.c_str(), nullptr);
-            if (!real) return false;
-            target = real;
-            std::free(real);
-            if (::stat(target.c_str(), &st) != 0) return false;
-        }
-        if (!S_ISREG(st.st_mode)) return false;
-        mode = st.st_mode & 07777;
-    } else if (errno != ENOENT) {
-        return false;
-    }
-
-    std::string temp = target + ".XXXXXX";
-    UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (!fd.valid()) return false;
-    const bool ok = WriteFull(fd.get(), data.data(), data.size()) && ::fchmod(fd.get(), mode) == 0 &&
-                    ::fsync(fd.get()) == 0;
-    fd.Reset();
-    if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
-}
-
 long long ReadFull(int fd, void* buffer, std::size_t count) {
     auto* p = static_cast<char*>(buffer);
     std::size_t done = 0;

@@ -1,7 +1,8 @@
 #pragma once
 
 // Small POSIX file helpers shared by the core: an owning descriptor, whole-file
-// reads and replacement, and the system's text for an error number.
+// reads, full reads and writes, and the system's text for an error number.
+// Files are written through core/safefile.h.
 
 #include <string>
 #include <utility>
@@ -41,11 +42,6 @@ enum class ReadResult { Ok, Missing, Failed };
 // exist; Failed when it is not a regular file, cannot be read, or holds more
 // than `maxSize` bytes.
 ReadResult ReadWholeFile(const std::string& path, std::size_t maxSize, std::string& out);
-
-// Gives the file at `path` (or the file a symbolic link there points to) the
-// contents `data`: written to a new file beside it and renamed over it, so the
-// old contents stay whole when anything fails. Keeps the old file's mode.
-bool ReplaceFileContents(const std::string& path, const std::string& data);
 
 // Reads up to `count` bytes, retrying short reads until end of file; returns
 // the count obtained, or -1 on an error (errno set).

@@ -30,6 +30,14 @@ Settings Settings::Load(const std::string& iniPath) {
     readInt("FukidashiStringWidth", s.m_nFukidashiStringWidth, kDefaultFukidashiStringWidth);
     readInt("HostCodeTblFileSize", s.m_nHostCodeTblFileSize, kDefaultHostCodeTblFileSize);
 
+    const std::string dictionary = ini.GetString(kSettingsSection, "KanjidicFile").value_or("");
+    if (!dictionary.empty()) {
+        const auto slash = iniPath.rfind('/');
+        s.m_strKanjidicFile = dictionary.front() == '/' || slash == std::string::npos
+                                  ? dictionary
+                                  : iniPath.substr(0, slash + 1) + dictionary;
+    }
+
     // A settings file that cannot be written is not an error: the defaults hold for this run.
     ini.Save();
     return s;

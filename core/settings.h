@@ -1,6 +1,9 @@
 #pragma once
 
-// The five settings of Velmora.INI, read and repaired once at start-up.
+// The five settings of Velmora.INI, read and repaired once at start-up, and
+// the optional place of the kanji dictionary.
+
+#include "core/kanjidic.h"
 
 #include <string>
 
@@ -22,6 +25,8 @@ public:
     // writes back only the keys it repaired (in the order of the members
     // below), keeping every other line of the file. A file that cannot be
     // written is not reported: the defaults hold for this run.
+    // `KanjidicFile` is read, never written: where it is absent or empty the
+    // dictionary is kKanjidicPath; a relative path starts in the INI's folder.
     static Settings Load(const std::string& iniPath);
 
     const std::string& GetShowFontName() const { return m_strShowFontName; }
@@ -29,6 +34,7 @@ public:
     int GetDispFontSize() const { return m_nDispFontSize; }
     int GetFukidashiFontSize() const { return m_nFukidashiFontSize; }
     int GetFukidashiStringWidth() const { return m_nFukidashiStringWidth; }
+    const std::string& GetKanjidicFile() const { return m_strKanjidicFile; }
 
 private:
     std::string m_strShowFontName = kDefaultShowFontName;
@@ -36,6 +42,7 @@ private:
     int m_nDispFontSize = kDefaultDispFontSize;
     int m_nFukidashiFontSize = kDefaultFukidashiFontSize;
     int m_nFukidashiStringWidth = kDefaultFukidashiStringWidth;
+    std::string m_strKanjidicFile = kKanjidicPath;
 };
 
 // The directory of the running executable, ending in '/'.

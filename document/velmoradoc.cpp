@@ -13,7 +13,7 @@ CVelmoraDoc::CVelmoraDoc(const Settings& settings, std::string programDir, Platf
       m_settings(settings),
       m_programDir(std::move(programDir)),
       m_platform(platform),
-      m_converter(std::make_unique<KanjidicConverter>()) {}
+      m_converter(std::make_unique<KanjidicConverter>(settings.GetKanjidicFile())) {}
 
 void CVelmoraDoc::OnTblFileLoad() {
     // The next dialog starts where the last chosen file was.

@@ -1,11 +1,14 @@
 // The settings step on random INI files: every line it does not repair stays
-// byte for byte, in order, and a second run changes nothing (no growth).
+// byte for byte, in order, and a second run changes nothing (no growth). A
+// UTF-16 file is compared as text, and stays UTF-16.
 
+#include "core/iconvconverter.h"
 #include "core/inifile.h"
 #include "core/settings.h"
 #include "fuzz/fuzzutil.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -13,16 +16,24 @@ using namespace velmora;
 
 namespace {
 
-// Lines with their endings; the last may lack one.
+// Lines with their endings (CR LF, LF or a lone CR); the last may lack one.
 std::vector<std::string_view> Lines(std::string_view text) {
     std::vector<std::string_view> lines;
     while (!text.empty()) {
-        const auto nl = text.find('\n');
-        const auto end = nl == std::string_view::npos ? text.size() : nl + 1;
+        auto end = text.find_first_of("\r\n");
+        end = end == std::string_view::npos ? text.size() : end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
         lines.push_back(text.substr(0, end));
         text.remove_prefix(end);
     }
     return lines;
+}
+
+bool IsUtf16(std::string_view bytes) { return bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF"; }
+
+// The text of a file with a UTF-16 byte order mark, in UTF-8; the bytes of any other.
+std::optional<std::string> Text(const std::string& bytes) {
+    if (!IsUtf16(bytes)) return bytes;
+    return IconvConverter("UTF-8", bytes[0] == '\xFF' ? "UTF-16LE" : "UTF-16BE").Convert(bytes.substr(2), nullptr);
 }
 
 std::string_view KeyOf(std::string_view line) {
@@ -42,11 +53,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (s.GetShowFontName().empty() || s.GetDispFontSize() < 1 || s.GetFukidashiFontSize() < 1 ||
         s.GetFukidashiStringWidth() < 1 || s.GetHostCodeTblFileSize() < 1)
         __builtin_trap();
-    const std::string after = fuzz::ReadScratch("Velmora.INI");
+    const std::string afterBytes = fuzz::ReadScratch("Velmora.INI");
+
+    // UTF-16 stays UTF-16 with its byte order mark; UTF-16 that does not decode is never written.
+    const auto beforeText = Text(before);
+    if (!beforeText) {
+        if (afterBytes != before) __builtin_trap();
+        return 0;
+    }
+    if (IsUtf16(before) && afterBytes.substr(0, 2) != before.substr(0, 2)) __builtin_trap();
+    const auto afterText = Text(afterBytes);
+    if (!afterText) __builtin_trap();
+    const std::string& after = *afterText;
 
     // Every old line is still there, in order, unless it was a key line rewritten
     // (which then differs only after its '='), or the last line, given an ending.
-    const auto oldLines = Lines(before), newLines = Lines(after);
+    const auto oldLines = Lines(*beforeText), newLines = Lines(after);
     std::size_t j = 0;
     for (std::string_view line : oldLines) {
         while (j < newLines.size() && newLines[j] != line) {
@@ -62,10 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++j;
     }
     // At most the section header and the five keys are added.
-    if (after.size() > before.size() + 200) __builtin_trap();
+    if (after.size() > beforeText->size() + 200) __builtin_trap();
 
     // Repaired once, stable from then on.
     Settings::Load(fuzz::ScratchPath("Velmora.INI"));
-    if (fuzz::ReadScratch("Velmora.INI") != after) __builtin_trap();
+    if (fuzz::ReadScratch("Velmora.INI") != afterBytes) __builtin_trap();
     return 0;
 }

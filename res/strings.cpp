@@ -32,6 +32,7 @@ constexpr Entry kStrings[] = {
     {IDS_TEMP_SEEK_FAILED, "表示用のテンポラリファイル「%s」の位置付けができません。\r\n%s"},
     {IDS_TEMP_READ_FAILED, "表示用のテンポラリファイル「%s」が読み込めません。\r\n%s"},
     {IDS_TBL_READ_FAILED, "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\r\n%s\r\nが読み込めません。\r\n%s"},
+    {IDS_NOT_A_REGULAR_FILE, "通常のﾌｧｲﾙではないため書き込みません。"},
     {IDS_PRINT_HEADER, "ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ名：%s　　　ﾌｫﾝﾄ名：%s　　（%d/%d頁）"},
     {IDS_PDF_WRITE_FAILED, "PDFﾌｧｲﾙ「%s」が書き込めません。\r\n%s"},
     {IDS_APP_TITLE, "Velmora"},
@@ -48,13 +49,14 @@ constexpr Entry kStrings[] = {
      "  --dump FILE   表示ﾃｰﾌﾞﾙを1行1ｺｰﾄﾞで出力します (HOST<TAB>PC<TAB>文字、UTF-8)\n"
      "  --find TEXT FILE     TEXT (漢字１文字、またはS-JISｺｰﾄﾞ16進4桁) のﾎｽﾄｺｰﾄﾞを探します\n"
      "  --reading HOST FILE  ﾎｽﾄｺｰﾄﾞHOST (16進4桁) の文字の読みを表示します\n"
-     "  --pdf OUT FILE       全ﾍﾟｰｼﾞをPDFﾌｧｲﾙOUT (A4) に出力します\n"
+     "  --pdf OUT FILE       全ﾍﾟｰｼﾞをPDFﾌｧｲﾙOUT (A4、- は標準出力) に出力します\n"
      "  --help        この説明を表示します\n"
      "  --version     ﾊﾞｰｼﾞｮﾝを表示します\n"},
     {IDS_CLI_BAD_ARGUMENTS, "velmora: 引数が正しくありません: %s\n'velmora --help' で使い方を表示します。\n"},
     {IDS_CLI_NO_DISPLAY,
      "velmora: 画面に接続できません (DISPLAY が設定されていません)。\n"
      "ｺﾏﾝﾄﾞﾗｲﾝの使い方は 'velmora --help' で表示します。\n"},
+    {IDS_CLI_STDOUT_WRITE_FAILED, "velmora: 標準出力に書き込めません。\n%s"},
     {IDS_FIND_TITLE, "文字検索"},
     {IDS_FIND_PROMPT, "検索文字(&N):"},
     {IDS_FIND_HELP, "検索する文字を漢字１文字、または\nSJISｺｰﾄﾞを１６進４桁で入力します。"},

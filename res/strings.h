@@ -26,6 +26,8 @@ enum StringId : int {
     IDS_TEMP_SEEK_FAILED = 3101,
     IDS_TEMP_READ_FAILED = 3102,
     IDS_TBL_READ_FAILED = 3103,
+    // Why a file is not written, in place of the system's text.
+    IDS_NOT_A_REGULAR_FILE = 3104,
     IDS_PRINT_HEADER = 3200,
     IDS_PDF_WRITE_FAILED = 3201,
     IDS_UNTITLED = 61443,
@@ -34,6 +36,7 @@ enum StringId : int {
     IDS_CLI_USAGE = 63000,
     IDS_CLI_BAD_ARGUMENTS = 63001,
     IDS_CLI_NO_DISPLAY = 63002,
+    IDS_CLI_STDOUT_WRITE_FAILED = 63003,  // %s: the system's text
     // Texts of the dialogs and cells.
     IDS_FIND_TITLE = 64000,
     IDS_FIND_PROMPT = 64001,

@@ -220,5 +220,22 @@ TEST_F(Cli, UsageErrorsExitWith2) {
     EXPECT_EQ(Start("--version").out, "velmora 1.0.0\n");
 }
 
+TEST_F(Cli, FailedWritesToStandardOutputAreReported) {
+    for (const std::string args : {"--dump '" VELMORA_SAMPLE "'", "--find 漢 '" VELMORA_SAMPLE "'",
+                                   "--reading 4F58 '" VELMORA_SAMPLE "'", "--help", "--version"}) {
+        const int raw = std::system(("'" + exe() + "' " + args + " >/dev/full 2>'" + (dir / "err") + "'").c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << args;
+        EXPECT_EQ(ReadFile(dir / "err"), "velmora: 標準出力に書き込めません。\nNo space left on device\n") << args;
+    }
+}
+
+TEST_F(Cli, ReadingsComeFromTheDictionaryTheSettingsName) {
+    WriteFile(dir / "dic", "\xB4\xC1 3441 \xA5\xC6\xA5\xB9\xA5\xC8\n");  // 漢 テスト, in EUC-JP
+    WriteFile(dir / "Velmora.INI", "[Settings]\nKanjidicFile=dic\n");          // beside the INI
+    const Outcome r = Start("--reading 4F58 '" VELMORA_SAMPLE "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "指定の漢字「漢（4F58）」の読みは\n\n「テスト」\n\nです。\n");
+}
+
 }  // namespace
 }  // namespace velmora

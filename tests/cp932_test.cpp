@@ -34,6 +34,12 @@ TEST(Cp932, RejectsWhatDoesNotConvert) {
     EXPECT_FALSE(Utf8ToCp932("😀"));            // no CP932 code
     EXPECT_EQ(Cp932ToUtf8Lenient("A\x82"), "A\uFFFD");
     EXPECT_EQ(Cp932ToUtf8Lenient("\xFC\xFB" "\x8A\xBF"), "\uFFFD漢");
+    // Replacements longer than what they replace outgrow the first buffer.
+    std::string expected;
+    for (int i = 0; i < 3000; ++i) expected += "\uFFFDA";
+    std::string bad;
+    for (int i = 0; i < 3000; ++i) bad += "\x80" "A";
+    EXPECT_EQ(Cp932ToUtf8Lenient(bad), expected);
 }
 
 TEST(Cp932, Utf8Validation) {

@@ -305,5 +305,21 @@ TEST_F(Commands, BalloonOpensAtTheCurrentCellOnlyWhereItIsDefined) {
     EXPECT_TRUE(opened.isNull());
 }
 
+TEST(KanjidicSetting, TheWindowReadsTheDictionaryTheSettingsName) {
+    TempDir dir;
+    test::WriteFile(dir / "dic", "\xB4\xC1 3441 \xA5\xC6\xA5\xB9\xA5\xC8\n");  // 漢 テスト, in EUC-JP
+    test::WriteFile(dir / "Velmora.INI", "[Settings]\nKanjidicFile=dic\n");
+    const Settings settings = Settings::Load(dir / "Velmora.INI");
+    RecordingPlatform platform;
+    CVelmoraDoc doc(settings, dir.dir(), platform);
+    CVelmoraView view(doc);
+    view.show();
+    doc.LoadFile(VELMORA_SAMPLE);
+    view.Grid().SetCurIndex(HostCodeToIndex(0x4F58));
+    doc.OnReadingDisplay();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(FormatMessageText(platform.messages[0]), "指定の漢字「漢（4F58）」の読みは\r\n\r\n「テスト」\r\n\r\nです。");
+}
+
 }  // namespace
 }  // namespace velmora

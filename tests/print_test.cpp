@@ -14,7 +14,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace velmora {
 namespace {
@@ -157,6 +163,132 @@ TEST(PdfJob, FailuresLeaveNothingUnderTheName) {
     std::set<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.insert(e.path().filename());
     EXPECT_EQ(names, (std::set<std::string>{"velmora", "Velmora.INI", "temp.tbl", "old.pdf"}));
+}
+
+// The PDF job run from a scratch folder: the program copied there, OUT named in it.
+class PdfOut : public ::testing::Test {
+protected:
+    PdfOut() { std::filesystem::copy_file(VELMORA_EXE, dir / "velmora"); }
+    // Status and everything the job printed; `before` runs in the same shell first.
+    std::pair<int, std::string> Run(const std::string& out, const std::string& before = "") {
+        return Shell("bash -c \"" + before + " exec env -u DISPLAY '" + (dir / "velmora") + "' --pdf '" + out +
+                     "' '" VELMORA_SAMPLE "'\" 2>&1");
+    }
+    std::set<std::string> Names() const {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.insert(e.path().filename());
+        return names;
+    }
+    static struct stat Lstat(const std::string& path) {
+        struct stat st {};
+        EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+        return st;
+    }
+    static std::string Failed(const std::string& out, const std::string& why) {
+        return "PDFﾌｧｲﾙ「" + out + "」が書き込めません。\n" + why + "\n";
+    }
+
+    TempDir dir;
+};
+
+TEST_F(PdfOut, WriteFailuresLeaveTheOldFileAsItWas) {
+    // The disk fills while the writer flushes its last pages: the file size limit (its
+    // signal ignored, so writes fail with EFBIG), and for root a small tmpfs (ENOSPC).
+    const std::string old = dir / "old.pdf";
+    WriteFile(old, "old");
+    ASSERT_EQ(::chmod(old.c_str(), 0640), 0);
+    const struct stat before = Lstat(old);
+    auto [status, out] = Run(old, "trap '' XFSZ; ulimit -f 300;");
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find(Failed(old, "File too large")), std::string::npos) << out;
+    EXPECT_EQ(ReadFile(old), "old");
+    const struct stat after = Lstat(old);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(Names(), (std::set<std::string>{"velmora", "Velmora.INI", "temp.tbl", "old.pdf"}));
+
+    TempDir small;
+    if (::geteuid() != 0 || ::mount("tmpfs", small.path().c_str(), "tmpfs", 0, "size=1m") != 0) return;
+    WriteFile(small / "old.pdf", "old");
+    std::tie(status, out) = Run(small / "old.pdf");
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find(Failed(small / "old.pdf", "No space left on device")), std::string::npos) << out;
+    EXPECT_EQ(ReadFile(small / "old.pdf"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(small.path()), {}), 1);
+    ::umount2(small.path().c_str(), MNT_DETACH);
+}
+
+TEST_F(PdfOut, OnlyARegularFileTheUserMayWriteIsReplaced) {
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    std::filesystem::create_directory(dir / "folder");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", (dir / "socket").c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    // A device node: root makes one of its own; anyone else links to /dev/null, which
+    // they could not replace anyway.
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::mknod((dir / "device").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    }
+    std::filesystem::create_symlink(root ? dir / "device" : "/dev/null", dir / "device-link");
+    std::filesystem::create_symlink(dir / "fifo", dir / "fifo-link");
+    WriteFile(dir / "read-only.pdf", "mine");
+    ASSERT_EQ(::chmod((dir / "read-only.pdf").c_str(), 0444), 0);  // root too: the mode bits decide
+    const std::string notAFile = "通常のﾌｧｲﾙではないため書き込みません。";
+    const std::pair<std::string, std::string> cases[] = {
+        {"fifo", notAFile},        {"folder", notAFile},          {"socket", notAFile},
+        {"device-link", notAFile}, {"fifo-link", notAFile},       {"read-only.pdf", "Permission denied"},
+    };
+    auto names = Names();
+    names.insert({"Velmora.INI", "temp.tbl"});
+    for (const auto& [name, why] : cases) {
+        const struct stat before = Lstat(dir / name);
+        const auto [status, out] = Run(dir / name);
+        EXPECT_EQ(status, 1) << name;
+        EXPECT_NE(out.find(Failed(dir / name, why)), std::string::npos) << out;
+        const struct stat after = Lstat(dir / name);
+        EXPECT_EQ(after.st_ino, before.st_ino) << name;
+        EXPECT_EQ(after.st_mode, before.st_mode) << name;
+    }
+    if (root) {
+        EXPECT_TRUE(S_ISCHR(Lstat(dir / "device").st_mode));
+    }
+    EXPECT_EQ(ReadFile(dir / "read-only.pdf"), "mine");
+    EXPECT_EQ(Names(), names);
+    ::close(sock);
+}
+
+TEST_F(PdfOut, NamesKeepTheirBytesAndFilesTheirModes) {
+    // Not UTF-8: the file gets exactly these bytes for its name.
+    const std::string latin1 = dir / "r\xE9.pdf";
+    auto [status, out] = Run(latin1);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(ReadFile(latin1).substr(0, 5), "%PDF-");
+    EXPECT_EQ(Names(), (std::set<std::string>{"velmora", "Velmora.INI", "temp.tbl", "r\xE9.pdf"}));
+
+    // A new file takes the umask; a replaced one keeps its mode, and a link stays a link.
+    std::tie(status, out) = Run(dir / "new.pdf", "umask 027;");
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(Lstat(dir / "new.pdf").st_mode & 07777, 0640u);
+    WriteFile(dir / "kept.pdf", "old");
+    ASSERT_EQ(::chmod((dir / "kept.pdf").c_str(), 0604), 0);
+    std::filesystem::create_symlink(dir / "kept.pdf", dir / "link.pdf");
+    std::tie(status, out) = Run(dir / "link.pdf");
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(S_ISLNK(Lstat(dir / "link.pdf").st_mode));
+    EXPECT_EQ(Lstat(dir / "kept.pdf").st_mode & 07777, 0604u);
+    EXPECT_NE(Shell("pdfinfo '" + (dir / "kept.pdf") + "'").second.find("Pages:           100"), std::string::npos);
+}
+
+TEST_F(PdfOut, DashIsStandardOutput) {
+    auto [status, out] = Shell("env -u DISPLAY '" + (dir / "velmora") + "' --pdf - '" VELMORA_SAMPLE "' | pdfinfo -");
+    EXPECT_NE(out.find("Pages:           100"), std::string::npos) << out;
+    std::tie(status, out) = Run("-", "exec >/dev/full;");
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find(Failed("-", "No space left on device")), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(dir / "-"));
 }
 
 }  // namespace

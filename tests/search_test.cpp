@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace velmora {
 namespace {
 
@@ -172,6 +174,19 @@ TEST(Kanjidic, LineReader) {
 TEST(Kanjidic, MissingDictionaryGivesNoReadings) {
     KanjidicConverter missing("/nonexistent/kanjidic");
     EXPECT_TRUE(missing.ReverseConvert("\x8A\xBF").empty());
+}
+
+TEST(Kanjidic, StrayBytesAreDroppedAndAFileOfThemIsNoDictionary) {
+    test::TempDir dir;
+    const std::string entry = "\xB4\xC1 3441 \xA5\xC6\xA5\xB9\xA5\xC8\n";  // 漢 テスト, in EUC-JP
+    test::WriteFile(dir / "stray", "\xFF" + entry.substr(0, 7) + "\x80" + entry.substr(7));
+    EXPECT_EQ(KanjidicConverter(dir / "stray").ReverseConvert("\x8A\xBF"), std::vector<std::string>{"テスト"});
+    // Random bytes, mostly not EUC-JP, before the same entry: not the dictionary at all.
+    std::mt19937 random(1);
+    std::string noise(1 << 20, '\0');
+    for (char& c : noise) c = static_cast<char>(random());
+    test::WriteFile(dir / "noise", noise + "\n" + entry);
+    EXPECT_TRUE(KanjidicConverter(dir / "noise").ReverseConvert("\x8A\xBF").empty());
 }
 
 TEST(Kanjidic, InstalledDictionary) {

@@ -1,12 +1,19 @@
+#include "core/cp932.h"
 #include "core/inifile.h"
+#include "core/kanjidic.h"
 #include "core/settings.h"
 #include "tests/testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <csignal>
 #include <filesystem>
+#include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace velmora {
 namespace {
@@ -14,6 +21,39 @@ namespace {
 using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
+
+std::set<std::string> Names(const TempDir& dir) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.insert(e.path().filename());
+    return names;
+}
+
+struct stat Stat(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+// UTF-8 text as UTF-16 with its byte order mark, little or big endian.
+std::string Utf16(std::string_view utf8, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    auto unit = [&](char16_t u) {
+        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+        out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+    };
+    while (!utf8.empty()) {
+        const auto c = DecodeUtf8Char(utf8);
+        if (!c) throw std::runtime_error("not UTF-8");
+        if (c->codePoint >= 0x10000) {
+            unit(static_cast<char16_t>(0xD800 + ((c->codePoint - 0x10000) >> 10)));
+            unit(static_cast<char16_t>(0xDC00 + ((c->codePoint - 0x10000) & 0x3FF)));
+        } else {
+            unit(static_cast<char16_t>(c->codePoint));
+        }
+        utf8.remove_prefix(c->length);
+    }
+    return out;
+}
 
 TEST(Settings, FirstStartWritesTheFiveKeysInOrder) {
     TempDir dir;
@@ -177,6 +217,201 @@ TEST(IniFile, Integers) {
 TEST(IniFile, LongStringValueIsCut) {
     const IniFile ini = IniFile::FromText("[S]\nk=" + std::string(5000, 'a') + "\n");
     EXPECT_EQ(ini.GetString("S", "k")->size(), IniFile::kMaxStringValue);
+}
+
+
+TEST(SettingsFile, FileTheUserMayNotWriteIsUsedButNeverReplaced) {
+    // Read-only by its mode bits, which decide for root too; and, run as another user
+    // (root only), a file that user may not write in a folder everyone may write.
+    const std::string before = "; mine\n[Settings]\nDispFontSize=abc\n";
+    struct Case {
+        const char* what;
+        mode_t mode;
+        bool asOtherUser;
+    };
+    for (const Case& c : {Case{"mode 0444", 0444, false}, Case{"another user's 0644 file", 0644, true}}) {
+        if (c.asOtherUser && ::geteuid() != 0) continue;
+        TempDir dir;
+        const std::string ini = dir / "Velmora.INI";
+        WriteFile(ini, before);
+        ASSERT_EQ(::chmod(ini.c_str(), c.mode), 0);
+        const struct stat old = Stat(ini);
+        if (!c.asOtherUser) {
+            const Settings s = Settings::Load(ini);
+            EXPECT_EQ(s.GetDispFontSize(), 360) << c.what;        // repaired for this run
+            EXPECT_EQ(s.GetShowFontName(), "IBM MINCHO") << c.what;
+        } else {
+            ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                const bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 &&
+                                Settings::Load(ini).GetDispFontSize() == 360;
+                ::_exit(ok ? 0 : 1);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.what;
+        }
+        EXPECT_EQ(ReadFile(ini), before) << c.what;
+        const struct stat now = Stat(ini);
+        EXPECT_EQ(now.st_ino, old.st_ino) << c.what;
+        EXPECT_EQ(now.st_mode, old.st_mode) << c.what;
+        EXPECT_EQ(Names(dir), std::set<std::string>{"Velmora.INI"}) << c.what;
+    }
+}
+
+TEST(SettingsFile, RewriteKeepsModeOwnerAndHardLinks) {
+    TempDir dir;
+    const std::string ini = dir / "Velmora.INI";
+    WriteFile(ini, "[Settings]\nDispFontSize=0\n");
+    ASSERT_EQ(::chmod(ini.c_str(), 0600), 0);
+    // Root repairs a file that belongs to someone else: it stays theirs.
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(ini.c_str(), 4242, 4343), 0);
+    }
+    Settings::Load(ini);
+    struct stat st = Stat(ini);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 4242u);
+        EXPECT_EQ(st.st_gid, 4343u);
+    }
+    EXPECT_NE(ReadFile(ini).find("DispFontSize=360\n"), std::string::npos);
+
+    // A second name for the file sees the repair: the link holds.
+    WriteFile(ini, "[Settings]\nDispFontSize=0\nFukidashiFontSize=-12345678\n");
+    ASSERT_EQ(::link(ini.c_str(), (dir / "shared.ini").c_str()), 0);
+    const ino_t inode = Stat(ini).st_ino;
+    Settings::Load(ini);
+    const std::string repaired = ReadFile(ini);
+    EXPECT_EQ(repaired,
+              "[Settings]\nDispFontSize=360\nFukidashiFontSize=1400\nShowFontName=IBM MINCHO\n"
+              "FukidashiStringWidth=180\nHostCodeTblFileSize=24000\n");
+    EXPECT_EQ(ReadFile(dir / "shared.ini"), repaired);
+    st = Stat(ini);
+    EXPECT_EQ(st.st_ino, inode);
+    EXPECT_EQ(st.st_nlink, 2u);
+    // Shorter than before: the old tail is gone.
+    WriteFile(ini, "[Settings]\nShowFontName=IPAMincho\nDispFontSize=-12345678901\nFukidashiFontSize=1\n"
+                   "FukidashiStringWidth=1\nHostCodeTblFileSize=1\n");
+    Settings::Load(ini);
+    EXPECT_EQ(ReadFile(dir / "shared.ini"), "[Settings]\nShowFontName=IPAMincho\nDispFontSize=360\n"
+                                            "FukidashiFontSize=1\nFukidashiStringWidth=1\nHostCodeTblFileSize=1\n");
+    EXPECT_EQ(Names(dir), (std::set<std::string>{"Velmora.INI", "shared.ini"}));
+}
+
+TEST(SettingsFile, KillWhileWritingLeavesTheOldFileWholeAndNoLitter) {
+    // The system kills the settings step (SIGXFSZ) in the middle of writing the new file.
+    TempDir dir;
+    const std::string ini = dir / "Velmora.INI";
+    const std::string before = "; " + std::string(8000, 'x') + "\n[Settings]\nDispFontSize=0\n";
+    WriteFile(ini, before);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit noCore{0, 0}, small{4096, 4096};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::signal(SIGXFSZ, SIG_DFL);
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        Settings::Load(ini);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    EXPECT_EQ(ReadFile(ini), before);
+    EXPECT_EQ(Names(dir), std::set<std::string>{"Velmora.INI"});
+    // The next start repairs it.
+    EXPECT_EQ(Settings::Load(ini).GetDispFontSize(), 360);
+    EXPECT_NE(ReadFile(ini).find("DispFontSize=360\n"), std::string::npos);
+    EXPECT_EQ(Names(dir), std::set<std::string>{"Velmora.INI"});
+}
+
+TEST(SettingsFile, RepairNeverPushesTheFileBeyondWhatIsRead) {
+    // A file just under the read limit that lacks four keys: every later start still reads it.
+    TempDir dir;
+    const std::string ini = dir / "Velmora.INI";
+    std::string before = "[Settings]\nShowFontName=IPAMincho\n; ";
+    before += std::string(IniFile::kMaxFileSize - before.size() - 20, 'x') + "\n";
+    WriteFile(ini, before);
+    for (int start = 1; start <= 2; ++start) {
+        const Settings s = Settings::Load(ini);
+        EXPECT_EQ(s.GetShowFontName(), "IPAMincho") << start;
+        EXPECT_EQ(s.GetDispFontSize(), 360) << start;
+        EXPECT_LE(std::filesystem::file_size(ini), IniFile::kMaxFileSize) << start;
+    }
+}
+
+TEST(SettingsFile, CrLfLfAndALoneCrEachEndALine) {
+    struct Case {
+        std::string before, after;
+        int dispFontSize;
+    };
+    const std::string good = "ShowFontName=IPAMincho\rDispFontSize=100\rFukidashiFontSize=200\r"
+                             "FukidashiStringWidth=300\rHostCodeTblFileSize=400\r";
+    const Case cases[] = {
+        {"[Settings]\r" + good, "[Settings]\r" + good, 100},       // nothing to repair, nothing written
+        {"; old Mac\r[Settings]\rShowFontName=IPAMincho\rDispFontSize=0\r[Other]\rk=v",
+         "; old Mac\r[Settings]\rShowFontName=IPAMincho\rDispFontSize=360\rFukidashiFontSize=1400\r"
+         "FukidashiStringWidth=180\rHostCodeTblFileSize=24000\r[Other]\rk=v",
+         360},
+        {"[Settings]\r\nShowFontName=IPAMincho\rDispFontSize=100\nFukidashiFontSize=200\r\n"
+         "FukidashiStringWidth=x\rHostCodeTblFileSize=400",
+         "[Settings]\r\nShowFontName=IPAMincho\rDispFontSize=100\nFukidashiFontSize=200\r\n"
+         "FukidashiStringWidth=180\rHostCodeTblFileSize=400",
+         100},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteFile(dir / "Velmora.INI", c.before);
+        const Settings s = Settings::Load(dir / "Velmora.INI");
+        EXPECT_EQ(s.GetShowFontName(), "IPAMincho") << c.before;
+        EXPECT_EQ(s.GetDispFontSize(), c.dispFontSize) << c.before;
+        EXPECT_EQ(ReadFile(dir / "Velmora.INI"), c.after);
+    }
+}
+
+TEST(SettingsFile, Utf16WithByteOrderMarkIsReadAndRepairedInUtf16) {
+    for (const bool bigEndian : {false, true}) {
+        TempDir dir;
+        const std::string ini = dir / "Velmora.INI";
+        WriteFile(ini, Utf16("; 設定\r\n[Settings]\r\nShowFontName=ＭＳ 明朝\r\nDispFontSize=abc\r\n"
+                             "FukidashiFontSize=700\r\n[Other]\r\nk=𠀋\r\n", bigEndian));
+        const Settings s = Settings::Load(ini);
+        EXPECT_EQ(s.GetShowFontName(), "ＭＳ 明朝") << bigEndian;
+        EXPECT_EQ(s.GetDispFontSize(), 360) << bigEndian;
+        EXPECT_EQ(s.GetFukidashiFontSize(), 700) << bigEndian;
+        EXPECT_EQ(ReadFile(ini), Utf16("; 設定\r\n[Settings]\r\nShowFontName=ＭＳ 明朝\r\nDispFontSize=360\r\n"
+                                       "FukidashiFontSize=700\r\nFukidashiStringWidth=180\r\n"
+                                       "HostCodeTblFileSize=24000\r\n[Other]\r\nk=𠀋\r\n", bigEndian))
+            << bigEndian;
+    }
+    // UTF-16 that does not decode (a byte short) cannot be kept whole by a rewrite: left alone.
+    TempDir dir;
+    const std::string broken = Utf16("[Settings]\r\nDispFontSize=0\r\n", false) + "x";
+    WriteFile(dir / "Velmora.INI", broken);
+    EXPECT_EQ(Settings::Load(dir / "Velmora.INI").GetDispFontSize(), 360);
+    EXPECT_EQ(ReadFile(dir / "Velmora.INI"), broken);
+}
+
+TEST(Settings, KanjidicFileIsReadAndNeverWritten) {
+    struct Case {
+        std::string line, expected;
+    };
+    TempDir dir;
+    const Case cases[] = {
+        {"", kKanjidicPath},                                    // absent: the Debian package's file
+        {"KanjidicFile=\n", kKanjidicPath},
+        {"KanjidicFile=/opt/dic/kanjidic\n", "/opt/dic/kanjidic"},
+        {"KanjidicFile = \"my dic/kanjidic\"\n", dir / "my dic/kanjidic"},  // relative: beside the INI
+    };
+    for (const Case& c : cases) {
+        const std::string text = "[Settings]\nShowFontName=IPAMincho\nDispFontSize=1\nFukidashiFontSize=2\n"
+                                 "FukidashiStringWidth=3\nHostCodeTblFileSize=4\n" + c.line;
+        WriteFile(dir / "Velmora.INI", text);
+        EXPECT_EQ(Settings::Load(dir / "Velmora.INI").GetKanjidicFile(), c.expected) << c.line;
+        EXPECT_EQ(ReadFile(dir / "Velmora.INI"), text);
+    }
 }
 
 }  // namespace

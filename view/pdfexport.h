@@ -6,10 +6,13 @@
 
 #include <QString>
 
+#include <string>
+
 namespace velmora {
 
-// Writes all pages to `path`. The file appears only when it is complete: on
-// any failure `path` is left as it was and `error` says why.
-bool ExportPdf(const PagePainter& pages, const QString& path, const QString& title, QString* error);
+// Writes all pages to `path` (file name bytes as given; "-" is standard output)
+// through SafeFile: the file appears only when it is complete. On any failure
+// `path` is left as it was and `error` says why.
+bool ExportPdf(const PagePainter& pages, const std::string& path, const QString& title, std::string* error);
 
 }  // namespace velmora

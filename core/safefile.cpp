@@ -1,0 +1,255 @@
+#include "core/safefile.h"
+
+#include "core/posixfile.h"
+#include "res/strings.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velmora {
+namespace {
+
+constexpr const char* kTempSuffix = ".velmora-new";
+
+std::string DirName(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Whether the user may write the existing file: 0, or the error number. Root may
+// write anything, so for root the mode bits decide: a file nobody may write is
+// left alone.
+int WriteAccess(const std::string& path, const struct stat& st) {
+    if (::geteuid() == 0) return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) ? 0 : EACCES;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+// The target behind `path`: the file a symbolic link names, or `path` itself.
+// `exists` tells whether it is there; a target that is there but no regular file
+// is refused.
+struct Target {
+    std::string path;
+    bool exists = false;
+    struct stat st {};
+    int error = 0;             // an error number, or
+    bool notRegular = false;   // the refusal
+};
+
+Target Resolve(const std::string& path) {
+    Target t;
+    t.path = path;
+    if (::lstat(path.c_str(), &t.st) != 0) {
+        if (errno != ENOENT) t.error = errno;
+        return t;
+    }
+    if (S_ISLNK(t.st.st_mode)) {
+        char* real = ::realpath(path.c_str(), nullptr);
+        if (!real) {
+            t.error = errno;
+            return t;
+        }
+        t.path = real;
+        std::free(real);
+        if (::stat(t.path.c_str(), &t.st) != 0) {
+            t.error = errno;
+            return t;
+        }
+    }
+    t.exists = true;
+    t.notRegular = !S_ISREG(t.st.st_mode);
+    return t;
+}
+
+bool PwriteFull(int fd, std::string_view data, off_t offset) {
+    while (!data.empty()) {
+        const ssize_t n = ::pwrite(fd, data.data(), data.size(), offset);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+        offset += n;
+    }
+    return true;
+}
+
+// A named temporary file beside `target`, for folders without unnamed ones.
+int CreateNamedTemp(const std::string& target, mode_t mode, std::string& name) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = target + ".velmora-" + std::to_string(random() % 1000000);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// Rewrites the regular file `path` in place: it keeps its node, links and owner.
+// The old bytes are held in memory and put back when a write fails.
+bool WriteInPlace(const std::string& path, std::string_view data, std::string& error) {
+    auto fail = [&error](int e) {
+        error = ErrnoText(e);
+        return false;
+    };
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!fd.valid()) return fail(errno);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return fail(errno);
+    if (!S_ISREG(st.st_mode)) {
+        error = LoadString(IDS_NOT_A_REGULAR_FILE);
+        return false;
+    }
+    std::string old(static_cast<std::size_t>(st.st_size), '\0');
+    const long long got = ReadFull(fd.get(), old.data(), old.size());
+    if (got < 0) return fail(errno);
+    old.resize(static_cast<std::size_t>(got));
+
+    std::size_t same = 0;
+    while (same < old.size() && same < data.size() && old[same] == data[same]) ++same;
+    if (same == old.size() && same == data.size()) return true;
+    // Room for the longer file first, where the file system can promise it.
+    if (data.size() > old.size() &&
+        ::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(old.size()),
+                    static_cast<off_t>(data.size() - old.size())) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS)
+        return fail(errno);
+    const bool ok = PwriteFull(fd.get(), data.substr(same), static_cast<off_t>(same)) &&
+                    (data.size() >= old.size() || ::ftruncate(fd.get(), static_cast<off_t>(data.size())) == 0) &&
+                    ::fsync(fd.get()) == 0;
+    if (!ok) {
+        const int e = errno;
+        PwriteFull(fd.get(), std::string_view(old).substr(same), static_cast<off_t>(same));
+        if (::ftruncate(fd.get(), static_cast<off_t>(old.size())) == 0) ::fsync(fd.get());
+        return fail(e);
+    }
+    return ::close(fd.Release()) == 0 ? true : fail(errno);
+}
+
+}  // namespace
+
+bool SafeFile::Fail(int error) { return Fail(ErrnoText(error)); }
+
+bool SafeFile::Fail(std::string text) {
+    Cancel();
+    m_error = std::move(text);
+    return false;
+}
+
+bool SafeFile::Open(const std::string& path) {
+    Cancel();
+    m_error.clear();
+    m_keepsNode = true;
+    if (path == kStandardOutputName) {
+        m_stdout = true;
+        m_fd = STDOUT_FILENO;
+        return true;
+    }
+    const Target target = Resolve(path);
+    m_target = target.path;
+    if (target.error) return Fail(target.error);
+    if (target.notRegular) return Fail(LoadString(IDS_NOT_A_REGULAR_FILE));
+    if (target.exists) {
+        if (const int e = WriteAccess(target.path, target.st)) return Fail(e);
+    }
+
+    // Private while it is written when it replaces a file; a new file takes the umask.
+    const mode_t mode = target.exists ? 0600 : 0666;
+    m_fd = ::open(DirName(m_target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (m_fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
+        m_fd = CreateNamedTemp(m_target, mode, m_tempName);
+    if (m_fd < 0) return Fail(errno);
+
+    if (target.exists) {
+        struct stat mine {};
+        if (::fstat(m_fd, &mine) != 0) return Fail(errno);
+        // The owner first: changing it may clear the set-id bits that the mode then restores.
+        if ((mine.st_uid != target.st.st_uid || mine.st_gid != target.st.st_gid) &&
+            ::fchown(m_fd, target.st.st_uid, target.st.st_gid) != 0)
+            m_keepsNode = false;
+        if (::fchmod(m_fd, target.st.st_mode & 07777) != 0) return Fail(errno);
+        if (target.st.st_nlink > 1) m_keepsNode = false;
+    }
+    return true;
+}
+
+bool SafeFile::Commit() {
+    if (m_fd < 0) return Fail(EBADF);
+    if (m_stdout) {
+        m_fd = -1;
+        m_stdout = false;
+        return true;
+    }
+    if (::fsync(m_fd) != 0) return Fail(errno);
+    if (m_tempName.empty()) {
+        // Named for the instant before the rename, under a name the next write reuses.
+        m_tempName = m_target + kTempSuffix;
+        if (::unlink(m_tempName.c_str()) != 0 && errno != ENOENT) {
+            m_tempName.clear();
+            return Fail(errno);
+        }
+        const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, m_tempName.c_str(), AT_SYMLINK_FOLLOW) != 0 &&
+            ::linkat(m_fd, "", AT_FDCWD, m_tempName.c_str(), AT_EMPTY_PATH) != 0) {
+            const int e = errno;
+            m_tempName.clear();
+            return Fail(e);
+        }
+    }
+    const int fd = std::exchange(m_fd, -1);
+    if (::close(fd) != 0) return Fail(errno);
+    // The target may have changed since it was checked: never replace anything else.
+    const Target now = Resolve(m_target);
+    if (now.error) return Fail(now.error);
+    if (now.notRegular) return Fail(LoadString(IDS_NOT_A_REGULAR_FILE));
+    if (::rename(m_tempName.c_str(), m_target.c_str()) != 0) return Fail(errno);
+    m_tempName.clear();
+    // The rename itself reaches the disk with its folder.
+    UniqueFd dir(::open(DirName(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.valid()) ::fsync(dir.get());
+    return true;
+}
+
+void SafeFile::Cancel() {
+    if (m_stdout) {
+        m_stdout = false;
+        m_fd = -1;
+    }
+    if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
+    if (!m_tempName.empty()) ::unlink(m_tempName.c_str());
+    m_tempName.clear();
+}
+
+bool WriteFileContents(const std::string& path, std::string_view data, std::string* error) {
+    SafeFile file;
+    std::string why;
+    bool ok = false;
+    if (!file.Open(path)) {
+        why = file.Error();
+    } else if (!file.KeepsNode()) {
+        file.Cancel();
+        ok = WriteInPlace(file.TargetPath(), data, why);
+    } else if (!WriteFull(file.Fd(), data.data(), data.size())) {
+        why = ErrnoText(errno);
+    } else if (!(ok = file.Commit())) {
+        why = file.Error();
+    }
+    if (!ok && error) *error = std::move(why);
+    return ok;
+}
+
+void RemoveLeftoverTemporary(const std::string& path) {
+    const Target target = Resolve(path);
+    if (target.error == 0 && !target.notRegular) ::unlink((target.path + kTempSuffix).c_str());
+}
+
+}  // namespace velmora

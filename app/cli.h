@@ -26,7 +26,8 @@ public:
 // A message's text as a job prints it, ending in a line break.
 std::string TextOf(const Message& message);
 
-// The settings step and the load of `file`, as the window program does them.
+// The settings step and the load of `file` at the places FindUserPlaces chooses,
+// as the window program does them.
 bool LoadTableForJob(const std::string& file, HostCodeTable& table, Settings& settings, MessageSink& sink);
 
 }  // namespace velmora

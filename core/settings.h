@@ -38,7 +38,4 @@ private:
     int m_nFukidashiStringWidth = kDefaultFukidashiStringWidth;
 };
 
-// The directory of the running executable, ending in '/'.
-std::string GetProgramDir();
-
 }  // namespace velmora

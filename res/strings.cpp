@@ -33,6 +33,11 @@ constexpr Entry kStrings[] = {
     {IDS_TBL_READ_FAILED, "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\r\n%s\r\nが読み込めません。\r\n%s"},
     {IDS_PRINT_HEADER, "ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ名：%s　　　ﾌｫﾝﾄ名：%s　　（%d/%d頁）"},
     {IDS_PDF_WRITE_FAILED, "PDFﾌｧｲﾙ「%s」が書き込めません。\r\n%s"},
+    {IDS_PRIVATE_FOLDER_BAD, "作業用ﾌｫﾙﾀﾞ「%s」が使えません。\r\n%s"},
+    {IDS_FOLDER_NOT_FOLDER, "ﾌｫﾙﾀﾞではありません（ｼﾝﾎﾞﾘｯｸﾘﾝｸは使えません）。"},
+    {IDS_FOLDER_NOT_OWNED, "他のﾕｰｻﾞｰのﾌｫﾙﾀﾞです。"},
+    {IDS_FOLDER_SHARED, "他のﾕｰｻﾞｰも書き込めるﾌｫﾙﾀﾞです。"},
+    {IDS_INSTANCE_FOLDER_BAD, "ﾌｫﾙﾀﾞ「%s」が使えないため、二重起動を検出できません。\r\n%s"},
     {IDS_APP_TITLE, "Velmora"},
     {IDS_UNTITLED, "無題"},
     {IDS_TEXT_TOO_LONG, "%1 文字以内で入力してください。"},
@@ -54,6 +59,8 @@ constexpr Entry kStrings[] = {
     {IDS_CLI_NO_DISPLAY,
      "velmora: 画面に接続できません (DISPLAY が設定されていません)。\n"
      "ｺﾏﾝﾄﾞﾗｲﾝの使い方は 'velmora --help' で表示します。\n"},
+    {IDS_CLI_VERSION, "velmora %s\n設定ﾌｧｲﾙ: %s\n作業用ﾌｫﾙﾀﾞ: %s\n"},
+    {IDS_ABOUT_SETTINGS_FILE, "設定ﾌｧｲﾙ: %s"},
 };
 
 constexpr bool SortedById() {

@@ -25,12 +25,21 @@ enum StringId : int {
     IDS_TBL_READ_FAILED = 3103,
     IDS_PRINT_HEADER = 3200,
     IDS_PDF_WRITE_FAILED = 3201,
+    // The user's private folders; the last %s is the reason, a string below or the system's text.
+    IDS_PRIVATE_FOLDER_BAD = 3300,
+    IDS_FOLDER_NOT_FOLDER = 3301,
+    IDS_FOLDER_NOT_OWNED = 3302,
+    IDS_FOLDER_SHARED = 3303,
+    IDS_INSTANCE_FOLDER_BAD = 3304,
     IDS_UNTITLED = 61443,
     IDS_TEXT_TOO_LONG = 61716,
     // Command line.
     IDS_CLI_USAGE = 63000,
     IDS_CLI_BAD_ARGUMENTS = 63001,
     IDS_CLI_NO_DISPLAY = 63002,
+    IDS_CLI_VERSION = 63003,
+    // The About box.
+    IDS_ABOUT_SETTINGS_FILE = 63100,
 };
 
 // The UTF-8 text of string `id`, or nullptr when the table has no such string.

@@ -1,14 +1,19 @@
 #include "app/aboutdlg.h"
 
+#include "core/message.h"
 #include "qtsupport/qtresources.h"
 #include "res/resource.h"
+#include "res/strings.h"
+#include "res/version.h"
 
+#include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 
 namespace velmora {
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+CAboutDlg::CAboutDlg(const std::string& settingsFile, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString::fromUtf8(kAboutCaption));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFont(DialogFont());
@@ -32,7 +37,18 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     ok->setGeometry(du.rect(178, 7, 50, 14));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    setFixedSize(du.x(235), du.y(51));
+    // A line below the notice: which settings file this run reads (a long path
+    // is shortened in the middle; the tooltip holds it whole).
+    const QString path = QFile::decodeName(settingsFile.c_str());
+    const QString text = QString::fromUtf8(FormatText(LoadString(IDS_ABOUT_SETTINGS_FILE), {settingsFile}));
+    auto* settings = new QLabel(this);
+    settings->setObjectName("settingsFile");
+    settings->setTextFormat(Qt::PlainText);
+    settings->setGeometry(du.rect(7, 48, 221, 8));
+    settings->setText(QFontMetrics(font()).elidedText(text, Qt::ElideMiddle, settings->width()));
+    settings->setToolTip(path);
+
+    setFixedSize(du.x(235), du.y(63));
 }
 
 }  // namespace velmora

@@ -2,14 +2,16 @@
 
 #include <QDialog>
 
+#include <string>
+
 namespace velmora {
 
-// The About box: icon, version and the maker's notice.
+// The About box: icon, version, the maker's notice and the settings file in use.
 class CAboutDlg : public QDialog {
     Q_OBJECT
 
 public:
-    explicit CAboutDlg(QWidget* parent = nullptr);
+    explicit CAboutDlg(const std::string& settingsFile, QWidget* parent = nullptr);
 };
 
 }  // namespace velmora

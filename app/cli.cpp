@@ -10,7 +10,9 @@
 #include "core/settings.h"
 #include "core/tabledump.h"
 #include "core/textescape.h"
+#include "core/userplaces.h"
 #include "res/strings.h"
+#include "res/version.h"
 
 #include <cstdio>
 #include <string>
@@ -89,17 +91,25 @@ std::string TextOf(const Message& message) {
 }
 
 bool LoadTableForJob(const std::string& file, HostCodeTable& table, Settings& settings, MessageSink& sink) {
-    const std::string dir = GetProgramDir();
-    settings = Settings::Load(dir + kSettingsFileName);
-    return table.LoadTblFile(file, settings.GetHostCodeTblFileSize(), dir + kTempTblName, sink) == LoadResult::Loaded;
+    const UserPlaces places = FindUserPlaces();
+    settings = RunSettingsStep(places);
+    if (const auto refused = MakeScratchFolder(places)) {
+        sink.ShowMessage(*refused);
+        return false;
+    }
+    return table.LoadTblFile(file, settings.GetHostCodeTblFileSize(), places.TempTblPath(), sink) == LoadResult::Loaded;
 }
 
 int RunCommandLineJob(const CommandLine& cl) {
     switch (cl.mode) {
         case CommandLine::Mode::Help:
             return WriteStdout(LoadString(IDS_CLI_USAGE)) ? kExitOk : kExitFailed;
-        case CommandLine::Mode::Version:
-            return WriteStdout("velmora " VELMORA_VERSION "\n") ? kExitOk : kExitFailed;
+        case CommandLine::Mode::Version: {
+            const UserPlaces places = FindUserPlaces();
+            const std::string text =
+                FormatText(LoadString(IDS_CLI_VERSION), {kVersion, places.settingsFile, places.scratchFolder});
+            return WriteStdout(text) ? kExitOk : kExitFailed;
+        }
         case CommandLine::Mode::Dump:
             return Dump(cl.file);
         case CommandLine::Mode::Find:

@@ -27,7 +27,8 @@ public:
 // quotes are escaped as EscapeField does, so no control reaches the terminal.
 std::string TextOf(const Message& message);
 
-// The settings step and the load of `file`, as the window program does them.
+// The settings step and the load of `file` at the places FindUserPlaces chooses,
+// as the window program does them.
 bool LoadTableForJob(const std::string& file, HostCodeTable& table, Settings& settings, MessageSink& sink);
 
 }  // namespace velmora

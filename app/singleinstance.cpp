@@ -1,14 +1,17 @@
 #include "app/singleinstance.h"
 
 #include "core/instancerequest.h"
+#include "core/userplaces.h"
+#include "res/strings.h"
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QTimer>
 
+#include <cstring>
 #include <memory>
 
 #include <fcntl.h>
@@ -22,7 +25,7 @@ namespace {
 constexpr int kHandOverTimeoutMs = 1000;
 constexpr int kRequestTimeoutMs = 2000;
 
-// The peer runs under our own user id (the socket's mode already says so;
+// The peer runs under our own user id (the private folder already says so;
 // this makes it certain).
 bool PeerIsSameUser(const QLocalSocket& socket) {
     struct ucred cred {};
@@ -42,14 +45,18 @@ SingleInstance::~SingleInstance() {
 }
 
 QString SingleInstance::DefaultFolder() {
-    // Qt makes sure this folder belongs to the user and is private (0700).
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return QFile::decodeName(ChooseInstanceFolder(PlaceFacts::Current(), std::strlen(kInstanceTag)).c_str());
 }
 
 QString SingleInstance::SocketPath() const { return QDir(folder_).filePath(kInstanceTag); }
 
 bool SingleInstance::Acquire() {
     if (lockFd_ >= 0) return true;
+    refusal_ = MakePrivateFolder(QFile::encodeName(folder_).toStdString());
+    if (refusal_) {
+        refusal_->id = IDS_INSTANCE_FOLDER_BAD;
+        return true;
+    }
     const QByteArray path = QFile::encodeName(QDir(folder_).filePath(QString(kInstanceTag) + ".lock"));
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     // Without a lock file there is no way to tell: run as the first instance.
@@ -73,10 +80,13 @@ bool SingleInstance::HandOver() const {
 }
 
 bool SingleInstance::Listen() {
+    if (lockFd_ < 0) return false;
     // We hold the lock, so a socket left there belongs to an instance that died.
     QLocalServer::removeServer(SocketPath());
+    // Only the user can reach into the private folder, so the socket needs no
+    // mode of its own (Qt would set one through a temporary folder beside it,
+    // whose longer path may not fit where the socket's does).
     server_ = std::make_unique<QLocalServer>();
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_.get(), &QLocalServer::newConnection, this, &SingleInstance::Accept);
     return server_->listen(SocketPath());
 }

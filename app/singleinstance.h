@@ -1,15 +1,20 @@
 #pragma once
 
 // One running instance per user login. The first start holds a lock file in
-// the user's private runtime folder and, once its main window shows, takes
-// requests on a local socket beside it that only the same user can reach.
-// A later start finds the lock held, asks the first to come to the front
-// and ends.
+// a private folder of the user (ChooseInstanceFolder: the same one from any
+// start folder) and, once its main window shows, takes requests on a local
+// socket beside it that only the same user can reach. A later start finds the
+// lock held, asks the first to come to the front and ends. Where that folder
+// may not be used (someone else owns it), there is no hand-over: every start
+// runs as the first.
+
+#include "core/message.h"
 
 #include <QObject>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QLocalServer;
 
@@ -21,23 +26,27 @@ class SingleInstance : public QObject {
     Q_OBJECT
 
 public:
-    // `folder`: where the lock and the socket live; the user's runtime folder by default.
+    // `folder`: where the lock and the socket live, made a private folder by Acquire.
     explicit SingleInstance(QString folder = DefaultFolder(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
+    // ChooseInstanceFolder for this process.
     static QString DefaultFolder();
 
-    // True when this process now holds the lock: it is the first instance.
-    // Needs no application object, so a second start ends before any window
-    // system is touched.
+    // True when this process is the first instance: it now holds the lock, or
+    // there is no lock to hold (see Refusal). Needs no application object, so a
+    // second start ends before any window system is touched.
     bool Acquire();
+
+    // Why the folder may not be used, after an Acquire that refused it.
+    const std::optional<Message>& Refusal() const { return refusal_; }
 
     // Asks the instance that holds the lock to come to the front. False when
     // none answered (it has no window yet): the caller ends silently anyway.
     bool HandOver() const;
 
-    // Starts taking requests: the running instance is now tagged. Needs the
-    // application object.
+    // Starts taking requests, when this process holds the lock: the running
+    // instance is now tagged. Needs the application object.
     bool Listen();
 
     QString SocketPath() const;
@@ -50,6 +59,7 @@ private:
 
     QString folder_;
     int lockFd_ = -1;
+    std::optional<Message> refusal_;
     std::unique_ptr<QLocalServer> server_;
 };
 

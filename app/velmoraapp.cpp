@@ -1,6 +1,7 @@
 #include "app/velmoraapp.h"
 
 #include "app/aboutdlg.h"
+#include "app/cli.h"
 #include "app/mainframe.h"
 #include "app/qtplatform.h"
 #include "app/singleinstance.h"
@@ -21,11 +22,12 @@
 
 namespace velmora {
 
-CVelmoraApp::CVelmoraApp(Settings settings, std::string programDir, Platform* platform)
+CVelmoraApp::CVelmoraApp(Settings settings, UserPlaces places, Platform* platform)
     : m_settings(std::move(settings)),
+      m_settingsFile(places.settingsFile),
       m_ownPlatform(platform ? nullptr : std::make_unique<QtPlatform>()),
       m_platform(platform ? *platform : *m_ownPlatform),
-      m_doc(std::make_unique<CVelmoraDoc>(m_settings, std::move(programDir), m_platform)),
+      m_doc(std::make_unique<CVelmoraDoc>(m_settings, std::move(places), m_platform)),
       m_view(new CVelmoraView(*m_doc)),
       m_frame(std::make_unique<CMainFrame>(m_view)) {
     if (auto* qt = dynamic_cast<QtPlatform*>(&m_platform)) qt->SetWindow(m_frame.get());
@@ -62,7 +64,7 @@ void CVelmoraApp::OnFirstLoad() {
 }
 
 void CVelmoraApp::OnAppAbout() {
-    CAboutDlg about(m_frame.get());
+    CAboutDlg about(m_settingsFile, m_frame.get());
     about.exec();
 }
 
@@ -73,6 +75,8 @@ int CVelmoraApp::Run(int& argc, char** argv, const std::string& startFile) {
         instance.HandOver();
         return 0;
     }
+    // Runs all the same, but say why a later start will not hand over.
+    if (instance.Refusal()) std::fputs(TextOf(*instance.Refusal()).c_str(), stderr);
 
     // Without a display Qt would abort; say what is wrong instead.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
@@ -89,8 +93,8 @@ int CVelmoraApp::Run(int& argc, char** argv, const std::string& startFile) {
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
 
-    const std::string dir = GetProgramDir();
-    CVelmoraApp app(Settings::Load(dir + kSettingsFileName), dir);
+    const UserPlaces places = FindUserPlaces();
+    CVelmoraApp app(RunSettingsStep(places), places);
     app.SetStartFile(startFile);
     app.Frame().show();
 

@@ -4,6 +4,7 @@
 // and main frame joined by their commands.
 
 #include "core/settings.h"
+#include "core/userplaces.h"
 #include "document/platform.h"
 
 #include <memory>
@@ -17,10 +18,10 @@ class CVelmoraView;
 
 class CVelmoraApp {
 public:
-    // The window program's objects for `settings`, with temp.tbl in
-    // `programDir`. `platform` shows the dialogs and messages; by default Qt's.
-    // Needs the QApplication.
-    CVelmoraApp(Settings settings, std::string programDir, Platform* platform = nullptr);
+    // The window program's objects for `settings`, read from the places
+    // `places` name, where temp.tbl goes too. `platform` shows the dialogs and
+    // messages; by default Qt's. Needs the QApplication.
+    CVelmoraApp(Settings settings, UserPlaces places, Platform* platform = nullptr);
     ~CVelmoraApp();
 
     // The whole run of the window program: a second start hands over to the
@@ -44,6 +45,7 @@ private:
     void OnFirstLoad();
 
     const Settings m_settings;
+    const std::string m_settingsFile;
     std::unique_ptr<Platform> m_ownPlatform;
     Platform& m_platform;
     std::unique_ptr<CVelmoraDoc> m_doc;

@@ -2,10 +2,6 @@
 
 #include "core/inifile.h"
 
-#include <climits>
-#include <unistd.h>
-#include <vector>
-
 namespace velmora {
 
 Settings Settings::Load(const std::string& iniPath) {
@@ -41,15 +37,6 @@ Settings Settings::Load(const std::string& iniPath) {
     // A settings file that cannot be written is not an error: the defaults hold for this run.
     ini.Save();
     return s;
-}
-
-std::string GetProgramDir() {
-    std::vector<char> buf(PATH_MAX + 1);
-    const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-    if (n <= 0) return "./";
-    std::string path(buf.data(), static_cast<std::size_t>(n));
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(0, slash + 1);
 }
 
 }  // namespace velmora

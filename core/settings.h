@@ -45,7 +45,4 @@ private:
     std::string m_strKanjidicFile = kKanjidicPath;
 };
 
-// The directory of the running executable, ending in '/'.
-std::string GetProgramDir();
-
 }  // namespace velmora

@@ -7,11 +7,10 @@
 
 namespace velmora {
 
-CVelmoraDoc::CVelmoraDoc(const Settings& settings, std::string programDir, Platform& platform,
-                         QObject* parent)
+CVelmoraDoc::CVelmoraDoc(const Settings& settings, UserPlaces places, Platform& platform, QObject* parent)
     : QObject(parent),
       m_settings(settings),
-      m_programDir(std::move(programDir)),
+      m_places(std::move(places)),
       m_platform(platform),
       m_converter(std::make_unique<KanjidicConverter>(settings.GetKanjidicFile())) {}
 
@@ -25,9 +24,13 @@ void CVelmoraDoc::OnTblFileLoad() {
 }
 
 void CVelmoraDoc::LoadFile(const std::string& path) {
+    if (const auto refused = MakeScratchFolder(m_places)) {
+        m_platform.ShowMessage(*refused);
+        return;
+    }
     m_platform.BeginWaitCursor();
     const LoadResult result = m_table.LoadTblFile(path, m_settings.GetHostCodeTblFileSize(),
-                                                  m_programDir + kTempTblName, m_platform);
+                                                  m_places.TempTblPath(), m_platform);
     m_platform.EndWaitCursor();
     if (result == LoadResult::OpenFailed) return;
     emit TableStateChanged(m_table.HasTable());

@@ -6,6 +6,7 @@
 #include "core/hostcodetable.h"
 #include "core/reading.h"
 #include "core/settings.h"
+#include "core/userplaces.h"
 #include "document/docview.h"
 #include "document/platform.h"
 
@@ -20,7 +21,8 @@ class CVelmoraDoc : public QObject {
     Q_OBJECT
 
 public:
-    CVelmoraDoc(const Settings& settings, std::string programDir, Platform& platform,
+    // Loads write temp.tbl in the scratch folder of `places`.
+    CVelmoraDoc(const Settings& settings, UserPlaces places, Platform& platform,
                 QObject* parent = nullptr);
 
     // The load command: the open-file dialog, then LoadFile with the chosen path.
@@ -28,7 +30,8 @@ public:
 
     // The load command for a known path (the command line's FILE): opens and
     // reads it, refreshes the views and captions the window with the recorded
-    // full path, as the printed header names it. A file that does not open is
+    // full path, as the printed header names it. A file that does not open, or
+    // a scratch folder that may not be used, is
     // reported and changes nothing; a file error on temp.tbl is reported and
     // leaves views and caption as they were.
     void LoadFile(const std::string& path);
@@ -67,7 +70,7 @@ signals:
 
 private:
     const Settings& m_settings;
-    const std::string m_programDir;
+    const UserPlaces m_places;
     Platform& m_platform;
     HostCodeTable m_table;
     DocView* m_pFirstView = nullptr;

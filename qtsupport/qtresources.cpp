@@ -5,60 +5,35 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
+#include <QSvgRenderer>
 
 namespace velmora {
 namespace {
 
-// A small grid sheet: the row header band, grid lines, a shaded cell and the
-// green frame of the current cell, as the program's window shows them.
-QPixmap GridSheet(int size, bool folded) {
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    const qreal s = size / 32.0;
-    const QRectF sheet(2 * s, 2 * s, 28 * s, 28 * s);
-    p.fillRect(sheet, Qt::white);
-    p.fillRect(QRectF(sheet.left(), sheet.top(), 7 * s, sheet.height()), GridPalette::kHeaderFill);
-    p.fillRect(QRectF(16 * s, 16 * s, 7 * s, 7 * s), GridPalette::kUndefinedFill);
-    p.setPen(QPen(GridPalette::kGridLine, 0));
-    for (int i = 0; i < 4; ++i) {
-        const qreal x = 9 * s + i * 7 * s;
-        p.drawLine(QPointF(x, sheet.top()), QPointF(x, sheet.bottom()));
-        const qreal y = 2 * s + i * 7 * s;
-        if (i) p.drawLine(QPointF(sheet.left(), y), QPointF(sheet.right(), y));
-    }
-    p.setPen(QPen(GridPalette::kFrame, qMax<qreal>(1, s)));
-    p.drawRect(QRectF(9.5 * s, 9.5 * s, 6 * s, 6 * s));
-    p.fillRect(QRectF(23.5 * s, 3.5 * s, 5 * s, 1.5 * s), GridPalette::kUserDefinedLabel);
-    p.fillRect(QRectF(16.5 * s, 3.5 * s, 5 * s, 1.5 * s), GridPalette::kLabel);
-    if (folded) {
-        QPolygonF corner;
-        corner << QPointF(22 * s, 30 * s) << QPointF(30 * s, 22 * s) << QPointF(30 * s, 30 * s);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(160, 160, 176));
-        p.drawPolygon(corner);
-    }
-    p.setPen(QPen(Qt::black, 0));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(sheet);
-    return pm;
-}
-
-QIcon SheetIcon(bool folded) {
+// The drawing at `resource` rendered at the sizes a window system asks for.
+QIcon SvgIcon(const QString& resource) {
     QIcon icon;
-    for (int size : {16, 32, 48, 64}) icon.addPixmap(GridSheet(size, folded));
+    QSvgRenderer svg(resource);
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        svg.render(&p);
+        p.end();
+        icon.addPixmap(pm);
+    }
     return icon;
 }
 
 }  // namespace
 
 QIcon AppIcon() {
-    static const QIcon icon = SheetIcon(false);
+    static const QIcon icon = SvgIcon(":/icons/velmora.svg");
     return icon;
 }
 
 QIcon DocumentIcon() {
-    static const QIcon icon = SheetIcon(true);
+    static const QIcon icon = SvgIcon(":/icons/application-x-host-code-table.svg");
     return icon;
 }
 

@@ -14,7 +14,8 @@ namespace velmora {
 inline QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
 inline Rect FromQRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
-// Icon 128, the application's; icon 129, the document type's.
+// Icon 128, the application's; icon 129, the document type's: the drawings
+// data/icons/velmora.svg and application-x-host-code-table.svg, compiled in.
 QIcon AppIcon();
 QIcon DocumentIcon();
 

@@ -49,9 +49,8 @@ std::span<const Accelerator> MainAccelerators();
 // Whether a command is available only while a display table is loaded.
 bool NeedsTable(int command);
 
-// The About box's texts.
+// The About box's texts (its version line is in res/version.h).
 inline constexpr const char* kAboutCaption = "Velmoraのﾊﾞｰｼﾞｮﾝ情報";
-inline constexpr const char* kAboutVersion = "Velmora Version 1.0";
 inline constexpr const char* kAboutNotice = "Copyright (C) 2026 The Velmora developers\nvelmora@users.noreply.example";
 
 }  // namespace velmora

@@ -30,6 +30,12 @@ enum StringId : int {
     IDS_NOT_A_REGULAR_FILE = 3104,
     IDS_PRINT_HEADER = 3200,
     IDS_PDF_WRITE_FAILED = 3201,
+    // The user's private folders; the last %s is the reason, a string below or the system's text.
+    IDS_PRIVATE_FOLDER_BAD = 3300,
+    IDS_FOLDER_NOT_FOLDER = 3301,
+    IDS_FOLDER_NOT_OWNED = 3302,
+    IDS_FOLDER_SHARED = 3303,
+    IDS_INSTANCE_FOLDER_BAD = 3304,
     IDS_UNTITLED = 61443,
     IDS_TEXT_TOO_LONG = 61716,
     // Command line.
@@ -37,6 +43,9 @@ enum StringId : int {
     IDS_CLI_BAD_ARGUMENTS = 63001,
     IDS_CLI_NO_DISPLAY = 63002,
     IDS_CLI_STDOUT_WRITE_FAILED = 63003,  // %s: the system's text
+    IDS_CLI_VERSION = 63004,
+    // The About box.
+    IDS_ABOUT_SETTINGS_FILE = 63100,
     // Texts of the dialogs and cells.
     IDS_FIND_TITLE = 64000,
     IDS_FIND_PROMPT = 64001,

@@ -11,6 +11,9 @@ PACKAGES=(
   qt6-base-dev qt6-translations-l10n
   fonts-ipafont-mincho fonts-ipafont-gothic kanjidic
   xvfb poppler-utils
+  qt6-svg-dev
+  # scripts/package and its test: the package's library dependencies, the validators.
+  dpkg-dev file desktop-file-utils appstream
 )
 
 ensure_packages() {

@@ -1,20 +1,26 @@
 // The application shell: commands and their enabled state, the load command's
-// dialog, captions and messages, the keys without a handler.
+// dialog, captions and messages, the keys without a handler, the per-user
+// scratch folder, the About box and the icons.
 
+#include "app/aboutdlg.h"
 #include "app/mainframe.h"
 #include "app/velmoraapp.h"
 #include "document/velmoradoc.h"
 #include "res/resource.h"
+#include "qtsupport/qtresources.h"
 #include "res/strings.h"
 #include "tests/recordingplatform.h"
 #include "tests/testutil.h"
 
 #include <QAction>
+#include <QImage>
+#include <QLabel>
 #include <QMenuBar>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace velmora {
 namespace {
@@ -32,7 +38,8 @@ class Shell : public ::testing::Test {
 protected:
     explicit Shell(const std::string& ini = "") {
         if (!ini.empty()) WriteFile(dir / "Velmora.INI", ini);
-        app = std::make_unique<CVelmoraApp>(Settings::Load(dir / "Velmora.INI"), dir.dir(), &platform);
+        app = std::make_unique<CVelmoraApp>(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()),
+                                            &platform);
         WriteFile(dir / "GOOD.TBL", std::string(24000, '\x88'));
         WriteFile(dir / "SHORT.TBL", std::string(23999, '\x88'));
     }
@@ -165,6 +172,70 @@ TEST_F(Shell, MainWindowIsFixedWithoutMaximise) {
     for (QAction* a : frame.menuBar()->actions()) menus << a->text();
     EXPECT_EQ(menus, QStringList({"ﾌｧｲﾙ(&F)", "検索(&S)", "ﾍﾙﾌﾟ(&H)"}));
     EXPECT_EQ(frame.Action(ID_TBL_FILE_LOAD)->text(), "PCOMMﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ読込(&L)\tCtrl+L");
+}
+
+// An installed program's loads write temp.tbl only into a private folder of the user.
+TEST(PerUserScratch, LoadsUseOnlyAPrivateFolder) {
+    TempDir dir;
+    const Settings settings;
+    RecordingPlatform platform;
+
+    const UserPlaces fresh{dir / "config/Velmora.INI", dir / "run/velmora/", true};
+    CVelmoraDoc doc(settings, fresh, platform);
+    doc.LoadFile(VELMORA_SAMPLE);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_TRUE(doc.HasTable());
+    struct stat st {};
+    ASSERT_EQ(::lstat((dir / "run/velmora").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_EQ(std::filesystem::file_size(dir / "run/velmora/temp.tbl"), 25728u);
+
+    // A folder others may write is refused with a message, and nothing is loaded or written.
+    std::filesystem::create_directory(dir / "shared");
+    ::chmod((dir / "shared").c_str(), 0777);
+    const auto captions = platform.captions;
+    CVelmoraDoc refused(settings, UserPlaces{dir / "config/Velmora.INI", dir / "shared/", true}, platform);
+    refused.LoadFile(VELMORA_SAMPLE);
+    EXPECT_EQ(platform.MessageIds(), std::vector<int>{IDS_PRIVATE_FOLDER_BAD});
+    EXPECT_FALSE(refused.HasTable());
+    EXPECT_EQ(platform.captions, captions);
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "shared"));
+}
+
+TEST(AboutBox, ShowsTheSettingsFileInUse) {
+    struct Case {
+        std::string path;
+        bool whole;  // short enough to show whole
+    };
+    const Case cases[] = {
+        {"/home/u/.config/velmora/Velmora.INI", true},
+        {"/home/" + std::string(200, 'd') + "/.config/velmora/Velmora.INI", false},
+    };
+    for (const Case& c : cases) {
+        CAboutDlg about(c.path);
+        const auto* label = about.findChild<QLabel*>("settingsFile");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->toolTip().toStdString(), c.path);
+        const std::string text = label->text().toStdString();
+        EXPECT_EQ(text.rfind("設定ﾌｧｲﾙ: ", 0), 0u) << text;
+        EXPECT_EQ(text.find(c.path) != std::string::npos, c.whole) << text;
+        EXPECT_NE(text.find("Velmora.INI"), std::string::npos) << text;  // the name survives shortening
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+        EXPECT_LE(label->geometry().bottom(), about.height());
+    }
+}
+
+TEST(Icons, DrawnIconsAreCompiledIn) {
+    for (const QIcon& icon : {AppIcon(), DocumentIcon()}) {
+        for (int size : {16, 32, 256}) {
+            const QImage image = icon.pixmap(size).toImage();
+            ASSERT_EQ(image.width(), size);
+            int opaque = 0;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x) opaque += qAlpha(image.pixel(x, y)) == 255;
+            EXPECT_GT(opaque, size * size / 2) << size;  // a drawing, not an empty square
+        }
+    }
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 // The command line as a user runs it: the program copied into a scratch
-// directory (its settings and temp.tbl live beside it) and started there.
+// directory (a portable copy: its settings and temp.tbl live beside it) and
+// started there.
 
 #include "tests/testutil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace velmora {
 namespace {
@@ -31,8 +34,10 @@ protected:
     }
     std::string exe() const { return dir / "velmora"; }
 
-    Outcome Start(const std::string& args) {
-        const std::string cmd = "'" + exe() + "' " + args + " >'" + (dir / "out") + "' 2>'" + (dir / "err") + "'";
+    // `prefix`: a command the program runs under (e.g. as another user).
+    Outcome Start(const std::string& args, const std::string& prefix = "") {
+        const std::string cmd =
+            prefix + "'" + exe() + "' " + args + " >'" + (dir / "out") + "' 2>'" + (dir / "err") + "'";
         const int raw = std::system(cmd.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(dir / "out"), ReadFile(dir / "err")};
     }
@@ -217,7 +222,39 @@ TEST_F(Cli, UsageErrorsExitWith2) {
         EXPECT_NE(r.err, "") << args;
     }
     EXPECT_EQ(Start("--help").status, 0);
-    EXPECT_EQ(Start("--version").out, "velmora 1.0.0\n");
+    EXPECT_EQ(Start("--version").out,
+              "velmora 1.0.0\n設定ﾌｧｲﾙ: " + (dir / "Velmora.INI") + "\n作業用ﾌｫﾙﾀﾞ: " + dir.dir() + "\n");
+}
+
+TEST_F(Cli, CopyInAFolderItsUserCannotWriteKeepsSettingsAndScratchPerUser) {
+    if (::geteuid() != 0 || std::system("command -v runuser >/dev/null") != 0)
+        GTEST_SKIP() << "runs the program as another user: needs root and runuser";
+    // The folder stays root's, readable by all; the user gets a home of its own.
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::group_exec |
+                                                 std::filesystem::perms::others_read |
+                                                 std::filesystem::perms::others_exec);
+    std::filesystem::permissions(exe(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    std::filesystem::copy_file(VELMORA_SAMPLE, dir / "IBM939.TBL");
+    std::filesystem::permissions(dir / "IBM939.TBL", std::filesystem::perms::others_read,
+                                 std::filesystem::perm_options::add);
+    const std::string home = dir / "home";
+    std::filesystem::create_directory(home);
+    ASSERT_EQ(::chown(home.c_str(), 65534, 65534), 0);
+    const std::string asNobody = "runuser -u nobody -- env -i HOME='" + home + "' PATH=/usr/bin:/bin ";
+
+    const Outcome dump = Start("--dump '" + (dir / "IBM939.TBL") + "'", asNobody);
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    EXPECT_EQ(std::count(dump.out.begin(), dump.out.end(), '\n'), 9578);
+    EXPECT_NE(ReadFile(home + "/.config/velmora/Velmora.INI").find("HostCodeTblFileSize=24000\n"), std::string::npos);
+    EXPECT_EQ(std::filesystem::file_size(home + "/.cache/velmora/temp.tbl"), 25728u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Velmora.INI"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "temp.tbl"));
+
+    EXPECT_EQ(Start("--version", asNobody).out, "velmora 1.0.0\n設定ﾌｧｲﾙ: " + home +
+                                                      "/.config/velmora/Velmora.INI\n作業用ﾌｫﾙﾀﾞ: " + home +
+                                                      "/.cache/velmora/\n");
 }
 
 TEST_F(Cli, FailedWritesToStandardOutputAreReported) {

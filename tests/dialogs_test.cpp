@@ -230,7 +230,10 @@ TEST(Balloon, ShapeIsBodyAndPointer) {
 // The commands of the document on a loaded sample, with a recording platform.
 class Commands : public ::testing::Test {
 protected:
-    Commands() : settings(Settings::Load(dir / "Velmora.INI")), doc(settings, dir.dir(), platform), view(doc) {
+    Commands()
+        : settings(Settings::Load(dir / "Velmora.INI")),
+          doc(settings, UserPlaces::InFolder(dir.dir()), platform),
+          view(doc) {
         view.show();
         doc.LoadFile(VELMORA_SAMPLE);
     }
@@ -311,7 +314,7 @@ TEST(KanjidicSetting, TheWindowReadsTheDictionaryTheSettingsName) {
     test::WriteFile(dir / "Velmora.INI", "[Settings]\nKanjidicFile=dic\n");
     const Settings settings = Settings::Load(dir / "Velmora.INI");
     RecordingPlatform platform;
-    CVelmoraDoc doc(settings, dir.dir(), platform);
+    CVelmoraDoc doc(settings, UserPlaces::InFolder(dir.dir()), platform);
     CVelmoraView view(doc);
     view.show();
     doc.LoadFile(VELMORA_SAMPLE);

@@ -34,7 +34,10 @@ const QColor kUndefined(228, 228, 240);
 
 class Grid : public ::testing::Test {
 protected:
-    Grid() : settings(Settings::Load(dir / "Velmora.INI")), doc(settings, dir.dir(), platform), view(doc) {
+    Grid()
+        : settings(Settings::Load(dir / "Velmora.INI")),
+          doc(settings, UserPlaces::InFolder(dir.dir()), platform),
+          view(doc) {
         view.show();
         doc.LoadFile(VELMORA_SAMPLE);
         EXPECT_TRUE(platform.messages.empty());
@@ -82,7 +85,7 @@ TEST_F(Grid, RowsFollowTheTable) {
     EXPECT_FALSE(grid().IsIndexDefined(1));
 
     RecordingPlatform otherPlatform;
-    CVelmoraDoc empty(settings, dir.dir(), otherPlatform);
+    CVelmoraDoc empty(settings, UserPlaces::InFolder(dir.dir()), otherPlatform);
     CVelmoraView emptyView(empty);
     emptyView.OnUpdate();
     EXPECT_EQ(emptyView.Grid().RowCount(), 0);

@@ -163,16 +163,21 @@ TEST(Faults, ReadOnlyProgramFolder) {
     EXPECT_EQ(s.GetDispFontSize(), 360);
     EXPECT_EQ(ReadFile(folder / "Velmora.INI"), ini);
 
-    // The program itself: the load cannot make temp.tbl and says so, and why
-    // (in the untranslated words of the system: the job sets no locale).
+    // The program itself writes nothing there, not even as root: its settings and
+    // temp.tbl go to the user's own folders, and the load works.
+    TempDir home;
     QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", QString::fromStdString(home.path().string()));
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) env.remove(name);
+    run.setProcessEnvironment(env);
     run.start(QString::fromStdString(folder / "velmora"), {"--dump", VELMORA_SAMPLE});
     ASSERT_TRUE(run.waitForFinished(30000));
-    EXPECT_EQ(run.exitCode(), 1);
-    EXPECT_EQ(QString::fromUtf8(run.readAllStandardError()).toStdString(),
-              "表示用のテンポラリファイル「" + (folder / "temp.tbl") + "」が作成できません。\n" +
-                  ::strerrordesc_np(EROFS) + "\n");
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
     EXPECT_EQ(ReadFile(folder / "Velmora.INI"), ini);
+    EXPECT_FALSE(std::filesystem::exists(folder / "temp.tbl"));
+    EXPECT_NE(ReadFile(home / ".config/velmora/Velmora.INI").find("DispFontSize=360\n"), std::string::npos);
+    EXPECT_EQ(std::filesystem::file_size(home / ".cache/velmora/temp.tbl"), 25728u);
 }
 
 TEST(Faults, HugeFontSizesStillPaint) {
@@ -180,7 +185,7 @@ TEST(Faults, HugeFontSizesStillPaint) {
     WriteFile(dir / "Velmora.INI", "[Settings]\nDispFontSize=100000\nFukidashiFontSize=100000\nFukidashiStringWidth=100000\n");
     const Settings settings = Settings::Load(dir / "Velmora.INI");
     RecordingPlatform platform;
-    CVelmoraDoc doc(settings, dir.dir(), platform);
+    CVelmoraDoc doc(settings, UserPlaces::InFolder(dir.dir()), platform);
     CVelmoraView view(doc);
     view.show();
     doc.LoadFile(VELMORA_SAMPLE);
@@ -209,7 +214,7 @@ TEST(Faults, SecondStartsWhileTheFirstLoads) {
     ASSERT_TRUE(first.waitForStarted());
     // Whoever takes the lock first is the first instance: wait until this one
     // is up (its socket appears as its window shows, just before its load).
-    const std::string socket = runtime / "__OSTRAND_APPLICATION_TAG";
+    const std::string socket = runtime / "velmora/__OSTRAND_APPLICATION_TAG";
     for (int tries = 0; tries < 1000 && !std::filesystem::exists(socket); ++tries) QThread::msleep(10);
     ASSERT_TRUE(std::filesystem::exists(socket));
     for (int i = 0; i < 50; ++i) {

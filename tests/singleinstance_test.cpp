@@ -1,7 +1,9 @@
-// One instance per login: a real second start hands over to the first; the
-// first takes only well-formed requests from its socket.
+// One instance per login: a real second start hands over to the first, from
+// any folder and whatever the runtime folder is; the first takes only
+// well-formed requests from its socket, and only in a folder of the user's own.
 
 #include "app/singleinstance.h"
+#include "res/strings.h"
 #include "tests/testutil.h"
 
 #include <QElapsedTimer>
@@ -12,28 +14,52 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmora {
 namespace {
 
 using test::TempDir;
 
+// Sets an environment variable for one test and puts it back afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        Set(value);
+    }
+    ~ScopedEnv() { Set(old_ ? &*old_ : nullptr); }
+    void Set(const std::string* value) {
+        if (value)
+            ::setenv(name_, value->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
 class Instance : public ::testing::Test {
 protected:
     Instance() {
         std::filesystem::copy_file(VELMORA_EXE, exeDir / "velmora");
-        first.emplace(QString::fromStdString(runtime.path().string()));
+        first.emplace(SingleInstance::DefaultFolder());
     }
 
-    // Starts the real program as a second instance and waits for it to end.
-    int StartSecond(qint64* elapsedMs = nullptr) {
+    // Starts the real program as a second instance, in the environment of this
+    // test and in the folder `cwd`, and waits for it to end.
+    int StartSecond(qint64* elapsedMs = nullptr, const std::string& cwd = "") {
         QProcess second;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path().string()));
         env.remove("DISPLAY");  // a second start must not need a display
         env.remove("QT_QPA_PLATFORM");
         second.setProcessEnvironment(env);
+        if (!cwd.empty()) second.setWorkingDirectory(QString::fromStdString(cwd));
         QElapsedTimer timer;
         timer.start();
         second.start(QString::fromStdString(exeDir / "velmora"), {});
@@ -57,7 +83,11 @@ protected:
     }
 
     TempDir runtime;
+    TempDir tmp;
     TempDir exeDir;
+    // Every start of this test finds its folders here, never in the machine's own.
+    ScopedEnv runtimeEnv{"XDG_RUNTIME_DIR", &runtime.path().native()};
+    ScopedEnv tmpEnv{"TMPDIR", &tmp.path().native()};
     std::optional<SingleInstance> first;
 };
 
@@ -96,10 +126,87 @@ TEST_F(Instance, OnlyWellFormedRequestsRaise) {
 
 TEST_F(Instance, LockIsPerFolderAndFreedWithItsHolder) {
     ASSERT_TRUE(first->Acquire());
-    SingleInstance other(QString::fromStdString(runtime.path().string()));
+    SingleInstance other(SingleInstance::DefaultFolder());
     EXPECT_FALSE(other.Acquire());
     first.reset();
     EXPECT_TRUE(other.Acquire());
+}
+
+TEST_F(Instance, LockAndSocketLiveInAPrivateFolderInTheRuntimeFolder) {
+    ASSERT_TRUE(first->Acquire());
+    ASSERT_TRUE(first->Listen());
+    const std::string folder = runtime / "velmora";
+    struct stat st {};
+    ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_EQ(first->SocketPath().toStdString(), folder + "/" + kInstanceTag);
+    EXPECT_TRUE(std::filesystem::exists(first->SocketPath().toStdString()));
+}
+
+TEST_F(Instance, WithoutARuntimeFolderOneInstanceHoldsFromAnyFolder) {
+    runtimeEnv.Set(nullptr);
+    // The folder that used to stand in for it, taken by someone else.
+    const std::string taken = tmp / ("runtime-" + std::to_string(::geteuid()));
+    std::filesystem::create_directory(taken);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(taken.c_str(), 65534, 65534), 0);
+    }
+    first.emplace(SingleInstance::DefaultFolder());
+    ASSERT_TRUE(first->Acquire());
+    ASSERT_FALSE(first->Refusal());
+    ASSERT_TRUE(first->Listen());
+    EXPECT_EQ(first->SocketPath().toStdString(), tmp / ("velmora-" + std::to_string(::geteuid()) + "/") + kInstanceTag);
+
+    QSignalSpy raised(&*first, &SingleInstance::RaiseRequested);
+    TempDir elsewhere;
+    EXPECT_EQ(StartSecond(nullptr, elsewhere.path()), 0);
+    EXPECT_TRUE(raised.count() == 1 || raised.wait(1000));
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));  // nothing in the start folder
+}
+
+TEST_F(Instance, FolderAnotherUserCouldTouchIsNotUsed) {
+    // Such a folder is refused: this start runs as the first and takes no requests.
+    const std::string folder = runtime / "velmora";
+    struct Case {
+        const char* what;
+        mode_t mode;
+        bool theirs;
+    };
+    for (const Case& c : {Case{"writable by all", 0777, false}, Case{"another user's", 0700, true}}) {
+        if (c.theirs && ::geteuid() != 0) continue;  // giving a folder away needs root
+        std::filesystem::remove_all(folder);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+        if (c.theirs) {
+            ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+        }
+        SingleInstance instance(SingleInstance::DefaultFolder());
+        EXPECT_TRUE(instance.Acquire()) << c.what;
+        ASSERT_TRUE(instance.Refusal()) << c.what;
+        EXPECT_EQ(instance.Refusal()->id, IDS_INSTANCE_FOLDER_BAD);
+        EXPECT_FALSE(instance.Listen()) << c.what;
+        EXPECT_TRUE(std::filesystem::is_empty(folder)) << c.what;  // no lock, no socket put there
+    }
+}
+
+TEST_F(Instance, OverlongRuntimeFolderStillHandsOver) {
+    // Runtime folders whose socket path would just fit, and would not.
+    const std::string base = runtime.path().string() + "/";
+    const std::size_t fixed = base.size() + std::string("/velmora/").size() + std::string(kInstanceTag).size();
+    for (std::size_t length : {106 - fixed, 107 - fixed, std::size_t{150}}) {
+        const std::string longRuntime = base + std::string(length, 'r');
+        std::filesystem::create_directories(longRuntime);
+        runtimeEnv.Set(&longRuntime);
+        first.emplace(SingleInstance::DefaultFolder());
+        ASSERT_TRUE(first->Acquire()) << length;
+        ASSERT_TRUE(first->Listen()) << length;
+        EXPECT_LE(QFile::encodeName(first->SocketPath()).size(), 106) << length;
+
+        QSignalSpy raised(&*first, &SingleInstance::RaiseRequested);
+        EXPECT_EQ(StartSecond(), 0) << length;
+        EXPECT_TRUE(raised.count() == 1 || raised.wait(1000)) << length;
+        first.reset();
+    }
 }
 
 }  // namespace

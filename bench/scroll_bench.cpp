@@ -37,7 +37,8 @@ struct PaintedArea : QObject {
     long long pixels = 0;
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Paint)
-            for (const QRect& r : static_cast<QPaintEvent*>(e)->region()) pixels += static_cast<long long>(r.width()) * r.height();
+            for (const QRect& r : static_cast<QPaintEvent*>(e)->region())
+                pixels += static_cast<long long>(r.width()) * r.height();
         return false;
     }
 };
@@ -79,8 +80,8 @@ struct Fixture {
 
     void Report(benchmark::State& state) {
         const QSize s = grid().viewport()->size();
-        state.counters["painted"] = static_cast<double>(painted.pixels) /
-                                    (static_cast<double>(s.width()) * s.height() * static_cast<double>(state.iterations()));
+        state.counters["painted"] = static_cast<double>(painted.pixels) / (static_cast<double>(s.width()) * s.height() *
+                                                                           static_cast<double>(state.iterations()));
         painted.pixels = 0;
     }
 

@@ -33,11 +33,13 @@ const std::uint8_t* FillerBlock() {
     return block.data();
 }
 
-// Opens temp.tbl empty for reading and writing, locked against other loaders,
+// Opens temp.tbl for reading and writing, locked against other loaders,
 // without following a symbolic link. A file this call creates is made readable
 // and writable by its owner whatever the umask, so later loads can use it; a
 // file that was already there is used only as a regular file not marked
-// read-only. On failure `reason` says why, where that can be said.
+// read-only; its old bytes stay until WriteTempTbl overwrites them and cuts
+// off the rest (cheaper than emptying it first). On failure `reason` says why,
+// where that can be said.
 UniqueFd CreateTempTbl(const std::string& path, std::string& reason) {
     constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
     UniqueFd fd(::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0644));
@@ -64,10 +66,6 @@ UniqueFd CreateTempTbl(const std::string& path, std::string& reason) {
         reason = ErrnoText(EACCES);  // what opening it for writing says to anyone but root
         return UniqueFd{};
     }
-    if (::ftruncate(fd.get(), 0) != 0) {
-        reason = ErrnoText(errno);
-        return UniqueFd{};
-    }
     return fd;
 }
 
@@ -90,26 +88,31 @@ Message FileError(int id, const std::string& path, int error) {
 
 // Head, filler, then the 380-byte blocks each followed by a filler block while
 // the budget allows, so temp.tbl holds one 512-byte record per first byte and
-// never grows past kTempTblMaxSize.
+// never grows past kTempTblMaxSize. Written from the start over what the file
+// held, then cut to the length written.
 bool WriteTempTbl(int fd, const std::uint8_t* data, std::size_t kept, int fileSize) {
-    if (!WriteFull(fd, data, kTblHeadSize) || !WriteFull(fd, FillerBlock(), kFillerBlockSize))
-        return false;
+    long long written = 0;
+    auto put = [fd, &written](const std::uint8_t* bytes, std::size_t n) {
+        written += static_cast<long long>(n);
+        return WriteFull(fd, bytes, n);
+    };
+    if (!put(data, kTblHeadSize) || !put(FillerBlock(), kFillerBlockSize)) return false;
     long long position = kTblHeadSize;
     long long remaining = static_cast<long long>(fileSize) - kTblHeadSize;
     long long budget = kWriteBudget;
     while (remaining > 0 && budget > 0) {
         const long long n = std::min<long long>({kTblBlockSize, budget, remaining, static_cast<long long>(kept) - position});
         if (n <= 0) break;
-        if (!WriteFull(fd, data + position, static_cast<std::size_t>(n))) return false;
+        if (!put(data + position, static_cast<std::size_t>(n))) return false;
         position += kTblBlockSize;
         remaining -= kTblBlockSize;
         budget -= kTblBlockSize;
         if (budget > kTblBlockSize) {
-            if (!WriteFull(fd, FillerBlock(), kFillerBlockSize)) return false;
+            if (!put(FillerBlock(), kFillerBlockSize)) return false;
             budget -= kFillerBlockSize;
         }
     }
-    return true;
+    return ::ftruncate(fd, written) == 0;
 }
 
 }  // namespace

@@ -166,6 +166,24 @@ TEST_F(Load, RepeatedLoadIsByteIdentical) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(table.DispTable()), 19156), table1);
 }
 
+TEST_F(Load, LongerOldTempTblIsOverwrittenAndCutToWhatWasWritten) {
+    for (const int size : {24000, 382}) {
+        SCOPED_TRACE(size);
+        const std::string file = Pattern(size);
+        HostCodeTable fresh;
+        RecordingSink freshSink;
+        WriteFile(dir / "FRESH.TBL", file);
+        std::filesystem::remove(dir / "fresh.tbl");
+        ASSERT_EQ(fresh.LoadTblFile(dir / "FRESH.TBL", size, dir / "fresh.tbl", freshSink), LoadResult::Loaded);
+
+        WriteFile(temp(), std::string(30000, '\x5A'));
+        ASSERT_EQ(Run(file, size), LoadResult::Loaded);
+        EXPECT_EQ(ReadFile(temp()), ReadFile(dir / "fresh.tbl"));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(table.DispTable()), 19156),
+                  std::string(reinterpret_cast<const char*>(fresh.DispTable()), 19156));
+    }
+}
+
 TEST_F(Load, FailureAfterSuccessDropsTheTableButKeepsItsSize) {
     ASSERT_EQ(Run(Pattern(24000), 24000), LoadResult::Loaded);
     EXPECT_EQ(Run(Pattern(100), 24000), LoadResult::Failed);

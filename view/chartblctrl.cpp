@@ -1,5 +1,6 @@
 #include "view/chartblctrl.h"
 
+#include "qtsupport/firstpaintmarker.h"
 #include "qtsupport/gridpalette.h"
 #include "qtsupport/qtresources.h"
 
@@ -126,8 +127,11 @@ void CCharTblCtrl::BeginPaint(QPainter&) {}
 void CCharTblCtrl::DrawCells(QPainter&, int, const GridGeometry&) {}
 
 void CCharTblCtrl::paintEvent(QPaintEvent* event) {
-    QPainter painter(viewport());
-    PaintRows(painter, event->rect());
+    {
+        QPainter painter(viewport());
+        PaintRows(painter, event->rect());
+    }
+    if (RowCount() > 0) ExitAtFirstPaintIfBenchmarked();
 }
 
 void CCharTblCtrl::PaintRows(QPainter& painter, const QRect& dirty) {

@@ -10,7 +10,11 @@
 #include "tests/testutil.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +156,55 @@ TEST_F(Shell, MainWindowIsFixedWithoutMaximise) {
     for (QAction* a : frame.menuBar()->actions()) menus << a->text();
     EXPECT_EQ(menus, QStringList({"ﾌｧｲﾙ(&F)", "検索(&S)", "ﾍﾙﾌﾟ(&H)"}));
     EXPECT_EQ(frame.Action(ID_TBL_FILE_LOAD)->text(), "PCOMMﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ読込(&L)\tCtrl+L");
+}
+
+TEST(MessageBoxes, CentredOnTheMainWindowFromTheStart) {
+    TempDir dir;
+    WriteFile(dir / "GOOD.TBL", std::string(24000, '\x88'));
+    std::filesystem::create_directory(dir / "temp.tbl");  // every load ends with message 3003
+    CVelmoraApp app(Settings::Load(dir / "Velmora.INI"), dir.dir());  // the window system's own boxes
+    app.SetStartFile(dir / "GOOD.TBL");
+    CMainFrame& frame = app.Frame();
+    // As a window manager does: the window is placed when it is mapped, just before it is first exposed.
+    struct WindowManager : QObject {
+        QWidget* window = nullptr;
+        bool placed = false;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Expose && !placed) {
+                placed = true;
+                window->move(120, 70);
+            }
+            return false;
+        }
+    } wm;
+    wm.window = &frame;
+    frame.winId();
+    frame.windowHandle()->installEventFilter(&wm);
+
+    std::vector<QRect> boxes;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes.push_back(box->geometry());
+            box->accept();
+        }
+    });
+    watch.start(5);
+    // The start-up: the window shows, then the load of the command line's file reports.
+    frame.show();
+    for (int i = 0; i < 200 && boxes.empty(); ++i) QTest::qWait(10);
+    ASSERT_TRUE(wm.placed);
+    std::vector<QRect> windows{frame.geometry()};
+    // A later message, with the window moved.
+    frame.move(160, 100);
+    app.Doc().LoadFile(dir / "GOOD.TBL");
+    windows.push_back(frame.geometry());
+    ASSERT_EQ(boxes.size(), 2u);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        // Twice the distance between the centres, so that odd sizes stay exact.
+        const QPoint offset = (boxes[i].topLeft() + boxes[i].bottomRight()) - (windows[i].topLeft() + windows[i].bottomRight());
+        EXPECT_LE(offset.manhattanLength(), 2) << i << ": " << offset.x() / 2.0 << "," << offset.y() / 2.0;
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 namespace velmora {
 namespace {
@@ -106,8 +107,24 @@ void CVelmoraView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_loadRequested) return;
     m_loadRequested = true;
-    // Queued: the load's dialog opens once the window is up and the loop runs.
-    QTimer::singleShot(0, this, &CVelmoraView::LoadTableRequested);
+    // The load's dialog or message opens once the window is on the screen: a
+    // window manager places a window only when it maps it, and a dialog shown
+    // before then is centred on where the window was asked for, not where it is.
+    QWindow* shown = window()->windowHandle();
+    if (shown && !shown->isExposed())
+        shown->installEventFilter(this);
+    else
+        QTimer::singleShot(0, this, &CVelmoraView::LoadTableRequested);
+}
+
+bool CVelmoraView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched == window()->windowHandle() &&
+        window()->windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        // Queued: the load runs from the event loop, after the window's first paint.
+        QTimer::singleShot(0, this, &CVelmoraView::LoadTableRequested);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace velmora

@@ -44,11 +44,12 @@ public:
     void PrintPages(QPrinter& printer);
 
 signals:
-    // Once, after the window first shows and the event loop runs: time for the first load.
+    // Once, after the window first shows on the screen and the event loop runs: time for the first load.
     void LoadTableRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPrinter& Printer();

@@ -5,6 +5,8 @@
 #include "res/strings.h"
 #include "view/pagepainter.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
@@ -12,6 +14,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QWindow>
@@ -39,6 +42,14 @@ CVelmoraView::CVelmoraView(CVelmoraDoc& doc, QWidget* parent) : QWidget(parent),
     m_ctlTable.setGeometry(QRect(QPoint(0, 0), FormProportion(kGridHeightDlu, bar)));
     m_ctlTable.AttachDocument(&m_doc);
     setFocusProxy(&m_ctlTable);
+    // Shift+F10 asks the grid for its context menu, as the Menu key does.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), &m_ctlTable, nullptr, nullptr,
+                                  Qt::WidgetWithChildrenShortcut);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        const QPoint middle = m_ctlTable.rect().center();
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, middle, m_ctlTable.mapToGlobal(middle));
+        QApplication::sendEvent(&m_ctlTable, &request);
+    });
     connect(&m_doc, &CVelmoraDoc::UpdateAllViews, this, &CVelmoraView::OnUpdate);
     m_doc.AddView(this);
 }

@@ -2,16 +2,28 @@
 // read back as text for their words.
 
 #include "core/tablegeometry.h"
+#include "document/velmoradoc.h"
 #include "res/strings.h"
+#include "tests/recordingplatform.h"
 #include "tests/testutil.h"
 #include "view/pagepainter.h"
+#include "view/velmoraview.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <set>
 #include <sys/wait.h>
@@ -121,6 +133,59 @@ TEST_F(Pages, WideAreaKeepsTheProportionsFromTheLeft) {
     const QImage tall = Render(1, QSize(1050, 2970));        // half the width: half the scale
     EXPECT_LT(qGray(tall.pixel(1005, 500)), 128);
     EXPECT_EQ(qGray(tall.pixel(1000, 2000)), 255);           // below the fitted page
+}
+
+TEST(PrintCommands, PreviewAndPrintDialogAlwaysStartWithAllPages) {
+    TempDir dir;
+    test::RecordingPlatform platform;
+    const Settings settings = Settings::Load(dir / "Velmora.INI");
+    CVelmoraDoc doc(settings, dir.dir(), platform);
+    CVelmoraView view(doc);
+    view.show();
+    doc.LoadFile(VELMORA_SAMPLE);
+    QPrinter& printer = view.Printer();
+    printer.setOutputFileName(QString::fromStdString(dir / "out.pdf"));  // never a real printer
+    printer.setPageOrientation(QPageLayout::Landscape);                  // as page setup leaves it
+
+    // What the print dialog offers when it opens; then `choose` runs in it.
+    struct Offer {
+        bool all = false;
+    };
+    auto inPrintDialog = [](Offer& offer, std::function<void(QPrintDialog&)> choose) {
+        QTimer::singleShot(0, [&offer, choose] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* all = dialog->findChild<QRadioButton*>("printAll");
+            ASSERT_NE(all, nullptr);
+            offer.all = all->isChecked();
+            choose(*dialog);
+        });
+    };
+    Offer first, second;
+    inPrintDialog(first, [](QPrintDialog& dialog) {
+        dialog.findChild<QRadioButton*>("printRange")->setChecked(true);
+        dialog.findChild<QSpinBox*>("from")->setValue(3);
+        dialog.findChild<QSpinBox*>("to")->setValue(5);
+        dialog.accept();
+    });
+    view.OnFilePrint();
+    EXPECT_TRUE(first.all);
+    EXPECT_NE(Shell("pdfinfo '" + (dir / "out.pdf") + "'").second.find("Pages:           3\n"), std::string::npos);
+
+    int previewed = -1;
+    QTimer::singleShot(0, [&previewed] {
+        if (auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
+            previewed = preview->findChild<QPrintPreviewWidget*>()->pageCount();
+            preview->reject();
+        }
+    });
+    view.OnFilePrintPreview();
+    EXPECT_EQ(previewed, 100);
+
+    inPrintDialog(second, [](QPrintDialog& dialog) { dialog.reject(); });
+    view.OnFilePrint();
+    EXPECT_TRUE(second.all);
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
 }
 
 TEST(PdfJob, WritesEveryPageOfTheSample) {

@@ -32,6 +32,13 @@ QSize FormProportion(int heightDlu, int scrollBarWidth) {
     return {width, (width * heightDlu + kFormWidthDlu / 2) / kFormWidthDlu};
 }
 
+// Every print dialog and every preview starts from all pages: a range chosen
+// for one print is not the next one's. Paper, orientation and margins stay.
+void ResetPageRange(QPrinter& printer) {
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setFromTo(0, 0);
+}
+
 }  // namespace
 
 CVelmoraView::CVelmoraView(CVelmoraDoc& doc, QWidget* parent) : QWidget(parent), m_doc(doc), m_ctlTable(this) {
@@ -68,6 +75,7 @@ QPrinter& CVelmoraView::Printer() {
 void CVelmoraView::OnFilePrint() {
     if (!m_doc.HasTable()) return;
     QPrinter& printer = Printer();
+    ResetPageRange(printer);
     const int pages = PagePainter(m_doc.Table(), m_doc.GetSettings().GetShowFontName()).PageCount();
     QPrintDialog dialog(&printer, window());
     dialog.setMinMax(1, pages);
@@ -78,6 +86,7 @@ void CVelmoraView::OnFilePrint() {
 
 void CVelmoraView::OnFilePrintPreview() {
     if (!m_doc.HasTable()) return;
+    ResetPageRange(Printer());
     QPrintPreviewDialog preview(&Printer(), window());
     if (const QScreen* screen = this->screen()) {
         const QRect avail = screen->availableGeometry();

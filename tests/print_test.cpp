@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -22,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <filesystem>
@@ -45,6 +48,58 @@ std::pair<int, std::string> Shell(const std::string& command) {
     const int raw = ::pclose(p);
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out};
 }
+
+// A sheet that records the text drawn on it: each run of text with its box
+// (from its baseline, ascent, descent and width) and its font's height, in
+// millimetres on an A4 sheet of `kPxPerMm` pixels a millimetre.
+class TextSheet : public QPaintDevice {
+public:
+    static constexpr int kPxPerMm = 20;
+    struct Run {
+        QString text;
+        QRectF box;        // mm
+        qreal fontHeight;  // mm
+    };
+
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    const std::vector<Run>& Runs() const { return m_engine.runs; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+            case PdmWidth: return 210 * kPxPerMm;
+            case PdmHeight: return 297 * kPxPerMm;
+            case PdmWidthMM: return 210;
+            case PdmHeightMM: return 297;
+            case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 508;  // 20 px/mm
+            case PdmDepth: return 32;
+            case PdmNumColors: return INT_MAX;
+            case PdmDevicePixelRatio: return 1;
+            case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}  // lines end here
+        Type type() const override { return User; }
+        void drawTextItem(const QPointF& p, const QTextItem& item) override {
+            const QTransform t = state->transform();
+            const QRectF logical(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+            const QRectF px = t.mapRect(logical);
+            const QRectF mm(px.x() / kPxPerMm, px.y() / kPxPerMm, px.width() / kPxPerMm, px.height() / kPxPerMm);
+            runs.push_back({item.text(), mm, item.font().pixelSize() * t.m22() / kPxPerMm});
+        }
+        std::vector<Run> runs;
+    };
+    mutable Engine m_engine;
+};
 
 class Pages : public ::testing::Test {
 protected:
@@ -109,6 +164,63 @@ TEST_F(Pages, BlankCellsOnPaper) {
     EXPECT_GT(Ink(page, PageGeometry::Cell(0, 3)), 0);    // " 1A3"
     EXPECT_EQ(Ink(page, PageGeometry::Cell(0, 4)), 0);    // FILLER
     EXPECT_GT(Ink(page, PageGeometry::Cell(0, 0)), 0);    // the space cell: code, (4040), 空白
+}
+
+TEST_F(Pages, WhereTheTextLandsOnTheSheet) {
+    // The space cell (0, 0) with 8140; 亜 in cell (0, 1); 漢 in cell (2, 3), host code 4153.
+    LoadTable({{0x4040, {0x81, 0x40}}, {0x4141, {0x88, 0x9F}}, {0x4153, {0x8A, 0xBF}}});
+    TextSheet sheet;
+    {
+        QPainter painter(&sheet);
+        const PagePainter pages(table, "IBM MINCHO");
+        pages.PaintPage(painter, QRect(0, 0, sheet.width(), sheet.height()), 1, pages.PageCount());
+    }
+    // Millimetres on the sheet. Text is placed by the side of its rectangle
+    // that its alignment names: its left, its top or its middle.
+    enum Place { LeftMiddle, CentreTop, CentreMiddle };
+    struct Case {
+        const char* text;
+        Place place;
+        qreal x, y;        // the rectangle's left or middle, its top or middle
+        qreal fontHeight;  // 12 pt = 4.233 mm, 9 pt = 3.175 mm
+    };
+    const qreal pt12 = 12 * 25.4 / 72, pt9 = 9 * 25.4 / 72;
+    const Case cases[] = {
+        {"ﾎｽﾄｺｰﾄﾞ", LeftMiddle, 9, (6 + 29) / 2.0, pt12},   // header [9, 6, 201, 29)
+        {"4140", CentreMiddle, (9 + 25) / 2.0, (29 + 51) / 2.0, pt12},     // row label [9, 29, 25, 51)
+        {"4150", CentreMiddle, (9 + 25) / 2.0, (73 + 95) / 2.0, pt12},     // row 2
+        {"8140", CentreTop, (25 + 47) / 2.0, 30, pt9},                     // code label: the cell + 1
+        {"(4040)", CentreTop, (25 + 47) / 2.0, 38, pt9},
+        {"空白", CentreTop, (25 + 47) / 2.0, 42, pt9},
+        {"889F", CentreTop, (47 + 69) / 2.0, 30, pt9},
+        {"亜", CentreMiddle, (47 + 69) / 2.0, (31 + 53) / 2.0, 17},          // the character: the cell + 2
+        {"8ABF", CentreTop, (91 + 113) / 2.0, 74, pt9},
+        {"漢", CentreMiddle, (91 + 113) / 2.0, (75 + 97) / 2.0, 17},
+    };
+    const auto& runs = sheet.Runs();
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const auto run = std::find_if(runs.begin(), runs.end(), [&](const auto& r) { return r.text.startsWith(text); });
+        ASSERT_NE(run, runs.end()) << c.text;
+        const QRectF& b = run->box;
+        const qreal x = c.place == LeftMiddle ? b.left() : b.center().x();
+        const qreal y = c.place == CentreTop ? b.top() : b.center().y();
+        EXPECT_NEAR(x, c.x, 0.05) << c.text;
+        EXPECT_NEAR(y, c.y, 0.05) << c.text;
+        EXPECT_NEAR(run->fontHeight, c.fontHeight, 0.05) << c.text;
+    }
+    // The header is one line in its band; below it only the 12 row labels and
+    // the 7 texts above: no character in the space cell, nothing in other cells.
+    QString header;
+    int below = 0;
+    for (const auto& r : runs) {
+        if (r.box.bottom() <= 29)
+            header += r.text;
+        else
+            ++below;
+    }
+    EXPECT_EQ(header.toStdString(), PagePainter(table, "IBM MINCHO").HeaderText(1, 100));
+    EXPECT_EQ(below, 12 + 7);
 }
 
 TEST_F(Pages, LastPageHasTenRowsAndAFullGrid) {

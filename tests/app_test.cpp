@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 namespace velmora {
 namespace {
@@ -30,6 +31,33 @@ using test::WriteFile;
 const int kTableCommands[] = {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_KANJI_SEARCH, ID_ENLARGED_DISPLAY,
                               ID_READING_DISPLAY};
 const int kAlwaysCommands[] = {ID_TBL_FILE_LOAD, ID_FILE_PRINT_SETUP, ID_APP_ABOUT, ID_APP_EXIT};
+
+// Every file under `folder` with its size and time of last change.
+std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>> Files(
+    const std::filesystem::path& folder) {
+    std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+        files[e.path().string()] = {e.is_regular_file() ? e.file_size() : 0, e.last_write_time()};
+    return files;
+}
+
+// For its lifetime: `folder` as the working folder and `home` as HOME.
+class InFolder {
+public:
+    InFolder(const std::filesystem::path& folder, const std::string& home)
+        : m_folder(std::filesystem::current_path()), m_home(qgetenv("HOME")) {
+        std::filesystem::current_path(folder);
+        qputenv("HOME", QByteArray::fromStdString(home));
+    }
+    ~InFolder() {
+        std::filesystem::current_path(m_folder);
+        qputenv("HOME", m_home);
+    }
+
+private:
+    std::filesystem::path m_folder;
+    QByteArray m_home;
+};
 
 class Shell : public ::testing::Test {
 protected:
@@ -136,14 +164,23 @@ TEST_F(Shell, KeysWithoutHandlersDoNothing) {
     }
     Load(dir / "GOOD.TBL");
     const auto captions = platform.captions;
-    for (int command : {ID_FILE_SAVE, ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO, ID_NEXT_PANE,
-                        ID_PREV_PANE}) {
-        app->Frame().Action(command)->trigger();
+    // Run from a folder and with a home of their own, where a save would put its file.
+    TempDir work;
+    std::filesystem::create_directory(work.path() / "home");
+    const auto before = Files(work.path()), beside = Files(dir.path());
+    {
+        const InFolder in(work.path(), work / "home");
+        for (int command : {ID_FILE_SAVE, ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO, ID_NEXT_PANE,
+                            ID_PREV_PANE}) {
+            app->Frame().Action(command)->trigger();
+        }
     }
     EXPECT_EQ(platform.requests.size(), 1u);  // no save dialog
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(platform.captions, captions);
-    EXPECT_FALSE(std::filesystem::exists(dir / "Untitled"));
+    // No file written or touched: not in the working folder, not at home, not beside the program.
+    EXPECT_EQ(Files(work.path()), before);
+    EXPECT_EQ(Files(dir.path()), beside);
 }
 
 TEST_F(Shell, MainWindowIsFixedWithoutMaximise) {

@@ -7,11 +7,32 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QShowEvent>
 
 namespace velmora {
+namespace {
+
+// A message box centred on its parent's window, placed as it shows, once its
+// size is known. Qt's own placement subtracts a guessed frame, which a window
+// not yet mapped does not have: the box would land above and left of the centre.
+class CentredMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        const QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
+        if (event->spontaneous() || !window || !window->isVisible() || window->isMinimized()) return;
+        const QRect w = window->geometry();
+        setGeometry(QRect(w.topLeft() + QPoint((w.width() - width()) / 2, (w.height() - height()) / 2), size()));
+    }
+};
+
+}  // namespace
 
 void QtPlatform::ShowMessage(const Message& message) {
-    QMessageBox box(message.icon == MsgIcon::Information ? QMessageBox::Information : QMessageBox::Warning,
+    CentredMessageBox box(message.icon == MsgIcon::Information ? QMessageBox::Information : QMessageBox::Warning,
                     QString::fromUtf8(LoadString(IDS_APP_TITLE)),
                     QString::fromStdString(ToDisplayLineBreaks(FormatMessageText(message))), QMessageBox::Ok,
                     window_);

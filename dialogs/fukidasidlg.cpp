@@ -14,11 +14,14 @@ const QColor kFill(255, 255, 128);
 }  // namespace
 
 CFukidasiDlg::CFukidasiDlg(QPoint corner, QString text, int textWidth, const QFont& font, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+    // A pop-up: the window system hands it every press and key until it
+    // closes, and a press outside it closes it without reaching anything else.
+    : QDialog(parent, Qt::Popup | Qt::FramelessWindowHint),
       m_geometry(textWidth),
       m_text(std::move(text)),
       m_font(font) {
     setModal(true);
+    setAttribute(Qt::WA_NoMouseReplay);
     setFixedSize(m_geometry.Width(), m_geometry.Height());
 
     QScreen* screen = QGuiApplication::screenAt(corner);
@@ -47,13 +50,6 @@ QRegion CFukidasiDlg::CreateBalloonRgn() const {
 
 QRect CFukidasiDlg::GetTextRect() const { return ToQRect(m_geometry.TextBox()); }
 
-void CFukidasiDlg::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    // Every key and button goes here until the balloon closes.
-    grabMouse();
-    grabKeyboard();
-}
-
 void CFukidasiDlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRegion outline = CreateBalloonRgn();
@@ -74,12 +70,5 @@ void CFukidasiDlg::paintEvent(QPaintEvent*) {
 void CFukidasiDlg::keyPressEvent(QKeyEvent*) { accept(); }
 
 void CFukidasiDlg::mousePressEvent(QMouseEvent*) { accept(); }
-
-void CFukidasiDlg::done(int result) {
-    // Give the mouse and keyboard back before the window goes.
-    releaseKeyboard();
-    releaseMouse();
-    QDialog::done(result);
-}
 
 }  // namespace velmora

@@ -1,8 +1,8 @@
 #pragma once
 
 // The balloon: a frameless pop-up shaped like a speech balloon that shows a
-// character enlarged. The first key press or mouse button closes it; until
-// then it holds the mouse and the keyboard.
+// character enlarged. The first key press or mouse button, wherever it is,
+// closes it and does nothing else; until then it holds the mouse and the keyboard.
 
 #include "core/tablegeometry.h"
 
@@ -26,11 +26,9 @@ public:
     QRect GetTextRect() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void done(int result) override;
 
 private:
     BalloonGeometry m_geometry;

@@ -15,12 +15,17 @@
 #include <QAction>
 #include <QImage>
 #include <QLabel>
+#include <QApplication>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <map>
 
 namespace velmora {
 namespace {
@@ -33,6 +38,33 @@ using test::WriteFile;
 const int kTableCommands[] = {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_KANJI_SEARCH, ID_ENLARGED_DISPLAY,
                               ID_READING_DISPLAY};
 const int kAlwaysCommands[] = {ID_TBL_FILE_LOAD, ID_FILE_PRINT_SETUP, ID_APP_ABOUT, ID_APP_EXIT};
+
+// Every file under `folder` with its size and time of last change.
+std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>> Files(
+    const std::filesystem::path& folder) {
+    std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+        files[e.path().string()] = {e.is_regular_file() ? e.file_size() : 0, e.last_write_time()};
+    return files;
+}
+
+// For its lifetime: `folder` as the working folder and `home` as HOME.
+class InFolder {
+public:
+    InFolder(const std::filesystem::path& folder, const std::string& home)
+        : m_folder(std::filesystem::current_path()), m_home(qgetenv("HOME")) {
+        std::filesystem::current_path(folder);
+        qputenv("HOME", QByteArray::fromStdString(home));
+    }
+    ~InFolder() {
+        std::filesystem::current_path(m_folder);
+        qputenv("HOME", m_home);
+    }
+
+private:
+    std::filesystem::path m_folder;
+    QByteArray m_home;
+};
 
 class Shell : public ::testing::Test {
 protected:
@@ -152,14 +184,23 @@ TEST_F(Shell, KeysWithoutHandlersDoNothing) {
     }
     Load(dir / "GOOD.TBL");
     const auto captions = platform.captions;
-    for (int command : {ID_FILE_SAVE, ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO, ID_NEXT_PANE,
-                        ID_PREV_PANE}) {
-        app->Frame().Action(command)->trigger();
+    // Run from a folder and with a home of their own, where a save would put its file.
+    TempDir work;
+    std::filesystem::create_directory(work.path() / "home");
+    const auto before = Files(work.path()), beside = Files(dir.path());
+    {
+        const InFolder in(work.path(), work / "home");
+        for (int command : {ID_FILE_SAVE, ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO, ID_NEXT_PANE,
+                            ID_PREV_PANE}) {
+            app->Frame().Action(command)->trigger();
+        }
     }
     EXPECT_EQ(platform.requests.size(), 1u);  // no save dialog
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(platform.captions, captions);
-    EXPECT_FALSE(std::filesystem::exists(dir / "Untitled"));
+    // No file written or touched: not in the working folder, not at home, not beside the program.
+    EXPECT_EQ(Files(work.path()), before);
+    EXPECT_EQ(Files(dir.path()), beside);
 }
 
 TEST_F(Shell, MainWindowIsFixedWithoutMaximise) {
@@ -235,6 +276,52 @@ TEST(Icons, DrawnIconsAreCompiledIn) {
                 for (int x = 0; x < size; ++x) opaque += qAlpha(image.pixel(x, y)) == 255;
             EXPECT_GT(opaque, size * size / 2) << size;  // a drawing, not an empty square
         }
+TEST(MessageBoxes, CentredOnTheMainWindowFromTheStart) {
+    TempDir dir;
+    WriteFile(dir / "GOOD.TBL", std::string(24000, '\x88'));
+    std::filesystem::create_directory(dir / "temp.tbl");  // every load ends with message 3003
+    CVelmoraApp app(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()));  // the window system's own boxes
+    app.SetStartFile(dir / "GOOD.TBL");
+    CMainFrame& frame = app.Frame();
+    // As a window manager does: the window is placed when it is mapped, just before it is first exposed.
+    struct WindowManager : QObject {
+        QWidget* window = nullptr;
+        bool placed = false;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Expose && !placed) {
+                placed = true;
+                window->move(120, 70);
+            }
+            return false;
+        }
+    } wm;
+    wm.window = &frame;
+    frame.winId();
+    frame.windowHandle()->installEventFilter(&wm);
+
+    std::vector<QRect> boxes;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes.push_back(box->geometry());
+            box->accept();
+        }
+    });
+    watch.start(5);
+    // The start-up: the window shows, then the load of the command line's file reports.
+    frame.show();
+    for (int i = 0; i < 200 && boxes.empty(); ++i) QTest::qWait(10);
+    ASSERT_TRUE(wm.placed);
+    std::vector<QRect> windows{frame.geometry()};
+    // A later message, with the window moved.
+    frame.move(160, 100);
+    app.Doc().LoadFile(dir / "GOOD.TBL");
+    windows.push_back(frame.geometry());
+    ASSERT_EQ(boxes.size(), 2u);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        // Twice the distance between the centres, so that odd sizes stay exact.
+        const QPoint offset = (boxes[i].topLeft() + boxes[i].bottomRight()) - (windows[i].topLeft() + windows[i].bottomRight());
+        EXPECT_LE(offset.manhattanLength(), 2) << i << ": " << offset.x() / 2.0 << "," << offset.y() / 2.0;
     }
 }
 

@@ -1,16 +1,21 @@
 // The search dialog and its field, the balloon, and the commands that open
 // them from the document.
 
+#include "app/mainframe.h"
+#include "app/velmoraapp.h"
 #include "core/tablegeometry.h"
 #include "dialogs/finddlg.h"
 #include "dialogs/fukidasidlg.h"
 #include "document/velmoradoc.h"
+#include "res/resource.h"
 #include "res/strings.h"
 #include "tests/recordingplatform.h"
 #include "tests/testutil.h"
 #include "view/velmoraview.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -211,6 +216,59 @@ TEST(Balloon, ClosesOnAKeyOrAButtonNotOnAMove) {
         EXPECT_EQ(!balloon.isVisible(), in.closes) << in.name;
         balloon.close();
     }
+}
+
+TEST(Balloon, FirstClickAnywhereClosesItAndLeavesTheWindowFree) {
+    TempDir dir;
+    RecordingPlatform platform;
+    CVelmoraApp app(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()), &platform);
+    CMainFrame& frame = app.Frame();
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    app.Doc().LoadFile(VELMORA_SAMPLE);
+    CHostCharTblCtrl& grid = app.View().Table();
+    QWindow* window = frame.windowHandle();
+    // Presses as the window system delivers them: to the window under the
+    // pointer, or to the balloon's own window while it holds the pointer.
+    const auto onFrame = [&](QWidget* w, QPoint p) { return std::make_pair(window, w->mapTo(&frame, p)); };
+    struct Target {
+        const char* name;
+        std::function<std::pair<QWindow*, QPoint>(QWidget* balloon)> where;
+    };
+    const Target targets[] = {
+        {"grid", [&](QWidget*) { return onFrame(grid.viewport(), QPoint(44 + 64 * 5 + 20, 64 * 2 + 20)); }},
+        {"menu bar", [&](QWidget*) {
+             return onFrame(frame.menuBar(), frame.menuBar()->actionGeometry(frame.menuBar()->actions()[0]).center());
+         }},
+        {"elsewhere", [](QWidget* b) { return std::make_pair(b->windowHandle(), QPoint(-300, b->height() + 200)); }},
+        {"balloon", [](QWidget* b) { return std::make_pair(b->windowHandle(), QPoint(60, 60)); }},
+    };
+    for (const Target& t : targets) {
+        grid.SetCurIndex(HostCodeToIndex(0x4141));
+        bool opened = false, open = true;
+        QTimer::singleShot(0, [&] {
+            auto* balloon = qobject_cast<CFukidasiDlg*>(QApplication::activeModalWidget());
+            if (!balloon) return;
+            opened = true;
+            const auto [w, p] = t.where(balloon);
+            QTest::mousePress(w, Qt::LeftButton, {}, p);
+            QTest::mouseRelease(w, Qt::LeftButton, {}, p);
+            open = balloon->isVisible();
+            balloon->close();
+        });
+        frame.Action(ID_ENLARGED_DISPLAY)->trigger();
+        ASSERT_TRUE(opened) << t.name;
+        EXPECT_FALSE(open) << t.name;
+        // The click only closed the balloon: the current cell stays and no menu opened.
+        EXPECT_EQ(grid.GetCurIndex(), HostCodeToIndex(0x4141)) << t.name;
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << t.name;
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    }
+    // The window is free again: the next click on the grid moves the current cell.
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    const auto [w, p] = onFrame(grid.viewport(), QPoint(44 + 64 * 5 + 20, 64 * 2 + 20));
+    QTest::mouseClick(w, Qt::LeftButton, {}, p);
+    EXPECT_EQ(grid.GetCurIndex(), 2 * 8 + 5);
 }
 
 TEST(Balloon, ShapeIsBodyAndPointer) {

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace velmora {
 namespace {
 
@@ -258,6 +260,41 @@ TEST_F(Grid, ScrollingPaintsOnlyTheRowsThatComeIn) {
     // What moved is what a full repaint at the new position draws.
     const QImage after = Render();
     EXPECT_EQ(after.copy(0, 0, after.width(), height - 3 * 64), before.copy(0, 3 * 64, before.width(), height - 3 * 64));
+TEST_F(Grid, KeyboardOpensTheMenuAtTheCurrentCell) {
+    QAction enlarged("拡大表示"), reading("読み表示");
+    grid().SetContextActions({&enlarged, &reading});
+    QApplication::setActiveWindow(&view);
+    grid().setFocus();
+    ScrollTo(1);
+    ASSERT_TRUE(grid().SetCurIndex(3 * 8 + 4));  // row 3, column 5: the third row on screen
+    QRect cell;
+    ASSERT_TRUE(grid().GetCellRect(grid().GetCurIndex(), cell));
+    const QPoint expected = grid().viewport()->mapToGlobal(cell.center());
+    struct Key {
+        const char* name;
+        std::function<void()> press;
+    };
+    const Key keys[] = {
+        {"Shift+F10", [&] { QTest::keyClick(&grid(), Qt::Key_F10, Qt::ShiftModifier); }},
+        // The Menu key, as Qt hands it on: at the middle of the focus widget.
+        {"Menu", [&] {
+             QContextMenuEvent e(QContextMenuEvent::Keyboard, grid().rect().center(), grid().mapToGlobal(grid().rect().center()));
+             QApplication::sendEvent(&grid(), &e);
+         }},
+    };
+    for (const Key& key : keys) {
+        QPoint shown(-1, -1);
+        QTimer::singleShot(0, [&shown] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                shown = menu->pos();
+                menu->close();
+            }
+        });
+        key.press();
+        QApplication::processEvents();
+        EXPECT_EQ(shown, expected) << key.name;
+        EXPECT_EQ(grid().GetCurIndex(), 3 * 8 + 4) << key.name;
+    }
 }
 
 TEST_F(Grid, RightClickBelowTheLastRowChangesNothing) {

@@ -2,16 +2,31 @@
 // read back as text for their words.
 
 #include "core/tablegeometry.h"
+#include "document/velmoradoc.h"
 #include "res/strings.h"
+#include "tests/recordingplatform.h"
 #include "tests/testutil.h"
 #include "view/pagepainter.h"
+#include "view/velmoraview.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <set>
 #include <sys/mount.h>
@@ -39,6 +54,58 @@ std::pair<int, std::string> Shell(const std::string& command) {
     const int raw = ::pclose(p);
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out};
 }
+
+// A sheet that records the text drawn on it: each run of text with its box
+// (from its baseline, ascent, descent and width) and its font's height, in
+// millimetres on an A4 sheet of `kPxPerMm` pixels a millimetre.
+class TextSheet : public QPaintDevice {
+public:
+    static constexpr int kPxPerMm = 20;
+    struct Run {
+        QString text;
+        QRectF box;        // mm
+        qreal fontHeight;  // mm
+    };
+
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    const std::vector<Run>& Runs() const { return m_engine.runs; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+            case PdmWidth: return 210 * kPxPerMm;
+            case PdmHeight: return 297 * kPxPerMm;
+            case PdmWidthMM: return 210;
+            case PdmHeightMM: return 297;
+            case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 508;  // 20 px/mm
+            case PdmDepth: return 32;
+            case PdmNumColors: return INT_MAX;
+            case PdmDevicePixelRatio: return 1;
+            case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}  // lines end here
+        Type type() const override { return User; }
+        void drawTextItem(const QPointF& p, const QTextItem& item) override {
+            const QTransform t = state->transform();
+            const QRectF logical(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+            const QRectF px = t.mapRect(logical);
+            const QRectF mm(px.x() / kPxPerMm, px.y() / kPxPerMm, px.width() / kPxPerMm, px.height() / kPxPerMm);
+            runs.push_back({item.text(), mm, item.font().pixelSize() * t.m22() / kPxPerMm});
+        }
+        std::vector<Run> runs;
+    };
+    mutable Engine m_engine;
+};
 
 class Pages : public ::testing::Test {
 protected:
@@ -100,6 +167,63 @@ TEST_F(Pages, BlankCellsOnPaper) {
     EXPECT_GT(Ink(page, PageGeometry::Cell(0, 0)), 0);    // the space cell: code, (4040), 空白
 }
 
+TEST_F(Pages, WhereTheTextLandsOnTheSheet) {
+    // The space cell (0, 0) with 8140; 亜 in cell (0, 1); 漢 in cell (2, 3), host code 4153.
+    LoadTable({{0x4040, {0x81, 0x40}}, {0x4141, {0x88, 0x9F}}, {0x4153, {0x8A, 0xBF}}});
+    TextSheet sheet;
+    {
+        QPainter painter(&sheet);
+        const PagePainter pages(table, "IBM MINCHO");
+        pages.PaintPage(painter, QRect(0, 0, sheet.width(), sheet.height()), 1, pages.PageCount());
+    }
+    // Millimetres on the sheet. Text is placed by the side of its rectangle
+    // that its alignment names: its left, its top or its middle.
+    enum Place { LeftMiddle, CentreTop, CentreMiddle };
+    struct Case {
+        const char* text;
+        Place place;
+        qreal x, y;        // the rectangle's left or middle, its top or middle
+        qreal fontHeight;  // 12 pt = 4.233 mm, 9 pt = 3.175 mm
+    };
+    const qreal pt12 = 12 * 25.4 / 72, pt9 = 9 * 25.4 / 72;
+    const Case cases[] = {
+        {"ﾎｽﾄｺｰﾄﾞ", LeftMiddle, 9, (6 + 29) / 2.0, pt12},   // header [9, 6, 201, 29)
+        {"4140", CentreMiddle, (9 + 25) / 2.0, (29 + 51) / 2.0, pt12},     // row label [9, 29, 25, 51)
+        {"4150", CentreMiddle, (9 + 25) / 2.0, (73 + 95) / 2.0, pt12},     // row 2
+        {"8140", CentreTop, (25 + 47) / 2.0, 30, pt9},                     // code label: the cell + 1
+        {"(4040)", CentreTop, (25 + 47) / 2.0, 38, pt9},
+        {"空白", CentreTop, (25 + 47) / 2.0, 42, pt9},
+        {"889F", CentreTop, (47 + 69) / 2.0, 30, pt9},
+        {"亜", CentreMiddle, (47 + 69) / 2.0, (31 + 53) / 2.0, 17},          // the character: the cell + 2
+        {"8ABF", CentreTop, (91 + 113) / 2.0, 74, pt9},
+        {"漢", CentreMiddle, (91 + 113) / 2.0, (75 + 97) / 2.0, 17},
+    };
+    const auto& runs = sheet.Runs();
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const auto run = std::find_if(runs.begin(), runs.end(), [&](const auto& r) { return r.text.startsWith(text); });
+        ASSERT_NE(run, runs.end()) << c.text;
+        const QRectF& b = run->box;
+        const qreal x = c.place == LeftMiddle ? b.left() : b.center().x();
+        const qreal y = c.place == CentreTop ? b.top() : b.center().y();
+        EXPECT_NEAR(x, c.x, 0.05) << c.text;
+        EXPECT_NEAR(y, c.y, 0.05) << c.text;
+        EXPECT_NEAR(run->fontHeight, c.fontHeight, 0.05) << c.text;
+    }
+    // The header is one line in its band; below it only the 12 row labels and
+    // the 7 texts above: no character in the space cell, nothing in other cells.
+    QString header;
+    int below = 0;
+    for (const auto& r : runs) {
+        if (r.box.bottom() <= 29)
+            header += r.text;
+        else
+            ++below;
+    }
+    EXPECT_EQ(header.toStdString(), PagePainter(table, "IBM MINCHO").HeaderText(1, 100));
+    EXPECT_EQ(below, 12 + 7);
+}
+
 TEST_F(Pages, LastPageHasTenRowsAndAFullGrid) {
     LoadTable({{0x72E9, {0x88, 0x9F}}});
     const QImage page = Render(100);
@@ -122,6 +246,59 @@ TEST_F(Pages, WideAreaKeepsTheProportionsFromTheLeft) {
     const QImage tall = Render(1, QSize(1050, 2970));        // half the width: half the scale
     EXPECT_LT(qGray(tall.pixel(1005, 500)), 128);
     EXPECT_EQ(qGray(tall.pixel(1000, 2000)), 255);           // below the fitted page
+}
+
+TEST(PrintCommands, PreviewAndPrintDialogAlwaysStartWithAllPages) {
+    TempDir dir;
+    test::RecordingPlatform platform;
+    const Settings settings = Settings::Load(dir / "Velmora.INI");
+    CVelmoraDoc doc(settings, dir.dir(), platform);
+    CVelmoraView view(doc);
+    view.show();
+    doc.LoadFile(VELMORA_SAMPLE);
+    QPrinter& printer = view.Printer();
+    printer.setOutputFileName(QString::fromStdString(dir / "out.pdf"));  // never a real printer
+    printer.setPageOrientation(QPageLayout::Landscape);                  // as page setup leaves it
+
+    // What the print dialog offers when it opens; then `choose` runs in it.
+    struct Offer {
+        bool all = false;
+    };
+    auto inPrintDialog = [](Offer& offer, std::function<void(QPrintDialog&)> choose) {
+        QTimer::singleShot(0, [&offer, choose] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* all = dialog->findChild<QRadioButton*>("printAll");
+            ASSERT_NE(all, nullptr);
+            offer.all = all->isChecked();
+            choose(*dialog);
+        });
+    };
+    Offer first, second;
+    inPrintDialog(first, [](QPrintDialog& dialog) {
+        dialog.findChild<QRadioButton*>("printRange")->setChecked(true);
+        dialog.findChild<QSpinBox*>("from")->setValue(3);
+        dialog.findChild<QSpinBox*>("to")->setValue(5);
+        dialog.accept();
+    });
+    view.OnFilePrint();
+    EXPECT_TRUE(first.all);
+    EXPECT_NE(Shell("pdfinfo '" + (dir / "out.pdf") + "'").second.find("Pages:           3\n"), std::string::npos);
+
+    int previewed = -1;
+    QTimer::singleShot(0, [&previewed] {
+        if (auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
+            previewed = preview->findChild<QPrintPreviewWidget*>()->pageCount();
+            preview->reject();
+        }
+    });
+    view.OnFilePrintPreview();
+    EXPECT_EQ(previewed, 100);
+
+    inPrintDialog(second, [](QPrintDialog& dialog) { dialog.reject(); });
+    view.OnFilePrint();
+    EXPECT_TRUE(second.all);
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
 }
 
 TEST(PdfJob, WritesEveryPageOfTheSample) {

@@ -93,7 +93,10 @@ void CHostCharTblCtrl::contextMenuEvent(QContextMenuEvent* event) {
     if (m_contextActions.isEmpty()) return;
     QMenu menu(this);
     menu.addActions(m_contextActions);
-    menu.exec(event->globalPos());
+    // From the keyboard (the Menu key, Shift+F10) the menu opens at the current cell.
+    QRect cell;
+    const bool atCell = event->reason() == QContextMenuEvent::Keyboard && GetCellRect(GetCurIndex(), cell);
+    menu.exec(atCell ? viewport()->mapToGlobal(cell.center()) : event->globalPos());
 }
 
 }  // namespace velmora

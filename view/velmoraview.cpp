@@ -8,6 +8,8 @@
 #include "res/strings.h"
 #include "view/pagepainter.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
@@ -15,8 +17,10 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 namespace velmora {
 namespace {
@@ -29,6 +33,13 @@ constexpr int kGridHeightDlu = 255;
 QSize FormProportion(int heightDlu, int scrollBarWidth) {
     const int width = GridGeometry::kWidth + scrollBarWidth;
     return {width, (width * heightDlu + kFormWidthDlu / 2) / kFormWidthDlu};
+}
+
+// Every print dialog and every preview starts from all pages: a range chosen
+// for one print is not the next one's. Paper, orientation and margins stay.
+void ResetPageRange(QPrinter& printer) {
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setFromTo(0, 0);
 }
 
 }  // namespace
@@ -44,6 +55,14 @@ CVelmoraView::CVelmoraView(CVelmoraDoc& doc, QWidget* parent) : QWidget(parent),
     m_ctlTable.SetDisplayFont(QString::fromStdString(settings.GetShowFontName()), settings.GetDispFontSize());
     connect(&m_ctlTable, &CHostCharTblCtrl::BalloonRequested, this, &CVelmoraView::ShowBalloon);
     setFocusProxy(&m_ctlTable);
+    // Shift+F10 asks the grid for its context menu, as the Menu key does.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), &m_ctlTable, nullptr, nullptr,
+                                  Qt::WidgetWithChildrenShortcut);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        const QPoint middle = m_ctlTable.rect().center();
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, middle, m_ctlTable.mapToGlobal(middle));
+        QApplication::sendEvent(&m_ctlTable, &request);
+    });
     connect(&m_doc, &CVelmoraDoc::UpdateAllViews, this, &CVelmoraView::OnUpdate);
     m_doc.AddView(this);
 }
@@ -62,6 +81,7 @@ QPrinter& CVelmoraView::Printer() {
 void CVelmoraView::OnFilePrint() {
     if (!m_doc.HasTable()) return;
     QPrinter& printer = Printer();
+    ResetPageRange(printer);
     const int pages = PagePainter(m_doc.Table(), m_doc.GetSettings().GetShowFontName()).PageCount();
     QPrintDialog dialog(&printer, window());
     dialog.setMinMax(1, pages);
@@ -72,6 +92,7 @@ void CVelmoraView::OnFilePrint() {
 
 void CVelmoraView::OnFilePrintPreview() {
     if (!m_doc.HasTable()) return;
+    ResetPageRange(Printer());
     QPrintPreviewDialog preview(&Printer(), window());
     if (const QScreen* screen = this->screen()) {
         const QRect avail = screen->availableGeometry();
@@ -131,8 +152,24 @@ void CVelmoraView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_loadRequested) return;
     m_loadRequested = true;
-    // Queued: the load's dialog opens once the window is up and the loop runs.
-    QTimer::singleShot(0, this, &CVelmoraView::LoadTableRequested);
+    // The load's dialog or message opens once the window is on the screen: a
+    // window manager places a window only when it maps it, and a dialog shown
+    // before then is centred on where the window was asked for, not where it is.
+    QWindow* shown = window()->windowHandle();
+    if (shown && !shown->isExposed())
+        shown->installEventFilter(this);
+    else
+        QTimer::singleShot(0, this, &CVelmoraView::LoadTableRequested);
+}
+
+bool CVelmoraView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched == window()->windowHandle() &&
+        window()->windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        // Queued: the load runs from the event loop, after the window's first paint.
+        QTimer::singleShot(0, this, &CVelmoraView::LoadTableRequested);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace velmora

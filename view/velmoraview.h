@@ -46,16 +46,18 @@ public:
     // Draws the chosen pages of the loaded table on `printer`.
     void PrintPages(QPrinter& printer);
 
+    // The run's one printer, shared by print, preview and page setup.
+    QPrinter& Printer();
+
 signals:
-    // Once, after the window first shows and the event loop runs: time for the first load.
+    // Once, after the window first shows on the screen and the event loop runs: time for the first load.
     void LoadTableRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QPrinter& Printer();
-
     CVelmoraDoc& m_doc;
     CHostCharTblCtrl m_ctlTable;
     bool m_loadRequested = false;

@@ -13,8 +13,8 @@ namespace velmora {
 namespace {
 
 // A message box centred on its parent's window, placed as it shows, once its
-// size is known. Qt's own placement subtracts a guessed frame, which a window
-// not yet mapped does not have: the box would land above and left of the centre.
+// size is known. Qt's own placement allows for a frame that the box, not yet
+// mapped, does not have: the box would land above and left of the centre.
 class CentredMessageBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -33,9 +33,9 @@ protected:
 
 void QtPlatform::ShowMessage(const Message& message) {
     CentredMessageBox box(message.icon == MsgIcon::Information ? QMessageBox::Information : QMessageBox::Warning,
-                    QString::fromUtf8(LoadString(IDS_APP_TITLE)),
-                    QString::fromStdString(ToDisplayLineBreaks(FormatMessageText(message))), QMessageBox::Ok,
-                    window_);
+                          QString::fromUtf8(LoadString(IDS_APP_TITLE)),
+                          QString::fromStdString(ToDisplayLineBreaks(FormatMessageText(message))), QMessageBox::Ok,
+                          window_);
     // A message shown during a load gets the ordinary pointer back.
     if (waitCursors_ > 0) QApplication::setOverrideCursor(Qt::ArrowCursor);
     box.exec();

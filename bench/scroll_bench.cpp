@@ -51,7 +51,7 @@ struct Fixture {
               return t + "/";
           }()),
           settings(Settings::Load(dir + "Velmora.INI")),
-          doc(settings, dir, platform),
+          doc(settings, UserPlaces::InFolder(dir), platform),
           view(doc) {
         view.show();
         doc.LoadFile(VELMORA_SAMPLE);

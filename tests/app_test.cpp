@@ -276,6 +276,9 @@ TEST(Icons, DrawnIconsAreCompiledIn) {
                 for (int x = 0; x < size; ++x) opaque += qAlpha(image.pixel(x, y)) == 255;
             EXPECT_GT(opaque, size * size / 2) << size;  // a drawing, not an empty square
         }
+    }
+}
+
 TEST(MessageBoxes, CentredOnTheMainWindowFromTheStart) {
     TempDir dir;
     WriteFile(dir / "GOOD.TBL", std::string(24000, '\x88'));

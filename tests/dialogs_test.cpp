@@ -226,7 +226,7 @@ TEST(Balloon, FirstClickAnywhereClosesItAndLeavesTheWindowFree) {
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     app.Doc().LoadFile(VELMORA_SAMPLE);
-    CHostCharTblCtrl& grid = app.View().Table();
+    CHostCharTblCtrl& grid = app.View().Grid();
     QWindow* window = frame.windowHandle();
     // Presses as the window system delivers them: to the window under the
     // pointer, or to the balloon's own window while it holds the pointer.

@@ -260,6 +260,8 @@ TEST_F(Grid, ScrollingPaintsOnlyTheRowsThatComeIn) {
     // What moved is what a full repaint at the new position draws.
     const QImage after = Render();
     EXPECT_EQ(after.copy(0, 0, after.width(), height - 3 * 64), before.copy(0, 3 * 64, before.width(), height - 3 * 64));
+}
+
 TEST_F(Grid, KeyboardOpensTheMenuAtTheCurrentCell) {
     QAction enlarged("拡大表示"), reading("読み表示");
     grid().SetContextActions({&enlarged, &reading});

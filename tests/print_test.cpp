@@ -252,7 +252,7 @@ TEST(PrintCommands, PreviewAndPrintDialogAlwaysStartWithAllPages) {
     TempDir dir;
     test::RecordingPlatform platform;
     const Settings settings = Settings::Load(dir / "Velmora.INI");
-    CVelmoraDoc doc(settings, dir.dir(), platform);
+    CVelmoraDoc doc(settings, UserPlaces::InFolder(dir.dir()), platform);
     CVelmoraView view(doc);
     view.show();
     doc.LoadFile(VELMORA_SAMPLE);

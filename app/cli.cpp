@@ -102,24 +102,19 @@ bool LoadTableForJob(const std::string& file, HostCodeTable& table, Settings& se
 
 int RunCommandLineJob(const CommandLine& cl) {
     switch (cl.mode) {
-        case CommandLine::Mode::Help:
-            return WriteStdout(LoadString(IDS_CLI_USAGE)) ? kExitOk : kExitFailed;
+        case CommandLine::Mode::Help: return WriteStdout(LoadString(IDS_CLI_USAGE)) ? kExitOk : kExitFailed;
         case CommandLine::Mode::Version: {
             const UserPlaces places = FindUserPlaces();
             const std::string text =
                 FormatText(LoadString(IDS_CLI_VERSION), {kVersion, places.settingsFile, places.scratchFolder});
             return WriteStdout(text) ? kExitOk : kExitFailed;
         }
-        case CommandLine::Mode::Dump:
-            return Dump(cl.file);
-        case CommandLine::Mode::Find:
-            return Find(cl.value, cl.file);
-        case CommandLine::Mode::Reading:
-            return Reading(cl.value, cl.file);
+        case CommandLine::Mode::Dump: return Dump(cl.file);
+        case CommandLine::Mode::Find: return Find(cl.value, cl.file);
+        case CommandLine::Mode::Reading: return Reading(cl.value, cl.file);
         case CommandLine::Mode::Invalid:
         case CommandLine::Mode::Window:
-        case CommandLine::Mode::Pdf:
-            break;
+        case CommandLine::Mode::Pdf: break;
     }
     return UsageError(cl.error);
 }

@@ -57,8 +57,7 @@ void CMainFrame::BuildAccelerators() {
     QHash<int, QList<QKeySequence>> keys;
     for (const Accelerator& acc : MainAccelerators())
         keys[acc.command] << QKeySequence(QString::fromLatin1(acc.keys), QKeySequence::PortableText);
-    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
-        EnsureAction(it.key(), QString())->setShortcuts(it.value());
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it) EnsureAction(it.key(), QString())->setShortcuts(it.value());
 }
 
 void CMainFrame::EnableTableCommands(bool present) {

@@ -36,8 +36,7 @@ bool PeerIsSameUser(const QLocalSocket& socket) {
 
 }  // namespace
 
-SingleInstance::SingleInstance(QString folder, QObject* parent)
-    : QObject(parent), folder_(std::move(folder)) {}
+SingleInstance::SingleInstance(QString folder, QObject* parent) : QObject(parent), folder_(std::move(folder)) {}
 
 SingleInstance::~SingleInstance() {
     server_.reset();
@@ -111,8 +110,8 @@ void SingleInstance::Accept() {
         connect(socket, &QLocalSocket::disconnected, this, [this, socket, received, take] {
             socket->deleteLater();
             if (received->size() <= static_cast<qsizetype>(kMaxInstanceRequestSize) && take() &&
-                ParseInstanceRequest(std::string_view(received->constData(), static_cast<std::size_t>(received->size()))) ==
-                    InstanceRequest::Raise)
+                ParseInstanceRequest(std::string_view(
+                    received->constData(), static_cast<std::size_t>(received->size()))) == InstanceRequest::Raise)
                 emit RaiseRequested();
         });
         QTimer::singleShot(kRequestTimeoutMs, socket, [socket] { socket->abort(); });

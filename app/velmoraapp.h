@@ -49,7 +49,7 @@ private:
     std::unique_ptr<Platform> m_ownPlatform;
     Platform& m_platform;
     std::unique_ptr<CVelmoraDoc> m_doc;
-    CVelmoraView* m_view;                  // owned by the frame
+    CVelmoraView* m_view;  // owned by the frame
     std::unique_ptr<CMainFrame> m_frame;
     std::string m_startFile;
 };

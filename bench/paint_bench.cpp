@@ -245,10 +245,16 @@ void BM_ColdFirstPaint(benchmark::State& state, const char* side) {
 }
 // Ours and bare, each a fresh process per sample.
 BENCHMARK_CAPTURE(BM_ColdFirstPaint, ours, "ours")
-    ->UseManualTime()->Iterations(1)->Repetitions(kColdSamples)->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(kColdSamples)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ColdFirstPaint, bare, "bare")
-    ->UseManualTime()->Iterations(1)->Repetitions(kColdSamples)->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(kColdSamples)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

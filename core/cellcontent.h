@@ -20,13 +20,13 @@ enum class CellKind {
 
 struct CellContent {
     CellKind kind = CellKind::Outside;
-    int hostCode = 0;          // the cell's own host code (0x4140 for the space cell); 0 outside
-    std::uint8_t lead = 0;     // the PC code's bytes
+    int hostCode = 0;       // the cell's own host code (0x4140 for the space cell); 0 outside
+    std::uint8_t lead = 0;  // the PC code's bytes
     std::uint8_t trail = 0;
-    std::string pcLabel;       // the PC code as the cells label it ("%4X")
-    std::string sjis;          // the PC code's bytes up to the first zero byte
-    std::string text;          // `sjis` decoded to UTF-8; empty when it does not decode
-    std::string spaceMark;     // the space cell's two lines, "(4040)" and "空白"; empty elsewhere
+    std::string pcLabel;    // the PC code as the cells label it ("%4X")
+    std::string sjis;       // the PC code's bytes up to the first zero byte
+    std::string text;       // `sjis` decoded to UTF-8; empty when it does not decode
+    std::string spaceMark;  // the space cell's two lines, "(4040)" and "空白"; empty elsewhere
     std::string spaceName;
     bool userDefined = false;  // in the host's user-defined area: the label is red
 

@@ -36,9 +36,7 @@ IconvConverter& Encoder() {
 
 }  // namespace
 
-std::optional<std::string> Cp932ToUtf8(std::string_view bytes) {
-    return Decoder().Convert(bytes, nullptr);
-}
+std::optional<std::string> Cp932ToUtf8(std::string_view bytes) { return Decoder().Convert(bytes, nullptr); }
 
 std::string Cp932ToUtf8Lenient(std::string_view bytes) {
     return Decoder().Convert(bytes, "\xEF\xBF\xBD", BadCharacterLength).value_or(std::string{});

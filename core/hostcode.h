@@ -9,7 +9,7 @@
 
 namespace velmora {
 
-inline constexpr int kFirstHostCode = 0x4140;   // stands for the host space 0x4040
+inline constexpr int kFirstHostCode = 0x4140;  // stands for the host space 0x4040
 inline constexpr int kLastHostCode = 0x72E9;
 inline constexpr int kSpaceHostCode = 0x4040;
 inline constexpr int kCellsPerFirstByte = 192;  // second bytes 0x40..0xFF
@@ -71,9 +71,7 @@ inline std::string PcCodeString(std::uint8_t b0, std::uint8_t b1) {
 }
 
 // The host's user-defined area, whose labels are drawn in red.
-constexpr bool IsUserDefinedHostCode(int code) {
-    return code >= kFirstUserDefinedHostCode && code <= kLastHostCode;
-}
+constexpr bool IsUserDefinedHostCode(int code) { return code >= kFirstUserDefinedHostCode && code <= kLastHostCode; }
 
 // The code a cell is shown and reported under: 0x4140 stands for the host space 0x4040.
 constexpr int ShownHostCode(int code) { return code == kFirstHostCode ? kSpaceHostCode : code; }

@@ -3,16 +3,16 @@
 #include "core/posixfile.h"
 #include "res/strings.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fcntl.h>
 #include <new>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace velmora {
 namespace {
@@ -74,7 +74,8 @@ long long CountBytes(int fd, unsigned long long limit) {
     std::uint8_t scratch[65536];
     unsigned long long total = 0;
     while (total < limit) {
-        const long long n = ReadFull(fd, scratch, static_cast<std::size_t>(std::min<unsigned long long>(sizeof scratch, limit - total)));
+        const long long n = ReadFull(
+            fd, scratch, static_cast<std::size_t>(std::min<unsigned long long>(sizeof scratch, limit - total)));
         if (n < 0) return -1;
         if (n == 0) break;
         total += static_cast<unsigned long long>(n);
@@ -82,9 +83,7 @@ long long CountBytes(int fd, unsigned long long limit) {
     return static_cast<long long>(total);
 }
 
-Message FileError(int id, const std::string& path, int error) {
-    return Message{id, {path, ErrnoText(error)}};
-}
+Message FileError(int id, const std::string& path, int error) { return Message{id, {path, ErrnoText(error)}}; }
 
 // Head, filler, then the 380-byte blocks each followed by a filler block while
 // the budget allows, so temp.tbl holds one 512-byte record per first byte and
@@ -101,7 +100,8 @@ bool WriteTempTbl(int fd, const std::uint8_t* data, std::size_t kept, int fileSi
     long long remaining = static_cast<long long>(fileSize) - kTblHeadSize;
     long long budget = kWriteBudget;
     while (remaining > 0 && budget > 0) {
-        const long long n = std::min<long long>({kTblBlockSize, budget, remaining, static_cast<long long>(kept) - position});
+        const long long n =
+            std::min<long long>({kTblBlockSize, budget, remaining, static_cast<long long>(kept) - position});
         if (n <= 0) break;
         if (!put(data + position, static_cast<std::size_t>(n))) return false;
         position += kTblBlockSize;
@@ -132,8 +132,8 @@ int OpenTblFile(const std::string& path) {
     return fd.Release();
 }
 
-LoadResult HostCodeTable::LoadTblFile(const std::string& givenPath, int fileSize,
-                                      const std::string& tempPath, MessageSink& sink) {
+LoadResult HostCodeTable::LoadTblFile(const std::string& givenPath, int fileSize, const std::string& tempPath,
+                                      MessageSink& sink) {
     // Messages, the caption and the printed header name the file by its full
     // path: the current directory put in front, nothing taken out, since after
     // a symbolic link ".." is not the folder its spelling suggests.
@@ -151,8 +151,7 @@ LoadResult HostCodeTable::LoadTblFile(const std::string& givenPath, int fileSize
 
 std::string HostCodeTable::CellString(int index) const { return PcCodeString(LeadByte(index), TrailByte(index)); }
 
-LoadResult HostCodeTable::ReadTblFile(int fd, int fileSize, const std::string& tempPath,
-                                      MessageSink& sink) {
+LoadResult HostCodeTable::ReadTblFile(int fd, int fileSize, const std::string& tempPath, MessageSink& sink) {
     m_pDispTable.reset();
 
     // Only the first kTblBytesUsed bytes can reach temp.tbl: those are kept,

@@ -13,9 +13,9 @@
 namespace velmora {
 
 inline constexpr std::uint8_t kFillerCode[2] = {0xFC, 0xFB};  // an undefined PC code
-inline constexpr int kTblHeadSize = 382;       // space code + block of first byte 0x41
-inline constexpr int kTblBlockSize = 380;      // 190 codes, second bytes 0x41..0xFE
-inline constexpr int kFillerBlockSize = 132;   // 66 filler pairs
+inline constexpr int kTblHeadSize = 382;                      // space code + block of first byte 0x41
+inline constexpr int kTblBlockSize = 380;                     // 190 codes, second bytes 0x41..0xFE
+inline constexpr int kFillerBlockSize = 132;                  // 66 filler pairs
 inline constexpr int kTempTblMaxSize = 25728;
 inline constexpr std::size_t kTblBytesUsed = 19260;  // the most of a file temp.tbl can take
 inline constexpr const char* kTempTblName = "temp.tbl";
@@ -38,8 +38,7 @@ public:
     // and changes nothing, neither the table nor the recorded path; otherwise
     // the full path is recorded before the read, whatever its outcome. The full
     // path is `path` behind the current directory, its "." and ".." kept.
-    LoadResult LoadTblFile(const std::string& path, int fileSize, const std::string& tempPath,
-                           MessageSink& sink);
+    LoadResult LoadTblFile(const std::string& path, int fileSize, const std::string& tempPath, MessageSink& sink);
 
     // Reads the host code table file open on `fd` (at its start), which must hold
     // exactly `fileSize` bytes, and rebuilds the display table through the file
@@ -64,7 +63,7 @@ public:
 
 private:
     std::unique_ptr<std::uint8_t[]> m_pDispTable;  // absent until a load succeeds
-    int m_nDispTableSize = 0;  // 0 until the first table is built, then kDispTableSize for good
+    int m_nDispTableSize = 0;                      // 0 until the first table is built, then kDispTableSize for good
     std::string m_strTblFilePath;
 };
 

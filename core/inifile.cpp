@@ -98,11 +98,8 @@ IniFile IniFile::Load(const std::string& path) {
             ini = FromText(text);
             ini.writable_ = ini.decoded_;
             break;
-        case ReadResult::Missing:
-            ini.writable_ = true;
-            break;
-        case ReadResult::Failed:
-            break;
+        case ReadResult::Missing: ini.writable_ = true; break;
+        case ReadResult::Failed: break;
     }
     ini.path_ = path;
     RemoveLeftoverTemporary(path);
@@ -122,8 +119,7 @@ IniFile::KeyRef IniFile::Find(std::string_view section, std::string_view key) co
         }
         if (!inSection) continue;
         if (!Trim(text).empty()) ref.sectionEnd = i + 1;
-        if (ref.line < 0 && text.find('=') != std::string_view::npos && EqualsNoCase(KeyOf(text), key))
-            ref.line = i;
+        if (ref.line < 0 && text.find('=') != std::string_view::npos && EqualsNoCase(KeyOf(text), key)) ref.line = i;
     }
     return ref;
 }
@@ -133,8 +129,7 @@ std::optional<std::string> IniFile::RawValue(std::string_view section, std::stri
     if (ref.line < 0) return std::nullopt;
     const std::string_view text = lines_[ref.line].text;
     std::string_view value = Trim(text.substr(text.find('=') + 1));
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front())
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
     return std::string(value.substr(0, kMaxStringValue));
 }
@@ -173,8 +168,8 @@ void IniFile::SetString(std::string_view section, std::string_view key, std::str
         Line& line = lines_[ref.line];
         const std::string_view text = line.text;
         // Keep the key as it was spelt, indentation included.
-        line.text = std::string(text.substr(0, text.find_first_not_of(kBlanks))) +
-                    std::string(KeyOf(text)) + "=" + std::string(value);
+        line.text = std::string(text.substr(0, text.find_first_not_of(kBlanks))) + std::string(KeyOf(text)) + "=" +
+                    std::string(value);
         return;
     }
     Line added{std::string(key) + "=" + std::string(value), eol_};
@@ -183,8 +178,7 @@ void IniFile::SetString(std::string_view section, std::string_view key, std::str
         lines_.insert(lines_.begin() + ref.sectionEnd, std::move(added));
         return;
     }
-    if (!lines_.empty() && lines_.back().eol.empty() && !lines_.back().text.empty())
-        lines_.back().eol = eol_;
+    if (!lines_.empty() && lines_.back().eol.empty() && !lines_.back().text.empty()) lines_.back().eol = eol_;
     lines_.push_back({"[" + std::string(section) + "]", eol_});
     lines_.push_back(std::move(added));
 }

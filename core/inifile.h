@@ -58,8 +58,8 @@ private:
         std::string eol;   // "\n", "\r\n", "\r" or "" for a last line without one
     };
     struct KeyRef {
-        int line = -1;             // line of the key, -1 when absent
-        int sectionEnd = -1;       // line after the section's last non-blank line, -1 without section
+        int line = -1;        // line of the key, -1 when absent
+        int sectionEnd = -1;  // line after the section's last non-blank line, -1 without section
     };
 
     KeyRef Find(std::string_view section, std::string_view key) const;
@@ -72,7 +72,7 @@ private:
     std::vector<Line> lines_;
     std::string eol_ = "\n";  // ending for new lines: the file's own, if it has one
     Encoding encoding_ = Encoding::Bytes;
-    bool decoded_ = true;     // false for UTF-16 that does not decode: never written
+    bool decoded_ = true;  // false for UTF-16 that does not decode: never written
     bool writable_ = false;
     bool changed_ = false;
 };

@@ -4,7 +4,6 @@
 #include "core/iconvconverter.h"
 #include "core/posixfile.h"
 
-
 namespace velmora {
 namespace {
 
@@ -38,9 +37,8 @@ std::optional<KanjidicEntry> ParseKanjidicLine(std::string_view line) {
         if (token.empty()) continue;
         if (token == "T1" || token == "T2") break;  // name readings follow
         if (token.front() == '{') break;            // meanings follow
-        const std::string_view body = token.substr(token.find_first_not_of('-') == std::string_view::npos
-                                                       ? token.size()
-                                                       : token.find_first_not_of('-'));
+        const std::string_view body = token.substr(
+            token.find_first_not_of('-') == std::string_view::npos ? token.size() : token.find_first_not_of('-'));
         const auto decoded = DecodeUtf8Char(body);
         const char32_t first = decoded ? decoded->codePoint : 0;
         if (IsKatakana(first))
@@ -64,7 +62,8 @@ void KanjidicConverter::Load() {
         const auto nl = rest.find('\n');
         const std::string_view line = rest.substr(0, nl);
         rest = nl == std::string_view::npos ? std::string_view{} : rest.substr(nl + 1);
-        if (auto entry = ParseKanjidicLine(line)) readings_.emplace(std::move(entry->kanji), std::move(entry->readings));
+        if (auto entry = ParseKanjidicLine(line))
+            readings_.emplace(std::move(entry->kanji), std::move(entry->readings));
     }
 }
 

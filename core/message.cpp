@@ -21,8 +21,7 @@ long long ArgAsNumber(const MsgArg* arg) {
     return 0;
 }
 
-void AppendPadded(std::string& out, const std::string& field, std::size_t width, bool left,
-                  char fill) {
+void AppendPadded(std::string& out, const std::string& field, std::size_t width, bool left, char fill) {
     const std::size_t pad = field.size() < width ? width - field.size() : 0;
     if (left) {
         out += field;
@@ -82,12 +81,8 @@ std::string FormatText(std::string_view format, const std::vector<MsgArg>& args)
             break;
         }
         switch (format[i]) {
-            case 's':
-                AppendPadded(out, ArgAsText(take()), width, left, ' ');
-                break;
-            case 'd':
-                AppendPadded(out, std::to_string(ArgAsNumber(take())), width, left, fill);
-                break;
+            case 's': AppendPadded(out, ArgAsText(take()), width, left, ' '); break;
+            case 'd': AppendPadded(out, std::to_string(ArgAsNumber(take())), width, left, fill); break;
             case 'X':
             case 'x': {
                 char buf[32];

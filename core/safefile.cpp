@@ -3,13 +3,13 @@
 #include "core/posixfile.h"
 #include "res/strings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fcntl.h>
 #include <random>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace velmora {
 namespace {
@@ -37,8 +37,8 @@ struct Target {
     std::string path;
     bool exists = false;
     struct stat st {};
-    int error = 0;             // an error number, or
-    bool notRegular = false;   // the refusal
+    int error = 0;            // an error number, or
+    bool notRegular = false;  // the refusal
 };
 
 Target Resolve(const std::string& path) {

@@ -59,7 +59,7 @@ private:
     bool Fail(std::string text);
 
     std::string m_target;
-    std::string m_tempName;   // the named temporary file, when the folder has no unnamed ones
+    std::string m_tempName;  // the named temporary file, when the folder has no unnamed ones
     int m_fd = -1;
     bool m_stdout = false;
     bool m_keepsNode = true;

@@ -16,9 +16,9 @@ class Settings {
 public:
     static constexpr const char* kDefaultShowFontName = "IBM MINCHO";
     static constexpr int kDefaultHostCodeTblFileSize = 24000;
-    static constexpr int kDefaultDispFontSize = 360;         // tenths of a point
-    static constexpr int kDefaultFukidashiFontSize = 1400;   // tenths of a point
-    static constexpr int kDefaultFukidashiStringWidth = 180; // pixels
+    static constexpr int kDefaultDispFontSize = 360;          // tenths of a point
+    static constexpr int kDefaultFukidashiFontSize = 1400;    // tenths of a point
+    static constexpr int kDefaultFukidashiStringWidth = 180;  // pixels
 
     // The settings step: reads the section from the INI file at `iniPath`,
     // puts the default in place of an empty string or an integer below 1, and

@@ -50,8 +50,8 @@ struct GridGeometry {
     // Cell contents, k = 0..7.
     Rect CellArea(int k) const { return Cell(k).Inset(1, 1, 1, 1); }
     Rect CodeLabel(int k) const { return Cell(k).Inset(1, 2, 1, 1); }
-    Rect SpaceMark(int k) const { return Cell(k).Inset(1, 26, 1, 1); }   // "(4040)"
-    Rect SpaceName(int k) const { return Cell(k).Inset(1, 40, 1, 1); }   // "空白"
+    Rect SpaceMark(int k) const { return Cell(k).Inset(1, 26, 1, 1); }  // "(4040)"
+    Rect SpaceName(int k) const { return Cell(k).Inset(1, 40, 1, 1); }  // "空白"
     Rect Character(int k) const { return CellArea(k).Inset(4, 4, 4, 4).Moved(0, 6); }
 
     // Column 1..8 for a point `x` pixels right of the row's left edge: the
@@ -77,21 +77,23 @@ struct PageGeometry {
     static constexpr int kPageHeight = 297;
     static constexpr int kLeft = 9;
     static constexpr int kTop = 6;
-    static constexpr int kRight = kPageWidth - kLeft;   // 201
-    static constexpr int kGridTop = kTop + 23;          // 29
+    static constexpr int kRight = kPageWidth - kLeft;  // 201
+    static constexpr int kGridTop = kTop + 23;         // 29
     static constexpr int kLabelWidth = 16;
     static constexpr int kCell = 22;
     static constexpr int kRows = 12;
-    static constexpr int kCellsPerPage = kRows * kCellsPerRow;  // 96
+    static constexpr int kCellsPerPage = kRows * kCellsPerRow;    // 96
     static constexpr int kGridBottom = kGridTop + kRows * kCell;  // 293
 
     static constexpr int PageCount(int dispTableBytes) { return (RowCount(dispTableBytes) + kRows - 1) / kRows; }
     static constexpr int FirstIndex(int page) { return (page - 1) * kCellsPerPage; }  // page from 1
 
     static Rect Header() { return {kLeft, kTop, kRight, kGridTop}; }
-    static int HorizontalLineY(int n) { return kGridTop + kCell * n; }  // n = 0..12
+    static int HorizontalLineY(int n) { return kGridTop + kCell * n; }                                  // n = 0..12
     static int VerticalLineX(int n) { return n == 0 ? kLeft : kLeft + kLabelWidth + kCell * (n - 1); }  // n = 0..9
-    static Rect RowLabel(int k) { return {kLeft, kGridTop + kCell * k, kLeft + kLabelWidth, kGridTop + kCell * (k + 1)}; }
+    static Rect RowLabel(int k) {
+        return {kLeft, kGridTop + kCell * k, kLeft + kLabelWidth, kGridTop + kCell * (k + 1)};
+    }
     static Rect Cell(int k, int j) {
         const int x = kLeft + kLabelWidth + kCell * j;
         const int y = kGridTop + kCell * k;
@@ -107,13 +109,16 @@ struct PageGeometry {
 // The balloon that shows a cell's character enlarged: a rounded body holding a
 // W x W text box, with a pointer whose tip is the window's top-left corner.
 struct BalloonGeometry {
-    static constexpr int kOffset = 10;         // from the cell's corner to the pointer's tip
+    static constexpr int kOffset = 10;  // from the cell's corner to the pointer's tip
     static constexpr int kCornerDiameter = 14;
 
     // The largest text box a window can hold (Qt's widget size limit less the frame).
     static constexpr int kMaxTextWidth = 16777215 - 30;
 
-    explicit BalloonGeometry(int textWidth) : w(textWidth < 1 ? 1 : textWidth > kMaxTextWidth ? kMaxTextWidth : textWidth) {}
+    explicit BalloonGeometry(int textWidth)
+        : w(textWidth < 1               ? 1
+            : textWidth > kMaxTextWidth ? kMaxTextWidth
+                                        : textWidth) {}
 
     int Width() const { return w + 30; }
     int Height() const { return w + 16; }

@@ -4,13 +4,13 @@
 #include "core/posixfile.h"
 #include "res/strings.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <vector>
 
 #ifndef VELMORA_INSTALL_BINDIR
@@ -77,9 +77,7 @@ PlaceFacts PlaceFacts::Current() {
     return facts;
 }
 
-UserPlaces UserPlaces::InFolder(const std::string& folder) {
-    return {folder + kSettingsFileName, folder, false};
-}
+UserPlaces UserPlaces::InFolder(const std::string& folder) { return {folder + kSettingsFileName, folder, false}; }
 
 std::string UserPlaces::TempTblPath() const { return scratchFolder + kTempTblName; }
 
@@ -88,8 +86,7 @@ UserPlaces ChooseUserPlaces(const PlaceFacts& facts) {
     if (!facts.installed && facts.writable) return UserPlaces::InFolder(facts.programDir);
     const std::string home = HomeFolder(facts);
     const std::string config = XdgFolder(facts.configHome, home + ".config/") + kFolderName;
-    const std::string scratch =
-        XdgFolder(facts.runtimeDir, XdgFolder(facts.cacheHome, home + ".cache/")) + kFolderName;
+    const std::string scratch = XdgFolder(facts.runtimeDir, XdgFolder(facts.cacheHome, home + ".cache/")) + kFolderName;
     return {config + kSettingsFileName, scratch, true};
 }
 

@@ -20,16 +20,16 @@ namespace velmora {
 
 // What the choice depends on: the executable's folder and the user's environment.
 struct PlaceFacts {
-    std::string programDir;   // the executable's folder, ending in '/'
-    bool installed = false;   // programDir is the install prefix's bin
-    bool writable = true;     // the user may create files in programDir
+    std::string programDir;  // the executable's folder, ending in '/'
+    bool installed = false;  // programDir is the install prefix's bin
+    bool writable = true;    // the user may create files in programDir
     unsigned uid = 0;
     // The environment; an empty or relative value counts as unset, as the XDG base directories say.
     std::string home;
-    std::string configHome;   // XDG_CONFIG_HOME
-    std::string cacheHome;    // XDG_CACHE_HOME
-    std::string runtimeDir;   // XDG_RUNTIME_DIR
-    std::string tmpDir;       // TMPDIR
+    std::string configHome;  // XDG_CONFIG_HOME
+    std::string cacheHome;   // XDG_CACHE_HOME
+    std::string runtimeDir;  // XDG_RUNTIME_DIR
+    std::string tmpDir;      // TMPDIR
 
     // The facts of this process: /proc/self/exe, the install prefix the build was
     // made for, access(2) on the folder and the environment.

@@ -37,13 +37,15 @@ void CEditExf::InsertCarriageReturn() {
 void CEditExf::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     selectAll();
-    if (parentWidget()) QCoreApplication::postEvent(parentWidget(), new EditFocusEvent(EditFocusEvent::kSetFocus, this));
+    if (parentWidget())
+        QCoreApplication::postEvent(parentWidget(), new EditFocusEvent(EditFocusEvent::kSetFocus, this));
 }
 
 void CEditExf::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     deselect();
-    if (parentWidget()) QCoreApplication::postEvent(parentWidget(), new EditFocusEvent(EditFocusEvent::kKillFocus, this));
+    if (parentWidget())
+        QCoreApplication::postEvent(parentWidget(), new EditFocusEvent(EditFocusEvent::kKillFocus, this));
 }
 
 void CEditExf::keyPressEvent(QKeyEvent* event) {

@@ -21,7 +21,7 @@ public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override {
         return Cp932Length(input.toStdString()) <= static_cast<std::size_t>(CFindDlg::kMaxTextBytes) ? Acceptable
-                                                                                                    : Invalid;
+                                                                                                     : Invalid;
     }
 };
 

@@ -27,7 +27,8 @@ CFukidasiDlg::CFukidasiDlg(QPoint corner, QString text, int textWidth, const QFo
     QScreen* screen = QGuiApplication::screenAt(corner);
     if (!screen) screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     const QRect d = screen ? screen->geometry() : QRect();
-    const auto place = m_geometry.Place(corner.x(), corner.y(), {d.left(), d.top(), d.left() + d.width(), d.top() + d.height()});
+    const auto place =
+        m_geometry.Place(corner.x(), corner.y(), {d.left(), d.top(), d.left() + d.width(), d.top() + d.height()});
     move(place.x, place.y);
     setMask(CreateBalloonRgn());
     setCursor(Qt::ArrowCursor);
@@ -40,8 +41,9 @@ QRegion CFukidasiDlg::CreateBalloonRgn() const {
     const int d = BalloonGeometry::kCornerDiameter;
     const int r = d / 2;
     QRegion region = QRegion(body.adjusted(r, 0, -r, 0)).united(QRegion(body.adjusted(0, r, 0, -r)));
-    for (const QPoint corner : {body.topLeft(), QPoint(body.right() + 1 - d, body.top()),
-                                QPoint(body.left(), body.bottom() + 1 - d), QPoint(body.right() + 1 - d, body.bottom() + 1 - d)})
+    for (const QPoint corner :
+         {body.topLeft(), QPoint(body.right() + 1 - d, body.top()), QPoint(body.left(), body.bottom() + 1 - d),
+          QPoint(body.right() + 1 - d, body.bottom() + 1 - d)})
         region = region.united(QRegion(QRect(corner, QSize(d, d)), QRegion::Ellipse));
     QPolygon pointer;
     for (const auto& p : BalloonGeometry::kPointer) pointer << QPoint(p[0], p[1]);

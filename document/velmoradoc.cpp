@@ -29,8 +29,8 @@ void CVelmoraDoc::LoadFile(const std::string& path) {
         return;
     }
     m_platform.BeginWaitCursor();
-    const LoadResult result = m_table.LoadTblFile(path, m_settings.GetHostCodeTblFileSize(),
-                                                  m_places.TempTblPath(), m_platform);
+    const LoadResult result =
+        m_table.LoadTblFile(path, m_settings.GetHostCodeTblFileSize(), m_places.TempTblPath(), m_platform);
     m_platform.EndWaitCursor();
     if (result == LoadResult::OpenFailed) return;
     emit TableStateChanged(m_table.HasTable());

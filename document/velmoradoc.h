@@ -22,8 +22,7 @@ class CVelmoraDoc : public QObject {
 
 public:
     // Loads write temp.tbl in the scratch folder of `places`.
-    CVelmoraDoc(const Settings& settings, UserPlaces places, Platform& platform,
-                QObject* parent = nullptr);
+    CVelmoraDoc(const Settings& settings, UserPlaces places, Platform& platform, QObject* parent = nullptr);
 
     // The load command: the open-file dialog, then LoadFile with the chosen path.
     void OnTblFileLoad();

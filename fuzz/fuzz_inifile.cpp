@@ -74,8 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         while (j < newLines.size() && newLines[j] != line) {
             // A repaired key line keeps its key (blanks around it aside); its value is new.
             const bool rewritten = line.find('=') != std::string_view::npos &&
-                                   newLines[j].find('=') != std::string_view::npos &&
-                                   KeyOf(newLines[j]) == KeyOf(line);
+                                   newLines[j].find('=') != std::string_view::npos && KeyOf(newLines[j]) == KeyOf(line);
             const bool endingAdded = line.back() != '\n' && newLines[j].substr(0, line.size()) == line;
             if (rewritten || endingAdded) break;
             ++j;

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const KanjiSearchResult r = FindKanji(tableSize ? table : nullptr, tableSize, text);
     if (r.index >= tableSize / 2) __builtin_trap();
     if (r.index >= 0) {
-        if (table[2 * r.index] != ((r.value >> 8) & 0xFF) || table[2 * r.index + 1] != (r.value & 0xFF)) __builtin_trap();
+        if (table[2 * r.index] != ((r.value >> 8) & 0xFF) || table[2 * r.index + 1] != (r.value & 0xFF))
+            __builtin_trap();
         fuzz::Keep(FormatMessageText(KanjiFoundMessage(r)));
     }
     fuzz::Keep(Cp932ToUtf8Lenient(text));

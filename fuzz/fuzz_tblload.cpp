@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string file(reinterpret_cast<const char*>(data) + 4, size - 4);
     int configured;
     switch (pick & 3) {
-        case 0: configured = static_cast<int>(file.size()); break;           // a size that fits
+        case 0: configured = static_cast<int>(file.size()); break;  // a size that fits
         case 1: configured = 1 + static_cast<int>((pick >> 2) % 72000); break;
         case 2: configured = INT_MAX - static_cast<int>((pick >> 2) % 16); break;
         default: configured = static_cast<int>(pick >> 2) - (1 << 29); break;  // negative too

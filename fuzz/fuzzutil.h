@@ -4,10 +4,10 @@
 
 #include "core/message.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace velmora::fuzz {
 
@@ -15,11 +15,15 @@ class NullSink : public MessageSink {
 public:
     void ShowMessage(const Message& message) override { Keep(FormatMessageText(message).size()); }
     template <typename T>
-    static void Keep(const T& value) { asm volatile("" : : "r"(&value) : "memory"); }
+    static void Keep(const T& value) {
+        asm volatile("" : : "r"(&value) : "memory");
+    }
 };
 
 template <typename T>
-void Keep(const T& value) { NullSink::Keep(value); }
+void Keep(const T& value) {
+    NullSink::Keep(value);
+}
 
 inline const std::string& ScratchDir() {
     static const std::string dir = [] {

@@ -31,15 +31,15 @@ constexpr MenuEntry kContextMenu[] = {
 };
 
 constexpr Accelerator kAccelerators[] = {
-    {"Ctrl+L", ID_TBL_FILE_LOAD},  {"Ctrl+F", ID_KANJI_SEARCH},  {"Ctrl+P", ID_FILE_PRINT},
-    {"Ctrl+S", ID_FILE_SAVE},      {"Ctrl+C", ID_EDIT_COPY},     {"Ctrl+Ins", ID_EDIT_COPY},
-    {"Ctrl+X", ID_EDIT_CUT},       {"Shift+Del", ID_EDIT_CUT},   {"Ctrl+V", ID_EDIT_PASTE},
-    {"Shift+Ins", ID_EDIT_PASTE},  {"Ctrl+Z", ID_EDIT_UNDO},     {"Alt+Backspace", ID_EDIT_UNDO},
-    {"F6", ID_NEXT_PANE},          {"Shift+F6", ID_PREV_PANE},
+    {"Ctrl+L", ID_TBL_FILE_LOAD}, {"Ctrl+F", ID_KANJI_SEARCH}, {"Ctrl+P", ID_FILE_PRINT},
+    {"Ctrl+S", ID_FILE_SAVE},     {"Ctrl+C", ID_EDIT_COPY},    {"Ctrl+Ins", ID_EDIT_COPY},
+    {"Ctrl+X", ID_EDIT_CUT},      {"Shift+Del", ID_EDIT_CUT},  {"Ctrl+V", ID_EDIT_PASTE},
+    {"Shift+Ins", ID_EDIT_PASTE}, {"Ctrl+Z", ID_EDIT_UNDO},    {"Alt+Backspace", ID_EDIT_UNDO},
+    {"F6", ID_NEXT_PANE},         {"Shift+F6", ID_PREV_PANE},
 };
 
-constexpr int kTableCommands[] = {ID_KANJI_SEARCH, ID_ENLARGED_DISPLAY, ID_READING_DISPLAY,
-                                  ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW};
+constexpr int kTableCommands[] = {ID_KANJI_SEARCH, ID_ENLARGED_DISPLAY, ID_READING_DISPLAY, ID_FILE_PRINT,
+                                  ID_FILE_PRINT_PREVIEW};
 
 }  // namespace
 
@@ -48,8 +48,7 @@ std::span<const MenuEntry> ContextMenu() { return kContextMenu; }
 std::span<const Accelerator> MainAccelerators() { return kAccelerators; }
 
 bool NeedsTable(int command) {
-    return std::find(std::begin(kTableCommands), std::end(kTableCommands), command) !=
-           std::end(kTableCommands);
+    return std::find(std::begin(kTableCommands), std::end(kTableCommands), command) != std::end(kTableCommands);
 }
 
 }  // namespace velmora

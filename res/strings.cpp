@@ -25,8 +25,7 @@ constexpr Entry kStrings[] = {
     {IDS_KANJI_NOT_FOUND, "指定の漢字「%s」は見つかりません。"},
     {IDS_KANJI_FOUND, "指定の漢字「%s（%4X）」はホストコード「%4X」に見つかりました。"},
     {IDS_READING, "指定の漢字「%s（%4X）」の読みは\r\n\r\n%s\r\n\r\nです。"},
-    {IDS_SEARCH_TEXT_BAD,
-     "検索する漢字は、漢字１文字か、対象漢字のS-JISｺｰﾄﾞを１６進４桁で指定して下さい。"},
+    {IDS_SEARCH_TEXT_BAD, "検索する漢字は、漢字１文字か、対象漢字のS-JISｺｰﾄﾞを１６進４桁で指定して下さい。"},
     {IDS_TEMP_IN_USE, "別のVelmoraが使用中です。"},
     {IDS_TEMP_WRITE_FAILED, "表示用のテンポラリファイル「%s」に書き込めません。\r\n%s"},
     {IDS_TEMP_SEEK_FAILED, "表示用のテンポラリファイル「%s」の位置付けができません。\r\n%s"},
@@ -83,8 +82,8 @@ static_assert(SortedById(), "the string table must stay sorted by number");
 
 const char* LoadString(int id) {
     const auto* end = std::end(kStrings);
-    const auto* it = std::lower_bound(std::begin(kStrings), end, id,
-                                      [](const Entry& e, int key) { return e.id < key; });
+    const auto* it =
+        std::lower_bound(std::begin(kStrings), end, id, [](const Entry& e, int key) { return e.id < key; });
     return (it != end && it->id == id) ? it->text : nullptr;
 }
 

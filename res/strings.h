@@ -8,7 +8,7 @@ namespace velmora {
 
 // Message and prompt numbers.
 enum StringId : int {
-    IDS_APP_TITLE = 57344,            // caption of every message box
+    IDS_APP_TITLE = 57344,  // caption of every message box
     IDS_LOAD_DIALOG_TITLE = 2000,
     IDS_LOAD_DIALOG_FILTER = 2001,
     IDS_TBL_OPEN_FAILED = 3000,
@@ -20,7 +20,7 @@ enum StringId : int {
     IDS_KANJI_FOUND = 3006,
     IDS_READING = 3007,
     IDS_SEARCH_TEXT_BAD = 3008,
-    IDS_TEMP_IN_USE = 3009,           // a reason shown after 3003
+    IDS_TEMP_IN_USE = 3009,  // a reason shown after 3003
     // File errors on temp.tbl and the table file; the last %s is the system's text.
     IDS_TEMP_WRITE_FAILED = 3100,
     IDS_TEMP_SEEK_FAILED = 3101,

@@ -8,8 +8,8 @@
 //
 // Usage: make_ibm939_tbl OUT
 
-#include <cstdio>
 #include <iconv.h>
+#include <cstdio>
 #include <vector>
 
 namespace {

@@ -6,16 +6,16 @@
 #include "app/mainframe.h"
 #include "app/velmoraapp.h"
 #include "document/velmoradoc.h"
-#include "res/resource.h"
 #include "qtsupport/qtresources.h"
+#include "res/resource.h"
 #include "res/strings.h"
 #include "tests/recordingplatform.h"
 #include "tests/testutil.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
-#include <QApplication>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTest>
@@ -23,8 +23,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sys/stat.h>
+#include <filesystem>
 #include <map>
 
 namespace velmora {
@@ -83,8 +83,7 @@ protected:
     }
 
     void ExpectTableCommands(bool enabled) {
-        for (int command : kTableCommands)
-            EXPECT_EQ(app->Frame().Action(command)->isEnabled(), enabled) << command;
+        for (int command : kTableCommands) EXPECT_EQ(app->Frame().Action(command)->isEnabled(), enabled) << command;
         for (int command : kAlwaysCommands) EXPECT_TRUE(app->Frame().Action(command)->isEnabled()) << command;
     }
 
@@ -190,8 +189,8 @@ TEST_F(Shell, KeysWithoutHandlersDoNothing) {
     const auto before = Files(work.path()), beside = Files(dir.path());
     {
         const InFolder in(work.path(), work / "home");
-        for (int command : {ID_FILE_SAVE, ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO, ID_NEXT_PANE,
-                            ID_PREV_PANE}) {
+        for (int command :
+             {ID_FILE_SAVE, ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO, ID_NEXT_PANE, ID_PREV_PANE}) {
             app->Frame().Action(command)->trigger();
         }
     }
@@ -283,7 +282,8 @@ TEST(MessageBoxes, CentredOnTheMainWindowFromTheStart) {
     TempDir dir;
     WriteFile(dir / "GOOD.TBL", std::string(24000, '\x88'));
     std::filesystem::create_directory(dir / "temp.tbl");  // every load ends with message 3003
-    CVelmoraApp app(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()));  // the window system's own boxes
+    CVelmoraApp app(Settings::Load(dir / "Velmora.INI"),
+                    UserPlaces::InFolder(dir.dir()));  // the window system's own boxes
     app.SetStartFile(dir / "GOOD.TBL");
     CMainFrame& frame = app.Frame();
     // As a window manager does: the window is placed when it is mapped, just before it is first exposed.
@@ -323,7 +323,8 @@ TEST(MessageBoxes, CentredOnTheMainWindowFromTheStart) {
     ASSERT_EQ(boxes.size(), 2u);
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         // Twice the distance between the centres, so that odd sizes stay exact.
-        const QPoint offset = (boxes[i].topLeft() + boxes[i].bottomRight()) - (windows[i].topLeft() + windows[i].bottomRight());
+        const QPoint offset =
+            (boxes[i].topLeft() + boxes[i].bottomRight()) - (windows[i].topLeft() + windows[i].bottomRight());
         EXPECT_LE(offset.manhattanLength(), 2) << i << ": " << offset.x() / 2.0 << "," << offset.y() / 2.0;
     }
 }

@@ -11,11 +11,11 @@ namespace {
 TEST(CellContent, OneAnswerPerKindOfCell) {
     test::TempDir dir;
     test::WriteFile(dir / "T.TBL", test::MakeTblFile({{0x4040, 0x8140},
-                                                      {0x4F58, 0x8ABF},    // 漢
-                                                      {0x4142, 0x0041},    // a zero first byte
-                                                      {0x4143, 0x4100},    // a zero second byte
-                                                      {0x4144, 0x85A0},    // does not decode
-                                                      {0x4145, 0xFCFA},    // just below the filler
+                                                      {0x4F58, 0x8ABF},     // 漢
+                                                      {0x4142, 0x0041},     // a zero first byte
+                                                      {0x4143, 0x4100},     // a zero second byte
+                                                      {0x4144, 0x85A0},     // does not decode
+                                                      {0x4145, 0xFCFA},     // just below the filler
                                                       {0x6941, 0xF040}}));  // the user area
     HostCodeTable table;
     test::RecordingSink sink;

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace velmora {
 namespace {
@@ -55,7 +55,7 @@ TEST_F(Cli, DumpPrintsEveryCellOfTheSample) {
     ASSERT_EQ(all.size(), 9578u);
     EXPECT_EQ(all[0], "4040\t8140\t\u3000");
     EXPECT_EQ(all[1], "4141\t83BF\tα");
-    EXPECT_EQ(all[191], "41FF\tFCFB\t");                       // undefined: no character
+    EXPECT_EQ(all[191], "41FF\tFCFB\t");  // undefined: no character
     EXPECT_NE(std::find(all.begin(), all.end(), "4F58\t8ABF\t漢"), all.end());
     EXPECT_NE(std::find(all.begin(), all.end(), "6941\tF040\t\uE000"), all.end());
     EXPECT_EQ(all.back().substr(0, 10), "72E9\tF9FB\t");
@@ -95,11 +95,10 @@ TEST_F(Cli, FindAndReading) {
         {"--find 8abf", 0, found, ""},
         {"--find 8140", 0, "指定の漢字「\u3000（8140）」はホストコード「4040」に見つかりました。\n", ""},
         {"--find FCFB", 1, "", "指定の漢字「FCFB」は見つかりません。\n"},
-        {"--find abc", 2, "",
-         "検索する漢字は、漢字１文字か、対象漢字のS-JISｺｰﾄﾞを１６進４桁で指定して下さい。\n"},
+        {"--find abc", 2, "", "検索する漢字は、漢字１文字か、対象漢字のS-JISｺｰﾄﾞを１６進４桁で指定して下さい。\n"},
         {"--reading 4F58", 0, "指定の漢字「漢（4F58）」の読みは\n\n「カン」\n\nです。\n", ""},
-        {"--reading 6941", 1, "", ""},   // the host's own characters
-        {"--reading 41FF", 1, "", ""},   // no PC code
+        {"--reading 6941", 1, "", ""},  // the host's own characters
+        {"--reading 41FF", 1, "", ""},  // no PC code
     };
     for (const Case& c : cases) {
         const Outcome r = Start(c.args + " '" VELMORA_SAMPLE "'");
@@ -215,8 +214,8 @@ TEST_F(Cli, ReadingOutsideTheHostCodeSpaceHasNothingToRead) {
 }
 
 TEST_F(Cli, UsageErrorsExitWith2) {
-    for (const char* args : {"--dump", "--bogus", "--dump a b", "a b", "--find", "--find x", "--reading 4F58",
-                             "--dump --find x a"}) {
+    for (const char* args :
+         {"--dump", "--bogus", "--dump a b", "a b", "--find", "--find x", "--reading 4F58", "--dump --find x a"}) {
         const Outcome r = Start(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err, "") << args;
@@ -253,8 +252,8 @@ TEST_F(Cli, CopyInAFolderItsUserCannotWriteKeepsSettingsAndScratchPerUser) {
     EXPECT_FALSE(std::filesystem::exists(dir / "temp.tbl"));
 
     EXPECT_EQ(Start("--version", asNobody).out, "velmora 1.0.0\n設定ﾌｧｲﾙ: " + home +
-                                                      "/.config/velmora/Velmora.INI\n作業用ﾌｫﾙﾀﾞ: " + home +
-                                                      "/.cache/velmora/\n");
+                                                    "/.config/velmora/Velmora.INI\n作業用ﾌｫﾙﾀﾞ: " + home +
+                                                    "/.cache/velmora/\n");
 }
 
 TEST_F(Cli, FailedWritesToStandardOutputAreReported) {
@@ -268,7 +267,7 @@ TEST_F(Cli, FailedWritesToStandardOutputAreReported) {
 
 TEST_F(Cli, ReadingsComeFromTheDictionaryTheSettingsName) {
     WriteFile(dir / "dic", "\xB4\xC1 3441 \xA5\xC6\xA5\xB9\xA5\xC8\n");  // 漢 テスト, in EUC-JP
-    WriteFile(dir / "Velmora.INI", "[Settings]\nKanjidicFile=dic\n");          // beside the INI
+    WriteFile(dir / "Velmora.INI", "[Settings]\nKanjidicFile=dic\n");    // beside the INI
     const Outcome r = Start("--reading 4F58 '" VELMORA_SAMPLE "'");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "指定の漢字「漢（4F58）」の読みは\n\n「テスト」\n\nです。\n");

@@ -11,14 +11,11 @@ TEST(Cp932, DecodesAndEncodesBothWays) {
         const char* utf8;
     };
     const Case cases[] = {
-        {"\x8A\xBF", "漢"},
-        {"\x81\x40", "\u3000"},
-        {"\x82\xA0", "あ"},
-        {"\xB1", "ｱ"},                    // half-width katakana
-        {"\x87\x40", "①"},                // NEC row 13
-        {"\xFA\x40", "ⅰ"},                // IBM extension
-        {"\xF0\x40", "\uE000"},           // user-defined area, first
-        {"\xF9\xFC", "\uE757"},           // user-defined area, last
+        {"\x8A\xBF", "漢"},     {"\x81\x40", "\u3000"}, {"\x82\xA0", "あ"}, {"\xB1", "ｱ"},  // half-width katakana
+        {"\x87\x40", "①"},                                                                  // NEC row 13
+        {"\xFA\x40", "ⅰ"},                                                                  // IBM extension
+        {"\xF0\x40", "\uE000"},                                                             // user-defined area, first
+        {"\xF9\xFC", "\uE757"},                                                             // user-defined area, last
         {"AB", "AB"},
     };
     for (const Case& c : cases) {
@@ -28,25 +25,30 @@ TEST(Cp932, DecodesAndEncodesBothWays) {
 }
 
 TEST(Cp932, RejectsWhatDoesNotConvert) {
-    EXPECT_FALSE(Cp932ToUtf8("\x82"));          // lead byte alone
-    EXPECT_FALSE(Cp932ToUtf8("\xFC\xFB"));      // the filler pair
-    EXPECT_FALSE(Utf8ToCp932("\xC3"));          // broken UTF-8
-    EXPECT_FALSE(Utf8ToCp932("😀"));            // no CP932 code
+    EXPECT_FALSE(Cp932ToUtf8("\x82"));      // lead byte alone
+    EXPECT_FALSE(Cp932ToUtf8("\xFC\xFB"));  // the filler pair
+    EXPECT_FALSE(Utf8ToCp932("\xC3"));      // broken UTF-8
+    EXPECT_FALSE(Utf8ToCp932("😀"));         // no CP932 code
     EXPECT_EQ(Cp932ToUtf8Lenient("A\x82"), "A\uFFFD");
-    EXPECT_EQ(Cp932ToUtf8Lenient("\xFC\xFB" "\x8A\xBF"), "\uFFFD漢");
+    EXPECT_EQ(Cp932ToUtf8Lenient("\xFC\xFB"
+                                 "\x8A\xBF"),
+              "\uFFFD漢");
     // Replacements longer than what they replace outgrow the first buffer.
     std::string expected;
     for (int i = 0; i < 3000; ++i) expected += "\uFFFDA";
     std::string bad;
-    for (int i = 0; i < 3000; ++i) bad += "\x80" "A";
+    for (int i = 0; i < 3000; ++i)
+        bad +=
+            "\x80"
+            "A";
     EXPECT_EQ(Cp932ToUtf8Lenient(bad), expected);
 }
 
 TEST(Cp932, Utf8Validation) {
     EXPECT_TRUE(IsValidUtf8("IBM MINCHO ＭＳ ゴシック"));
-    EXPECT_FALSE(IsValidUtf8("\x82\x6C\x82\x72"));      // Shift-JIS ＭＳ
-    EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));              // overlong
-    EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));          // surrogate
+    EXPECT_FALSE(IsValidUtf8("\x82\x6C\x82\x72"));  // Shift-JIS ＭＳ
+    EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));          // overlong
+    EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));      // surrogate
 }
 
 }  // namespace

@@ -70,8 +70,8 @@ TEST_F(FindDialog, TextRuleOnTheShiftJisForm) {
         const char* text;
         bool accepted;
     };
-    const Case cases[] = {{"漢", true}, {"AB", true}, {"ｱｲ", true}, {"8ABF", true}, {"漢字", false},
-                          {"ABC", false}, {"😀", false}, {"", false}};
+    const Case cases[] = {{"漢", true},    {"AB", true},   {"ｱｲ", true}, {"8ABF", true},
+                          {"漢字", false}, {"ABC", false}, {"😀", false}, {"", false}};
     for (const Case& c : cases) {
         CFindDlg dlg(sink, "IBM MINCHO");
         dlg.show();
@@ -180,13 +180,10 @@ TEST(Balloon, PlacementPullsBackOnlyAtTheBottomAndRight) {
         P expected;
     };
     const Case cases[] = {
-        {100, 100, {100, 100}},
-        {100, 572, {100, 572}},     // bottom exactly at the edge: stays
-        {100, 573, {100, 572}},     // one past: pulled up, left edge kept
-        {814, 100, {814, 100}},     // right exactly at the edge
-        {815, 100, {814, 100}},
-        {900, 700, {814, 572}},
-        {-50, -50, {-50, -50}},     // top and left are never adjusted
+        {100, 100, {100, 100}}, {100, 572, {100, 572}},                          // bottom exactly at the edge: stays
+        {100, 573, {100, 572}},                                                  // one past: pulled up, left edge kept
+        {814, 100, {814, 100}},                                                  // right exactly at the edge
+        {815, 100, {814, 100}}, {900, 700, {814, 572}}, {-50, -50, {-50, -50}},  // top and left are never adjusted
     };
     for (const Case& c : cases) EXPECT_EQ(g.Place(c.x, c.y, desktop), c.expected) << c.x << "," << c.y;
 }
@@ -199,10 +196,12 @@ TEST(Balloon, ClosesOnAKeyOrAButtonNotOnAMove) {
     };
     const Input inputs[] = {
         {"move", [](QWidget* w) { QTest::mouseMove(w, QPoint(60, 60)); }, false},
-        {"key release", [](QWidget* w) {
+        {"key release",
+         [](QWidget* w) {
              QKeyEvent e(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a");
              QApplication::sendEvent(w, &e);
-         }, false},
+         },
+         false},
         {"key", [](QWidget* w) { QTest::keyClick(w, Qt::Key_A); }, true},
         {"alt key", [](QWidget* w) { QTest::keyClick(w, Qt::Key_X, Qt::AltModifier); }, true},
         {"left", [](QWidget* w) { QTest::mousePress(w, Qt::LeftButton, {}, QPoint(60, 60)); }, true},
@@ -237,7 +236,8 @@ TEST(Balloon, FirstClickAnywhereClosesItAndLeavesTheWindowFree) {
     };
     const Target targets[] = {
         {"grid", [&](QWidget*) { return onFrame(grid.viewport(), QPoint(44 + 64 * 5 + 20, 64 * 2 + 20)); }},
-        {"menu bar", [&](QWidget*) {
+        {"menu bar",
+         [&](QWidget*) {
              return onFrame(frame.menuBar(), frame.menuBar()->actionGeometry(frame.menuBar()->actions()[0]).center());
          }},
         {"elsewhere", [](QWidget* b) { return std::make_pair(b->windowHandle(), QPoint(-300, b->height() + 200)); }},
@@ -274,12 +274,12 @@ TEST(Balloon, FirstClickAnywhereClosesItAndLeavesTheWindowFree) {
 TEST(Balloon, ShapeIsBodyAndPointer) {
     CFukidasiDlg balloon(QPoint(100, 100), "漢", 100, QFont());
     const QRegion shape = balloon.CreateBalloonRgn();
-    EXPECT_TRUE(shape.contains(QPoint(1, 1)));       // near the tip
-    EXPECT_TRUE(shape.contains(QPoint(19, 16)));     // the pointer's base
-    EXPECT_TRUE(shape.contains(QPoint(70, 60)));     // the body
+    EXPECT_TRUE(shape.contains(QPoint(1, 1)));    // near the tip
+    EXPECT_TRUE(shape.contains(QPoint(19, 16)));  // the pointer's base
+    EXPECT_TRUE(shape.contains(QPoint(70, 60)));  // the body
     EXPECT_TRUE(shape.contains(QPoint(128, 60)));
-    EXPECT_FALSE(shape.contains(QPoint(5, 60)));     // left of the body, below the pointer
-    EXPECT_FALSE(shape.contains(QPoint(21, 7)));     // the rounded corner
+    EXPECT_FALSE(shape.contains(QPoint(5, 60)));  // left of the body, below the pointer
+    EXPECT_FALSE(shape.contains(QPoint(21, 7)));  // the rounded corner
     EXPECT_FALSE(shape.contains(QPoint(130, 60)));
     EXPECT_EQ(balloon.size(), QSize(130, 116));
     EXPECT_EQ(balloon.GetTextRect(), QRect(20, 6, 100, 100));
@@ -308,7 +308,8 @@ TEST_F(Commands, SearchMovesToTheFoundCellAfterItsMessage) {
     platform.findAnswers = {"漢", "FCFB", std::nullopt};
     doc.OnKanjiSearch();
     ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(FormatMessageText(platform.messages[0]), "指定の漢字「漢（8ABF）」はホストコード「4F58」に見つかりました。");
+    EXPECT_EQ(FormatMessageText(platform.messages[0]),
+              "指定の漢字「漢（8ABF）」はホストコード「4F58」に見つかりました。");
     EXPECT_EQ(grid().GetCurIndex(), HostCodeToIndex(0x4F58));
     EXPECT_EQ(platform.findFonts[0], "IBM MINCHO");
 
@@ -329,7 +330,8 @@ TEST_F(Commands, ReadingOfTheCurrentCell) {
     grid().SetCurIndex(HostCodeToIndex(0x4F58));
     doc.OnReadingDisplay();
     ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(FormatMessageText(platform.messages[0]), "指定の漢字「漢（4F58）」の読みは\r\n\r\n「カン」\r\n\r\nです。");
+    EXPECT_EQ(FormatMessageText(platform.messages[0]),
+              "指定の漢字「漢（4F58）」の読みは\r\n\r\n「カン」\r\n\r\nです。");
     grid().SetCurIndex(HostCodeToIndex(0x4159));  // no PC code
     doc.OnReadingDisplay();
     EXPECT_EQ(platform.messages.size(), 1u);
@@ -379,7 +381,8 @@ TEST(KanjidicSetting, TheWindowReadsTheDictionaryTheSettingsName) {
     view.Grid().SetCurIndex(HostCodeToIndex(0x4F58));
     doc.OnReadingDisplay();
     ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(FormatMessageText(platform.messages[0]), "指定の漢字「漢（4F58）」の読みは\r\n\r\n「テスト」\r\n\r\nです。");
+    EXPECT_EQ(FormatMessageText(platform.messages[0]),
+              "指定の漢字「漢（4F58）」の読みは\r\n\r\n「テスト」\r\n\r\nです。");
 }
 
 }  // namespace

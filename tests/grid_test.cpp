@@ -97,14 +97,14 @@ TEST_F(Grid, RowsFollowTheTable) {
 TEST_F(Grid, PixelsOfTheFirstRows) {
     const QImage image = Render();
     EXPECT_EQ(image.pixelColor(5, 5), kHeaderFill);
-    EXPECT_EQ(image.pixelColor(43 + 64, 10), kGridLine);          // vertical line
-    EXPECT_EQ(image.pixelColor(300, 63), kGridLine);              // horizontal line
+    EXPECT_EQ(image.pixelColor(43 + 64, 10), kGridLine);  // vertical line
+    EXPECT_EQ(image.pixelColor(300, 63), kGridLine);      // horizontal line
     EXPECT_EQ(image.pixelColor(43 + 64, 63), kGridLine);
     // The green frame of the current cell, row 0 column 1: [45, 1, 106, 62).
     for (QPoint p : {QPoint(45, 30), QPoint(105, 30), QPoint(70, 1), QPoint(70, 61)})
         EXPECT_EQ(image.pixelColor(p), kFrame) << p.x() << "," << p.y();
     EXPECT_NE(image.pixelColor(46, 30), kFrame);
-    EXPECT_NE(image.pixelColor(45 + 64, 30), kFrame);             // only the current column
+    EXPECT_NE(image.pixelColor(45 + 64, 30), kFrame);  // only the current column
     // Row 3 (0x4158..0x415F): 0x4159 on has no PC code and is shaded [L+44+64j, T+1, ...).
     EXPECT_FALSE(grid().IsCodeDefined(0x4159));
     EXPECT_EQ(image.pixelColor(44 + 64 + 1, 3 * 64 + 1), kUndefined);
@@ -137,9 +137,9 @@ TEST_F(Grid, ColumnCursorByKeys) {
         int row, column;
     };
     const Step steps[] = {
-        {Qt::Key_Left, 0, 8},  {Qt::Key_Right, 0, 1}, {Qt::Key_Right, 0, 2}, {Qt::Key_Down, 1, 2},
-        {Qt::Key_Space, 1, 2}, {Qt::Key_Up, 0, 2},    {Qt::Key_End, 1197, 2}, {Qt::Key_Home, 0, 2},
-        {Qt::Key_PageDown, 5, 2},
+        {Qt::Key_Left, 0, 8},   {Qt::Key_Right, 0, 1}, {Qt::Key_Right, 0, 2},
+        {Qt::Key_Down, 1, 2},   {Qt::Key_Space, 1, 2}, {Qt::Key_Up, 0, 2},
+        {Qt::Key_End, 1197, 2}, {Qt::Key_Home, 0, 2},  {Qt::Key_PageDown, 5, 2},
     };
     for (const Step& s : steps) {
         QTest::keyClick(&grid(), static_cast<Qt::Key>(s.key));
@@ -196,7 +196,7 @@ TEST_F(Grid, ColumnMovesRepaintOnlyTheFrameBands) {
     EXPECT_TRUE(recorder.painted.contains(QPoint(45, 30)));
     EXPECT_TRUE(recorder.painted.contains(QPoint(45 + 64, 30)));
     for (int k = 0; k < 8; ++k) EXPECT_FALSE(recorder.painted.contains(QPoint(46 + 64 * k + 20, 30))) << k;
-    EXPECT_FALSE(recorder.painted.contains(QPoint(10, 30)));  // the row header
+    EXPECT_FALSE(recorder.painted.contains(QPoint(10, 30)));        // the row header
     EXPECT_FALSE(recorder.painted.contains(QPoint(100, 64 + 30)));  // the next row
 }
 
@@ -259,7 +259,8 @@ TEST_F(Grid, ScrollingPaintsOnlyTheRowsThatComeIn) {
     EXPECT_FALSE(recorder.painted.contains(QPoint(100, 10)));
     // What moved is what a full repaint at the new position draws.
     const QImage after = Render();
-    EXPECT_EQ(after.copy(0, 0, after.width(), height - 3 * 64), before.copy(0, 3 * 64, before.width(), height - 3 * 64));
+    EXPECT_EQ(after.copy(0, 0, after.width(), height - 3 * 64),
+              before.copy(0, 3 * 64, before.width(), height - 3 * 64));
 }
 
 TEST_F(Grid, KeyboardOpensTheMenuAtTheCurrentCell) {
@@ -279,8 +280,10 @@ TEST_F(Grid, KeyboardOpensTheMenuAtTheCurrentCell) {
     const Key keys[] = {
         {"Shift+F10", [&] { QTest::keyClick(&grid(), Qt::Key_F10, Qt::ShiftModifier); }},
         // The Menu key, as Qt hands it on: at the middle of the focus widget.
-        {"Menu", [&] {
-             QContextMenuEvent e(QContextMenuEvent::Keyboard, grid().rect().center(), grid().mapToGlobal(grid().rect().center()));
+        {"Menu",
+         [&] {
+             QContextMenuEvent e(QContextMenuEvent::Keyboard, grid().rect().center(),
+                                 grid().mapToGlobal(grid().rect().center()));
              QApplication::sendEvent(&grid(), &e);
          }},
     };
@@ -313,8 +316,8 @@ TEST(GridText, RowLabelsAndPageMarkers) {
         const char* label;
         const char* marker;
     };
-    const Case cases[] = {{0, "4140", "P:1"}, {11, "4198", ""}, {12, "41A0", "P:2"}, {24, "4240", "P:3"},
-                          {1197, "72E8", ""}};
+    const Case cases[] = {
+        {0, "4140", "P:1"}, {11, "4198", ""}, {12, "41A0", "P:2"}, {24, "4240", "P:3"}, {1197, "72E8", ""}};
     for (const Case& c : cases) {
         EXPECT_EQ(RowLabel(RowToHostCode(c.row)), c.label) << c.row;
         EXPECT_EQ(PageMarker(c.row), c.marker) << c.row;

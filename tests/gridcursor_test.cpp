@@ -17,9 +17,9 @@ TEST(GridCursor, MovesStopAtTheEndsOrLeaveTheRows) {
     };
     // 100 rows, 7 rows to a page.
     const Case cases[] = {
-        {-1, Move::Up, 0},       {-1, Move::Down, 0},   {0, Move::Up, -1},      {5, Move::Up, 4},
-        {99, Move::Down, -1},    {5, Move::Down, 6},    {3, Move::PageUp, 0},   {20, Move::PageUp, 13},
-        {-1, Move::PageDown, 7}, {95, Move::PageDown, 99}, {50, Move::Home, 0}, {50, Move::End, 99},
+        {-1, Move::Up, 0},       {-1, Move::Down, 0},      {0, Move::Up, -1},    {5, Move::Up, 4},
+        {99, Move::Down, -1},    {5, Move::Down, 6},       {3, Move::PageUp, 0}, {20, Move::PageUp, 13},
+        {-1, Move::PageDown, 7}, {95, Move::PageDown, 99}, {50, Move::Home, 0},  {50, Move::End, 99},
     };
     for (const Case& c : cases) {
         GridCursor cursor;

@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <fcntl.h>
-#include <functional>
-#include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <climits>
+#include <filesystem>
+#include <functional>
 
 namespace velmora {
 namespace {
@@ -114,8 +114,7 @@ TEST_F(Load, SmallerSizesStopTheWriterEarly) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(table.DispTable()), 382), head);
     EXPECT_EQ(Cell(table, 0x41FF), kFiller);
     EXPECT_EQ(Cell(table, 0x4240), kFiller);
-    for (int i = 193; i < kCellCount; ++i)
-        ASSERT_TRUE(table.LeadByte(i) == 0 && table.TrailByte(i) == 0) << i;
+    for (int i = 193; i < kCellCount; ++i) ASSERT_TRUE(table.LeadByte(i) == 0 && table.TrailByte(i) == 0) << i;
 
     // 762 bytes: first bytes 0x41 and 0x42 complete, 0x4340 filler, the rest zero.
     const std::string two = Pattern(762);
@@ -219,10 +218,12 @@ TEST_F(Load, BlockedTempTblIsReportedAndLeftUntouched) {
         {"dangling link", [&](const std::string& p) { std::filesystem::create_symlink(dir / "nowhere", p); },
          ErrnoText(ELOOP)},
         {"fifo", [&](const std::string& p) { ::mkfifo(p.c_str(), 0644); }, ""},
-        {"read-only file", [](const std::string& p) {
+        {"read-only file",
+         [](const std::string& p) {
              WriteFile(p, "old");
              std::filesystem::permissions(p, std::filesystem::perms::owner_read);
-         }, ErrnoText(EACCES)},
+         },
+         ErrnoText(EACCES)},
     };
     for (const Blocker& b : blockers) {
         SCOPED_TRACE(b.name);
@@ -246,7 +247,8 @@ TEST_F(Load, TempTblHeldByAnotherLoaderIsReported) {
     EXPECT_EQ(Run(Pattern(24000), 24000), LoadResult::Failed);
     EXPECT_EQ(sink.Ids(), std::vector<int>{IDS_TEMP_CREATE_FAILED});
     // Message 3003 as it stands, and why: another program holds the file.
-    EXPECT_EQ(sink.LastText(), "表示用のテンポラリファイル「" + temp() + "」が作成できません。\r\n別のVelmoraが使用中です。");
+    EXPECT_EQ(sink.LastText(),
+              "表示用のテンポラリファイル「" + temp() + "」が作成できません。\r\n別のVelmoraが使用中です。");
     EXPECT_EQ(ReadFile(temp()), "busy");
     ::close(holder);
 

@@ -14,19 +14,19 @@ TEST(FormatText, Conversions) {
     };
     const Case cases[] = {
         {"%4X", {0x82A0LL}, "82A0"},
-        {"%4X", {0x41LL}, "  41"},        // padded with spaces, not zeros
+        {"%4X", {0x41LL}, "  41"},  // padded with spaces, not zeros
         {"%4X", {0x1A3LL}, " 1A3"},
-        {"%4X", {0x12345LL}, "12345"},    // wider than 4: nothing cut
+        {"%4X", {0x12345LL}, "12345"},  // wider than 4: nothing cut
         {"%04X", {0x41LL}, "0041"},
         {"%x", {255LL}, "ff"},
-        {"%X", {-1LL}, "FFFFFFFF"},       // an int's bit pattern
+        {"%X", {-1LL}, "FFFFFFFF"},  // an int's bit pattern
         {"%d", {24000LL}, "24000"},
         {"%d", {-5LL}, "-5"},
         {"%s|%s", {std::string("a"), std::string("漢")}, "a|漢"},
-        {"%s and %d", {}, " and 0"},      // missing arguments format as nothing
+        {"%s and %d", {}, " and 0"},  // missing arguments format as nothing
         {"100%%", {}, "100%"},
         {"%1 文字", {4LL}, "4 文字"},
-        {"%q%", {}, "%q%"},               // not ours: kept as written
+        {"%q%", {}, "%q%"},  // not ours: kept as written
     };
     for (const Case& c : cases) EXPECT_EQ(FormatText(c.format, c.args), c.expected) << c.format;
 }
@@ -55,9 +55,7 @@ TEST(FormatText, AReasonFollowsOnALineOfItsOwn) {
     EXPECT_EQ(FormatMessageText(found), plain + "\r\nx");
 }
 
-TEST(FormatText, DisplayLineBreaks) {
-    EXPECT_EQ(ToDisplayLineBreaks("a\r\nb\rc\nd"), "a\nb\nc\nd");
-}
+TEST(FormatText, DisplayLineBreaks) { EXPECT_EQ(ToDisplayLineBreaks("a\r\nb\rc\nd"), "a\nb\nc\nd"); }
 
 }  // namespace
 }  // namespace velmora

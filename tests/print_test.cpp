@@ -23,12 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <climits>
-#include <cstdio>
-#include <functional>
-#include <filesystem>
-#include <set>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -36,6 +30,12 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <set>
 
 namespace velmora {
 namespace {
@@ -77,7 +77,10 @@ protected:
             case PdmHeight: return 297 * kPxPerMm;
             case PdmWidthMM: return 210;
             case PdmHeightMM: return 297;
-            case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 508;  // 20 px/mm
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY: return 508;  // 20 px/mm
             case PdmDepth: return 32;
             case PdmNumColors: return INT_MAX;
             case PdmDevicePixelRatio: return 1;
@@ -160,11 +163,11 @@ TEST_F(Pages, HeaderNamesFileFontAndPage) {
 TEST_F(Pages, BlankCellsOnPaper) {
     LoadTable({{0x4040, {0x81, 0x40}}, {0x4141, {0x88, 0x9F}}, {0x4142, {0x00, 0x00}}, {0x4143, {0x01, 0xA3}}});
     const QImage page = Render(1);
-    EXPECT_GT(Ink(page, PageGeometry::Cell(0, 1)), 50);   // 亜 and its code
-    EXPECT_EQ(Ink(page, PageGeometry::Cell(0, 2)), 0);    // 0x00 0x00: blank, not "   0"
-    EXPECT_GT(Ink(page, PageGeometry::Cell(0, 3)), 0);    // " 1A3"
-    EXPECT_EQ(Ink(page, PageGeometry::Cell(0, 4)), 0);    // FILLER
-    EXPECT_GT(Ink(page, PageGeometry::Cell(0, 0)), 0);    // the space cell: code, (4040), 空白
+    EXPECT_GT(Ink(page, PageGeometry::Cell(0, 1)), 50);  // 亜 and its code
+    EXPECT_EQ(Ink(page, PageGeometry::Cell(0, 2)), 0);   // 0x00 0x00: blank, not "   0"
+    EXPECT_GT(Ink(page, PageGeometry::Cell(0, 3)), 0);   // " 1A3"
+    EXPECT_EQ(Ink(page, PageGeometry::Cell(0, 4)), 0);   // FILLER
+    EXPECT_GT(Ink(page, PageGeometry::Cell(0, 0)), 0);   // the space cell: code, (4040), 空白
 }
 
 TEST_F(Pages, WhereTheTextLandsOnTheSheet) {
@@ -187,14 +190,14 @@ TEST_F(Pages, WhereTheTextLandsOnTheSheet) {
     };
     const qreal pt12 = 12 * 25.4 / 72, pt9 = 9 * 25.4 / 72;
     const Case cases[] = {
-        {"ﾎｽﾄｺｰﾄﾞ", LeftMiddle, 9, (6 + 29) / 2.0, pt12},   // header [9, 6, 201, 29)
-        {"4140", CentreMiddle, (9 + 25) / 2.0, (29 + 51) / 2.0, pt12},     // row label [9, 29, 25, 51)
-        {"4150", CentreMiddle, (9 + 25) / 2.0, (73 + 95) / 2.0, pt12},     // row 2
-        {"8140", CentreTop, (25 + 47) / 2.0, 30, pt9},                     // code label: the cell + 1
+        {"ﾎｽﾄｺｰﾄﾞ", LeftMiddle, 9, (6 + 29) / 2.0, pt12},               // header [9, 6, 201, 29)
+        {"4140", CentreMiddle, (9 + 25) / 2.0, (29 + 51) / 2.0, pt12},  // row label [9, 29, 25, 51)
+        {"4150", CentreMiddle, (9 + 25) / 2.0, (73 + 95) / 2.0, pt12},  // row 2
+        {"8140", CentreTop, (25 + 47) / 2.0, 30, pt9},                  // code label: the cell + 1
         {"(4040)", CentreTop, (25 + 47) / 2.0, 38, pt9},
         {"空白", CentreTop, (25 + 47) / 2.0, 42, pt9},
         {"889F", CentreTop, (47 + 69) / 2.0, 30, pt9},
-        {"亜", CentreMiddle, (47 + 69) / 2.0, (31 + 53) / 2.0, 17},          // the character: the cell + 2
+        {"亜", CentreMiddle, (47 + 69) / 2.0, (31 + 53) / 2.0, 17},  // the character: the cell + 2
         {"8ABF", CentreTop, (91 + 113) / 2.0, 74, pt9},
         {"漢", CentreMiddle, (91 + 113) / 2.0, (75 + 97) / 2.0, 17},
     };
@@ -227,10 +230,10 @@ TEST_F(Pages, WhereTheTextLandsOnTheSheet) {
 TEST_F(Pages, LastPageHasTenRowsAndAFullGrid) {
     LoadTable({{0x72E9, {0x88, 0x9F}}});
     const QImage page = Render(100);
-    EXPECT_GT(Ink(page, PageGeometry::RowLabel(9)), 0);    // 72E8
+    EXPECT_GT(Ink(page, PageGeometry::RowLabel(9)), 0);  // 72E8
     EXPECT_EQ(Ink(page, PageGeometry::RowLabel(10)), 0);
     EXPECT_EQ(Ink(page, PageGeometry::RowLabel(11)), 0);
-    EXPECT_GT(Ink(page, PageGeometry::Cell(9, 1)), 0);     // 0x72E9
+    EXPECT_GT(Ink(page, PageGeometry::Cell(9, 1)), 0);  // 0x72E9
     for (int j = 2; j < 8; ++j) EXPECT_EQ(Ink(page, PageGeometry::Cell(9, j)), 0) << j;
     // Every grid line is there, rows 10 and 11 included.
     for (int n = 0; n <= 12; ++n) EXPECT_LT(qGray(page.pixel(1000, PageGeometry::HorizontalLineY(n) * 10)), 128) << n;
@@ -240,12 +243,12 @@ TEST_F(Pages, LastPageHasTenRowsAndAFullGrid) {
 TEST_F(Pages, WideAreaKeepsTheProportionsFromTheLeft) {
     LoadTable({});
     const QImage wide = Render(1, QSize(4200, 2970));
-    EXPECT_LT(qGray(wide.pixel(2010, 1000)), 128);           // the grid's right edge at 201 mm
+    EXPECT_LT(qGray(wide.pixel(2010, 1000)), 128);  // the grid's right edge at 201 mm
     for (int x = 2020; x < 4200; x += 50)
         for (int y = 0; y < 2970; y += 50) ASSERT_EQ(qGray(wide.pixel(x, y)), 255) << x << "," << y;
-    const QImage tall = Render(1, QSize(1050, 2970));        // half the width: half the scale
+    const QImage tall = Render(1, QSize(1050, 2970));  // half the width: half the scale
     EXPECT_LT(qGray(tall.pixel(1005, 500)), 128);
-    EXPECT_EQ(qGray(tall.pixel(1000, 2000)), 255);           // below the fitted page
+    EXPECT_EQ(qGray(tall.pixel(1000, 2000)), 255);  // below the fitted page
 }
 
 TEST(PrintCommands, PreviewAndPrintDialogAlwaysStartWithAllPages) {
@@ -305,7 +308,8 @@ TEST(PdfJob, WritesEveryPageOfTheSample) {
     TempDir dir;
     std::filesystem::copy_file(VELMORA_EXE, dir / "velmora");
     const std::string pdf = dir / "t.pdf";
-    const auto [status, out] = Shell("env -u DISPLAY '" + (dir / "velmora") + "' --pdf '" + pdf + "' '" VELMORA_SAMPLE "' 2>&1");
+    const auto [status, out] =
+        Shell("env -u DISPLAY '" + (dir / "velmora") + "' --pdf '" + pdf + "' '" VELMORA_SAMPLE "' 2>&1");
     ASSERT_EQ(status, 0) << out;
     EXPECT_NE(Shell("pdfinfo '" + pdf + "'").second.find("Pages:           100"), std::string::npos);
     EXPECT_NE(Shell("pdfinfo '" + pdf + "'").second.find("A4"), std::string::npos);
@@ -415,8 +419,8 @@ TEST_F(PdfOut, OnlyARegularFileTheUserMayWriteIsReplaced) {
     ASSERT_EQ(::chmod((dir / "read-only.pdf").c_str(), 0444), 0);  // root too: the mode bits decide
     const std::string notAFile = "通常のﾌｧｲﾙではないため書き込みません。";
     const std::pair<std::string, std::string> cases[] = {
-        {"fifo", notAFile},        {"folder", notAFile},          {"socket", notAFile},
-        {"device-link", notAFile}, {"fifo-link", notAFile},       {"read-only.pdf", "Permission denied"},
+        {"fifo", notAFile},        {"folder", notAFile},    {"socket", notAFile},
+        {"device-link", notAFile}, {"fifo-link", notAFile}, {"read-only.pdf", "Permission denied"},
     };
     auto names = Names();
     names.insert({"Velmora.INI", "temp.tbl"});

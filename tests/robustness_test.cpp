@@ -21,10 +21,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <filesystem>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <cstring>
+#include <filesystem>
 
 namespace velmora {
 namespace {
@@ -45,9 +45,7 @@ public:
         if (mounted_) ::umount2(dir_.path().c_str(), MNT_DETACH);
     }
     bool ok() const { return mounted_; }
-    bool MakeReadOnly() {
-        return ::mount("tmpfs", dir_.path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
+    bool MakeReadOnly() { return ::mount("tmpfs", dir_.path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
     std::string operator/(const std::string& name) const { return dir_ / name; }
     std::string dir() const { return dir_.dir(); }
 
@@ -62,10 +60,15 @@ TEST(BadSettings, ValuesAreRepairedAndEveryOtherLineKept) {
         int expected;
         bool repaired;
     };
-    const Case cases[] = {{"abc", 360, true},         {"-5", 360, true},          {"0", 360, true},
-                          {"1", 1, false},            {"2147483647", INT_MAX, false},
-                          {"99999999999999999999", INT_MAX, false},  {"-99999999999", 360, true},
-                          {"12abc", 12, false},       {"", 360, true}};
+    const Case cases[] = {{"abc", 360, true},
+                          {"-5", 360, true},
+                          {"0", 360, true},
+                          {"1", 1, false},
+                          {"2147483647", INT_MAX, false},
+                          {"99999999999999999999", INT_MAX, false},
+                          {"-99999999999", 360, true},
+                          {"12abc", 12, false},
+                          {"", 360, true}};
     for (const Case& c : cases) {
         TempDir dir;
         const std::string before = "; keep me\r\n[Settings]\r\nDispFontSize=" + c.value + "\r\n[Other]\r\nk=v\r\n";
@@ -85,15 +88,16 @@ TEST(BadSettings, FaceNames) {
         std::string face;
     };
     const Case cases[] = {
-        {std::string(5000, 'F'), std::string(4095, 'F')},    // read up to 4095 bytes, file untouched
+        {std::string(5000, 'F'), std::string(4095, 'F')},  // read up to 4095 bytes, file untouched
         {"\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E", "ＭＳ ゴシック"},  // Shift-JIS
-        {"\xE3\x81", "縺"},                                   // broken UTF-8: read as Shift-JIS
-        {"\xFF\xFE", "\uFFFD\uFFFD"},                         // neither: shown as replacement characters
+        {"\xE3\x81", "縺"},                                                      // broken UTF-8: read as Shift-JIS
+        {"\xFF\xFE", "\uFFFD\uFFFD"},  // neither: shown as replacement characters
         {"IPA\xE6\x98\x8E\xE6\x9C\x9D", "IPA明朝"},
     };
     for (const Case& c : cases) {
         TempDir dir;
-        const std::string before = "[Settings]\nShowFontName=" + c.stored + "\nDispFontSize=360\nFukidashiFontSize=1400\n"
+        const std::string before = "[Settings]\nShowFontName=" + c.stored +
+                                   "\nDispFontSize=360\nFukidashiFontSize=1400\n"
                                    "FukidashiStringWidth=180\nHostCodeTblFileSize=24000\n";
         WriteFile(dir / "Velmora.INI", before);
         EXPECT_EQ(Settings::Load(dir / "Velmora.INI").GetShowFontName(), c.face);
@@ -113,9 +117,9 @@ TEST(BadTableFiles, RefusedWithAMessageAndNeverWritten) {
     };
     const Case cases[] = {
         {dir / "DIR.TBL", IDS_TBL_OPEN_FAILED},
-        {dir / "FIFO.TBL", IDS_TBL_OPEN_FAILED},   // refused at once: no waiting for a writer
-        {dir / "GONE.TBL", IDS_TBL_OPEN_FAILED},   // vanished after the dialog
-        {"/proc/self/mem", IDS_TBL_READ_FAILED},   // opens, then every read fails
+        {dir / "FIFO.TBL", IDS_TBL_OPEN_FAILED},  // refused at once: no waiting for a writer
+        {dir / "GONE.TBL", IDS_TBL_OPEN_FAILED},  // vanished after the dialog
+        {"/proc/self/mem", IDS_TBL_READ_FAILED},  // opens, then every read fails
     };
     for (const Case& c : cases) {
         sink.messages.clear();
@@ -128,7 +132,8 @@ TEST(BadTableFiles, RefusedWithAMessageAndNeverWritten) {
     // A good file is read, never written: same bytes, same time stamp.
     const std::string bytes(24000, '\x88');
     WriteFile(dir / "GOOD.TBL", bytes);
-    struct stat before {}, after {};
+    struct stat before {
+    }, after{};
     ::stat((dir / "GOOD.TBL").c_str(), &before);
     EXPECT_EQ(table.LoadTblFile(dir / "GOOD.TBL", 24000, dir / "temp.tbl", sink), LoadResult::Loaded);
     ::stat((dir / "GOOD.TBL").c_str(), &after);
@@ -182,7 +187,8 @@ TEST(Faults, ReadOnlyProgramFolder) {
 
 TEST(Faults, HugeFontSizesStillPaint) {
     TempDir dir;
-    WriteFile(dir / "Velmora.INI", "[Settings]\nDispFontSize=100000\nFukidashiFontSize=100000\nFukidashiStringWidth=100000\n");
+    WriteFile(dir / "Velmora.INI",
+              "[Settings]\nDispFontSize=100000\nFukidashiFontSize=100000\nFukidashiStringWidth=100000\n");
     const Settings settings = Settings::Load(dir / "Velmora.INI");
     RecordingPlatform platform;
     CVelmoraDoc doc(settings, UserPlaces::InFolder(dir.dir()), platform);

@@ -2,21 +2,21 @@
 // every failure is told. (The PDF job and the settings file show the same
 // through the program; these are the writer's own corners.)
 
-#include "core/posixfile.h"
 #include "core/safefile.h"
+#include "core/posixfile.h"
 #include "tests/testutil.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fcntl.h>
-#include <filesystem>
-#include <functional>
-#include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <set>
 
 namespace velmora {
 namespace {
@@ -84,7 +84,8 @@ TEST(SafeFile, FullDiskLeavesTheTargetAsItWas) {
         EXPECT_EQ(after.st_ino, before.st_ino) << linked;
         EXPECT_EQ(after.st_mode, before.st_mode) << linked;
         EXPECT_EQ(after.st_size, before.st_size) << linked;
-        const std::set<std::string> names = linked ? std::set<std::string>{"out", "second"} : std::set<std::string>{"out"};
+        const std::set<std::string> names =
+            linked ? std::set<std::string>{"out", "second"} : std::set<std::string>{"out"};
         EXPECT_EQ(Names(dir), names);
     }
     // The same write with room succeeds, in place for the linked file.

@@ -43,10 +43,21 @@ TEST(KanjiSearch, TextRule) {
         const char* text;
         bool valid;
     };
-    const Case cases[] = {{"\x82\xA0", true}, {"AB", true},       {"\xB1\xB2", true}, {"82A0", true},
-                          {"82a0", true},     {"fcFB", true},     {"", false},        {"A", false},
-                          {"ABC", false},     {"82G0", false},    {"\x82\xA0\x82\xA2", false},
-                          {"12345", false},   {"82\xB1" "0", false}};
+    const Case cases[] = {{"\x82\xA0", true},
+                          {"AB", true},
+                          {"\xB1\xB2", true},
+                          {"82A0", true},
+                          {"82a0", true},
+                          {"fcFB", true},
+                          {"", false},
+                          {"A", false},
+                          {"ABC", false},
+                          {"82G0", false},
+                          {"\x82\xA0\x82\xA2", false},
+                          {"12345", false},
+                          {"82\xB1"
+                           "0",
+                           false}};
     for (const Case& c : cases) EXPECT_EQ(IsValidSearchText(c.text), c.valid) << c.text;
 }
 
@@ -63,7 +74,7 @@ TEST(KanjiSearch, FindsTheFirstCellHoldingTheCode) {
     HostCodeTable t = TableBuilder()
                           .Set(0x4040, 0x81, 0x40)
                           .Set(0x4381, 0x82, 0xA0)
-                          .Set(0x4F58, 0x82, 0xA0)   // a duplicate further on
+                          .Set(0x4F58, 0x82, 0xA0)  // a duplicate further on
                           .Set(0x4441, 0x41, 0x42)
                           .Set(0x4442, 0xFC, 0xFA)
                           .Set(0x4443, 0x00, 0x41)
@@ -73,9 +84,9 @@ TEST(KanjiSearch, FindsTheFirstCellHoldingTheCode) {
         int host;  // 0: not found
     };
     const Case cases[] = {
-        {"82A0", 0x4381},  {"82a0", 0x4381}, {"\x82\xA0", 0x4381}, {"8140", 0x4140}, {"AB", 0x4441},
-        {"FCFA", 0x4442},  {"0041", 0x4443}, {"0000", 0},          {"FCFB", 0},      {"FCFC", 0},
-        {"FFFF", 0},       {"FD00", 0},      {"12G4", 0},          {"8ABF", 0},
+        {"82A0", 0x4381}, {"82a0", 0x4381}, {"\x82\xA0", 0x4381}, {"8140", 0x4140}, {"AB", 0x4441},
+        {"FCFA", 0x4442}, {"0041", 0x4443}, {"0000", 0},          {"FCFB", 0},      {"FCFC", 0},
+        {"FFFF", 0},      {"FD00", 0},      {"12G4", 0},          {"8ABF", 0},
     };
     for (const Case& c : cases) {
         const KanjiSearchResult r = FindKanji(t.DispTable(), t.DispTableSize(), c.text);
@@ -86,7 +97,8 @@ TEST(KanjiSearch, FindsTheFirstCellHoldingTheCode) {
 
 TEST(KanjiSearch, Messages) {
     const auto text = [](const KanjiSearchResult& r) { return FormatMessageText(KanjiFoundMessage(r)); };
-    EXPECT_EQ(text({HostCodeToIndex(0x4381), 0x82A0}), "指定の漢字「あ（82A0）」はホストコード「4381」に見つかりました。");
+    EXPECT_EQ(text({HostCodeToIndex(0x4381), 0x82A0}),
+              "指定の漢字「あ（82A0）」はホストコード「4381」に見つかりました。");
     EXPECT_EQ(text({0, 0x8140}), "指定の漢字「\u3000（8140）」はホストコード「4040」に見つかりました。");
     EXPECT_EQ(text({HostCodeToIndex(0x4443), 0x41}), "指定の漢字「（  41）」はホストコード「4443」に見つかりました。");
     EXPECT_EQ(KanjiFoundMessage({0, 0x8140}).icon, MsgIcon::Information);
@@ -142,8 +154,8 @@ TEST(Reading, ReadingsStopOnceThe255ByteLimitIsCrossed) {
 
     // 「」 is 4 bytes in Shift-JIS: 246 ASCII bytes make a 250-byte piece.
     const std::string r250(246, 'x');
-    const std::string r8(8, 'y');  // 12 bytes with its brackets
-    EXPECT_EQ(readingsOf({r250, r8, "z"}), "「" + r250 + "」「" + r8 + "」");   // 262 bytes: z dropped
+    const std::string r8(8, 'y');                                              // 12 bytes with its brackets
+    EXPECT_EQ(readingsOf({r250, r8, "z"}), "「" + r250 + "」「" + r8 + "」");  // 262 bytes: z dropped
     const std::string r251(251, 'x');  // exactly 255 bytes: the next one still comes
     EXPECT_EQ(readingsOf({r251, "z", "w"}), "「" + r251 + "」「z」");
     // Kana count two bytes each.
@@ -156,8 +168,8 @@ TEST(Reading, ReadingsStopOnceThe255ByteLimitIsCrossed) {
 }
 
 TEST(Kanjidic, LineReader) {
-    const auto entry = ParseKanjidicLine(
-        "生 4038 U751f B100 G1 セイ ショウ い.きる -う なま- T1 あさ いき {life} {genuine}");
+    const auto entry =
+        ParseKanjidicLine("生 4038 U751f B100 G1 セイ ショウ い.きる -う なま- T1 あさ いき {life} {genuine}");
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->kanji, "生");
     EXPECT_EQ(entry->readings, (std::vector<std::string>{"セイ", "ショウ", "い.きる", "-う", "なま-"}));

@@ -1,19 +1,19 @@
+#include "core/settings.h"
 #include "core/cp932.h"
 #include "core/inifile.h"
 #include "core/kanjidic.h"
-#include "core/settings.h"
 #include "tests/testutil.h"
 
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <csignal>
-#include <filesystem>
-#include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <climits>
+#include <csignal>
+#include <filesystem>
+#include <set>
 
 namespace velmora {
 namespace {
@@ -95,8 +95,8 @@ TEST(Settings, RepairsOnlyBadKeysAndKeepsEveryOtherLine) {
     EXPECT_EQ(s.GetShowFontName(), "IBM MINCHO");
     EXPECT_EQ(s.GetDispFontSize(), 360);
     EXPECT_EQ(s.GetFukidashiFontSize(), 1400);
-    EXPECT_EQ(s.GetFukidashiStringWidth(), 1);      // at least 1: kept
-    EXPECT_EQ(s.GetHostCodeTblFileSize(), 100);     // the load judges it, not the settings
+    EXPECT_EQ(s.GetFukidashiStringWidth(), 1);   // at least 1: kept
+    EXPECT_EQ(s.GetHostCodeTblFileSize(), 100);  // the load judges it, not the settings
     EXPECT_EQ(ReadFile(dir / "Velmora.INI"),
               "; site settings\r\n"
               "[Other]\r\n"
@@ -121,7 +121,8 @@ TEST(Settings, GoodFileIsNotRewritten) {
         "[Settings]\nShowFontName=IPAMincho\nDispFontSize=1\nFukidashiFontSize=2\n"
         "FukidashiStringWidth=3\nHostCodeTblFileSize=4\n";
     WriteFile(dir / "Velmora.INI", text);
-    struct stat before {}, after {};
+    struct stat before {
+    }, after{};
     ASSERT_EQ(::stat((dir / "Velmora.INI").c_str(), &before), 0);
     const Settings s = Settings::Load(dir / "Velmora.INI");
     ASSERT_EQ(::stat((dir / "Velmora.INI").c_str(), &after), 0);
@@ -203,10 +204,17 @@ TEST(IniFile, Integers) {
         const char* value;
         int expected;
     };
-    const Case cases[] = {{"42", 42},         {" 42 ", 42},          {"42abc", 42},
-                          {"+7", 7},          {"-3", -3},            {"abc", 0},
-                          {"", 0},            {"x1", 0},             {"2147483647", INT_MAX},
-                          {"99999999999", INT_MAX}, {"-99999999999", INT_MIN}};
+    const Case cases[] = {{"42", 42},
+                          {" 42 ", 42},
+                          {"42abc", 42},
+                          {"+7", 7},
+                          {"-3", -3},
+                          {"abc", 0},
+                          {"", 0},
+                          {"x1", 0},
+                          {"2147483647", INT_MAX},
+                          {"99999999999", INT_MAX},
+                          {"-99999999999", INT_MIN}};
     for (const Case& c : cases) {
         const IniFile ini = IniFile::FromText(std::string("[S]\nk=") + c.value + "\n");
         EXPECT_EQ(ini.GetInt("S", "k"), c.expected) << '"' << c.value << '"';
@@ -218,7 +226,6 @@ TEST(IniFile, LongStringValueIsCut) {
     const IniFile ini = IniFile::FromText("[S]\nk=" + std::string(5000, 'a') + "\n");
     EXPECT_EQ(ini.GetString("S", "k")->size(), IniFile::kMaxStringValue);
 }
-
 
 TEST(SettingsFile, FileTheUserMayNotWriteIsUsedButNeverReplaced) {
     // Read-only by its mode bits, which decide for root too; and, run as another user
@@ -238,14 +245,14 @@ TEST(SettingsFile, FileTheUserMayNotWriteIsUsedButNeverReplaced) {
         const struct stat old = Stat(ini);
         if (!c.asOtherUser) {
             const Settings s = Settings::Load(ini);
-            EXPECT_EQ(s.GetDispFontSize(), 360) << c.what;        // repaired for this run
+            EXPECT_EQ(s.GetDispFontSize(), 360) << c.what;  // repaired for this run
             EXPECT_EQ(s.GetShowFontName(), "IBM MINCHO") << c.what;
         } else {
             ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
             const pid_t child = ::fork();
             if (child == 0) {
-                const bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 &&
-                                Settings::Load(ini).GetDispFontSize() == 360;
+                const bool ok =
+                    ::setgid(65534) == 0 && ::setuid(65534) == 0 && Settings::Load(ini).GetDispFontSize() == 360;
                 ::_exit(ok ? 0 : 1);
             }
             int status = 0;
@@ -293,11 +300,13 @@ TEST(SettingsFile, RewriteKeepsModeOwnerAndHardLinks) {
     EXPECT_EQ(st.st_ino, inode);
     EXPECT_EQ(st.st_nlink, 2u);
     // Shorter than before: the old tail is gone.
-    WriteFile(ini, "[Settings]\nShowFontName=IPAMincho\nDispFontSize=-12345678901\nFukidashiFontSize=1\n"
-                   "FukidashiStringWidth=1\nHostCodeTblFileSize=1\n");
+    WriteFile(ini,
+              "[Settings]\nShowFontName=IPAMincho\nDispFontSize=-12345678901\nFukidashiFontSize=1\n"
+              "FukidashiStringWidth=1\nHostCodeTblFileSize=1\n");
     Settings::Load(ini);
-    EXPECT_EQ(ReadFile(dir / "shared.ini"), "[Settings]\nShowFontName=IPAMincho\nDispFontSize=360\n"
-                                            "FukidashiFontSize=1\nFukidashiStringWidth=1\nHostCodeTblFileSize=1\n");
+    EXPECT_EQ(ReadFile(dir / "shared.ini"),
+              "[Settings]\nShowFontName=IPAMincho\nDispFontSize=360\n"
+              "FukidashiFontSize=1\nFukidashiStringWidth=1\nHostCodeTblFileSize=1\n");
     EXPECT_EQ(Names(dir), (std::set<std::string>{"Velmora.INI", "shared.ini"}));
 }
 
@@ -347,10 +356,11 @@ TEST(SettingsFile, CrLfLfAndALoneCrEachEndALine) {
         std::string before, after;
         int dispFontSize;
     };
-    const std::string good = "ShowFontName=IPAMincho\rDispFontSize=100\rFukidashiFontSize=200\r"
-                             "FukidashiStringWidth=300\rHostCodeTblFileSize=400\r";
+    const std::string good =
+        "ShowFontName=IPAMincho\rDispFontSize=100\rFukidashiFontSize=200\r"
+        "FukidashiStringWidth=300\rHostCodeTblFileSize=400\r";
     const Case cases[] = {
-        {"[Settings]\r" + good, "[Settings]\r" + good, 100},       // nothing to repair, nothing written
+        {"[Settings]\r" + good, "[Settings]\r" + good, 100},  // nothing to repair, nothing written
         {"; old Mac\r[Settings]\rShowFontName=IPAMincho\rDispFontSize=0\r[Other]\rk=v",
          "; old Mac\r[Settings]\rShowFontName=IPAMincho\rDispFontSize=360\rFukidashiFontSize=1400\r"
          "FukidashiStringWidth=180\rHostCodeTblFileSize=24000\r[Other]\rk=v",
@@ -376,14 +386,16 @@ TEST(SettingsFile, Utf16WithByteOrderMarkIsReadAndRepairedInUtf16) {
         TempDir dir;
         const std::string ini = dir / "Velmora.INI";
         WriteFile(ini, Utf16("; 設定\r\n[Settings]\r\nShowFontName=ＭＳ 明朝\r\nDispFontSize=abc\r\n"
-                             "FukidashiFontSize=700\r\n[Other]\r\nk=𠀋\r\n", bigEndian));
+                             "FukidashiFontSize=700\r\n[Other]\r\nk=𠀋\r\n",
+                             bigEndian));
         const Settings s = Settings::Load(ini);
         EXPECT_EQ(s.GetShowFontName(), "ＭＳ 明朝") << bigEndian;
         EXPECT_EQ(s.GetDispFontSize(), 360) << bigEndian;
         EXPECT_EQ(s.GetFukidashiFontSize(), 700) << bigEndian;
         EXPECT_EQ(ReadFile(ini), Utf16("; 設定\r\n[Settings]\r\nShowFontName=ＭＳ 明朝\r\nDispFontSize=360\r\n"
                                        "FukidashiFontSize=700\r\nFukidashiStringWidth=180\r\n"
-                                       "HostCodeTblFileSize=24000\r\n[Other]\r\nk=𠀋\r\n", bigEndian))
+                                       "HostCodeTblFileSize=24000\r\n[Other]\r\nk=𠀋\r\n",
+                                       bigEndian))
             << bigEndian;
     }
     // UTF-16 that does not decode (a byte short) cannot be kept whole by a rewrite: left alone.
@@ -400,14 +412,16 @@ TEST(Settings, KanjidicFileIsReadAndNeverWritten) {
     };
     TempDir dir;
     const Case cases[] = {
-        {"", kKanjidicPath},                                    // absent: the Debian package's file
+        {"", kKanjidicPath},  // absent: the Debian package's file
         {"KanjidicFile=\n", kKanjidicPath},
         {"KanjidicFile=/opt/dic/kanjidic\n", "/opt/dic/kanjidic"},
         {"KanjidicFile = \"my dic/kanjidic\"\n", dir / "my dic/kanjidic"},  // relative: beside the INI
     };
     for (const Case& c : cases) {
-        const std::string text = "[Settings]\nShowFontName=IPAMincho\nDispFontSize=1\nFukidashiFontSize=2\n"
-                                 "FukidashiStringWidth=3\nHostCodeTblFileSize=4\n" + c.line;
+        const std::string text =
+            "[Settings]\nShowFontName=IPAMincho\nDispFontSize=1\nFukidashiFontSize=2\n"
+            "FukidashiStringWidth=3\nHostCodeTblFileSize=4\n" +
+            c.line;
         WriteFile(dir / "Velmora.INI", text);
         EXPECT_EQ(Settings::Load(dir / "Velmora.INI").GetKanjidicFile(), c.expected) << c.line;
         EXPECT_EQ(ReadFile(dir / "Velmora.INI"), text);

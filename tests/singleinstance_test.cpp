@@ -14,10 +14,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
 
 namespace velmora {
 namespace {
@@ -113,9 +113,9 @@ TEST_F(Instance, OnlyWellFormedRequestsRaise) {
     ASSERT_TRUE(first->Acquire());
     ASSERT_TRUE(first->Listen());
     QSignalSpy raised(&*first, &SingleInstance::RaiseRequested);
-    for (const QByteArray& bytes : {QByteArray("garbage\n"), QByteArray("raise"), QByteArray(100000, 'r'),
-                                    QByteArray("raise\nraise\n") + QByteArray(70, 'x'), QByteArray("\0\n", 2),
-                                    QByteArray("RAISE\n")}) {
+    for (const QByteArray& bytes :
+         {QByteArray("garbage\n"), QByteArray("raise"), QByteArray(100000, 'r'),
+          QByteArray("raise\nraise\n") + QByteArray(70, 'x'), QByteArray("\0\n", 2), QByteArray("RAISE\n")}) {
         Send(bytes);
     }
     QTest::qWait(300);

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <filesystem>
 
 namespace velmora {
 namespace {
@@ -121,12 +121,12 @@ TEST(PrivateFolder, FolderSomeoneElseCouldUseIsRefused) {
         bool needsRoot;
     };
     const Case cases[] = {
-        {"shared", IDS_FOLDER_SHARED, false},       // group and others may write
-        {"groupw", IDS_FOLDER_SHARED, false},       // the group may write
-        {"link", IDS_FOLDER_NOT_FOLDER, false},     // a symbolic link to our own folder
-        {"file", IDS_FOLDER_NOT_FOLDER, false},     // a file where the folder should be
-        {"file/sub", 0, false},                     // a file where a parent should be
-        {"theirs", IDS_FOLDER_NOT_OWNED, true},     // another user's, even if private
+        {"shared", IDS_FOLDER_SHARED, false},    // group and others may write
+        {"groupw", IDS_FOLDER_SHARED, false},    // the group may write
+        {"link", IDS_FOLDER_NOT_FOLDER, false},  // a symbolic link to our own folder
+        {"file", IDS_FOLDER_NOT_FOLDER, false},  // a file where the folder should be
+        {"file/sub", 0, false},                  // a file where a parent should be
+        {"theirs", IDS_FOLDER_NOT_OWNED, true},  // another user's, even if private
     };
     fs::create_directory(dir / "shared");
     ::chmod((dir / "shared").c_str(), 0777);

@@ -6,8 +6,8 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 
 #include <cstdlib>
@@ -156,7 +156,8 @@ void CCharTblCtrl::DrawItem(QPainter& painter, int row, const QRect& item, const
     painter.fillRect(header, GridPalette::kHeaderFill);
     painter.setFont(headerFont);
     painter.setPen(Qt::black);
-    painter.drawText(header, Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(RowLabel(RowToHostCode(row))));
+    painter.drawText(header, Qt::AlignCenter | Qt::TextSingleLine,
+                     QString::fromStdString(RowLabel(RowToHostCode(row))));
     if (const std::string marker = PageMarker(row); !marker.empty()) {
         painter.setPen(GridPalette::kPageMarker);
         painter.drawText(header, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, QString::fromStdString(marker));
@@ -179,11 +180,8 @@ void CCharTblCtrl::keyPressEvent(QKeyEvent* event) {
     std::optional<Move> move;
     switch (event->key()) {
         case Qt::Key_Left:
-        case Qt::Key_Right:
-            MoveCol(event->key());
-            return;
-        case Qt::Key_Space:
-            return;  // swallowed
+        case Qt::Key_Right: MoveCol(event->key()); return;
+        case Qt::Key_Space: return;  // swallowed
         case Qt::Key_Up: move = Move::Up; break;
         case Qt::Key_Down: move = Move::Down; break;
         case Qt::Key_PageUp: move = Move::PageUp; break;

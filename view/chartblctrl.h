@@ -23,7 +23,7 @@ public:
     int RowCount() const { return m_cursor.RowCount(); }
     void SetRowCount(int rows);  // empties the selection
     int GetCurSel() const { return m_cursor.Row(); }
-    bool SetCurSel(int row);     // false for a row that does not exist
+    bool SetCurSel(int row);  // false for a row that does not exist
 
     int CurCol() const { return m_cursor.Column(); }
 

@@ -42,9 +42,8 @@ QFont HeightFont(const QString& face, int millimetres) {
 int PagePainter::PageCount() const { return PageGeometry::PageCount(m_table.DispTableSize()); }
 
 std::string PagePainter::HeaderText(int page, int pageCount) const {
-    return FormatText(LoadString(IDS_PRINT_HEADER),
-                      {m_table.TblFilePath(), m_strShowFontName, static_cast<long long>(page),
-                       static_cast<long long>(pageCount)});
+    return FormatText(LoadString(IDS_PRINT_HEADER), {m_table.TblFilePath(), m_strShowFontName,
+                                                     static_cast<long long>(page), static_cast<long long>(pageCount)});
 }
 
 void PagePainter::PaintPages(QPainter& painter, QPagedPaintDevice& device, const QRect& printable, int first,
@@ -60,17 +59,19 @@ void PagePainter::PaintPage(QPainter& painter, const QRect& printable, int page,
     using G = PageGeometry;
     painter.save();
     // Equal scale in both directions, from the printable area's top-left corner.
-    const qreal scale = std::min(printable.width() / qreal(G::kPageWidth * kUnit),
-                                 printable.height() / qreal(G::kPageHeight * kUnit));
+    const qreal scale =
+        std::min(printable.width() / qreal(G::kPageWidth * kUnit), printable.height() / qreal(G::kPageHeight * kUnit));
     painter.translate(printable.topLeft());
     painter.scale(scale, scale);
 
     // The grid, always complete.
     painter.setPen(QPen(Qt::black, 0));
     for (int n = 0; n <= G::kRows; ++n)
-        painter.drawLine(G::kLeft * kUnit, G::HorizontalLineY(n) * kUnit, G::kRight * kUnit, G::HorizontalLineY(n) * kUnit);
+        painter.drawLine(G::kLeft * kUnit, G::HorizontalLineY(n) * kUnit, G::kRight * kUnit,
+                         G::HorizontalLineY(n) * kUnit);
     for (int n = 0; n <= kCellsPerRow + 1; ++n)
-        painter.drawLine(G::VerticalLineX(n) * kUnit, G::kGridTop * kUnit, G::VerticalLineX(n) * kUnit, G::kGridBottom * kUnit);
+        painter.drawLine(G::VerticalLineX(n) * kUnit, G::kGridTop * kUnit, G::VerticalLineX(n) * kUnit,
+                         G::kGridBottom * kUnit);
 
     const QString face = QString::fromStdString(m_strShowFontName);
     painter.setFont(PageFont(kGothicFace, 120));
@@ -82,7 +83,8 @@ void PagePainter::PaintPage(QPainter& painter, const QRect& printable, int page,
     for (int k = 0; k < G::kRows; ++k) {
         const int h = IndexToHostCode(first + kCellsPerRow * k);
         if (h == 0) break;  // the rows past the table have no label
-        painter.drawText(Units(G::RowLabel(k)), Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(RowLabel(h)));
+        painter.drawText(Units(G::RowLabel(k)), Qt::AlignCenter | Qt::TextSingleLine,
+                         QString::fromStdString(RowLabel(h)));
     }
 
     if (m_table.HasTable()) {

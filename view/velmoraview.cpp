@@ -134,12 +134,11 @@ void CVelmoraView::ShowBalloon() {
     QRect cell;
     if (index < 0 || !m_ctlTable.GetCellRect(index, cell) || !m_ctlTable.IsIndexDefined(index)) return;
     const Settings& settings = m_doc.GetSettings();
-    const QPoint corner = m_ctlTable.viewport()->mapToGlobal(
-        cell.topLeft() + QPoint(BalloonGeometry::kOffset, BalloonGeometry::kOffset));
-    CFukidasiDlg balloon(corner, QString::fromStdString(DescribeCell(m_doc.Table(), index).text),
-                         settings.GetFukidashiStringWidth(),
-                         PointFont(QString::fromStdString(settings.GetShowFontName()), settings.GetFukidashiFontSize()),
-                         &m_ctlTable);
+    const QPoint corner =
+        m_ctlTable.viewport()->mapToGlobal(cell.topLeft() + QPoint(BalloonGeometry::kOffset, BalloonGeometry::kOffset));
+    CFukidasiDlg balloon(
+        corner, QString::fromStdString(DescribeCell(m_doc.Table(), index).text), settings.GetFukidashiStringWidth(),
+        PointFont(QString::fromStdString(settings.GetShowFontName()), settings.GetFukidashiFontSize()), &m_ctlTable);
     balloon.exec();
 }
 

@@ -5,6 +5,7 @@
 // Linear reading shows as time per byte that never grows with the size. (The
 // reader gives up on a file that is mostly not EUC-JP, the bare loop does not.)
 
+#include "bench/scratchdir.h"
 #include "core/kanjidic.h"
 
 #include <benchmark/benchmark.h>
@@ -26,32 +27,16 @@ namespace {
 
 using namespace velmora;
 
-// The scratch folder, removed with its files when the run ends.
-struct Scratch {
-    Scratch() {
-        std::string t = "/tmp/velmora-bench-XXXXXX";
-        if (!::mkdtemp(t.data())) std::abort();
-        dir = t + "/";
-    }
-    ~Scratch() {
-        for (const std::string& f : files) ::unlink(f.c_str());
-        ::rmdir(dir.c_str());
-    }
-    std::string dir;
-    std::vector<std::string> files;
-};
-
-Scratch& TheScratch() {
-    static Scratch scratch;
+bench::ScratchDir& TheScratch() {
+    static bench::ScratchDir scratch;
     return scratch;
 }
 
 std::string Written(const std::string& name, const std::string& bytes) {
-    Scratch& scratch = TheScratch();
-    scratch.files.push_back(scratch.dir + name);
-    FILE* f = std::fopen(scratch.files.back().c_str(), "wb");
+    const std::string path = TheScratch().path() + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
     if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) std::abort();
-    return scratch.files.back();
+    return path;
 }
 
 // A file of `mib` MiB of random bytes with a line break every 80 bytes on average.

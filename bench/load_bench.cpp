@@ -3,6 +3,7 @@
 // Two floors: the writes into a file emptied first (O_TRUNC), and the writes
 // over the file in place, cut to their length afterwards.
 
+#include "bench/scratchdir.h"
 #include "core/hostcodetable.h"
 #include "core/tabledump.h"
 
@@ -24,12 +25,8 @@ public:
 };
 
 std::string ScratchDir() {
-    static const std::string dir = [] {
-        std::string templ = "/tmp/velmora-bench-XXXXXX";
-        if (!::mkdtemp(templ.data())) std::abort();
-        return templ + "/";
-    }();
-    return dir;
+    static const bench::ScratchDir dir;
+    return dir.path();
 }
 
 void BM_Load(benchmark::State& state) {

@@ -13,6 +13,7 @@
 // time, and the painting thread's CPU time (cpu_ms), which a busy machine
 // disturbs less.
 
+#include "bench/benchwindow.h"
 #include "core/cp932.h"
 #include "core/tablegeometry.h"
 #include "document/velmoradoc.h"
@@ -47,26 +48,11 @@ constexpr int kKanjiRow = 400;  // host code 51C0 on: kanji
 constexpr int kColdSamples = 15;
 constexpr std::string_view kColdFlag = "--cold-paint=";
 
-class SilentPlatform : public Platform {
-public:
-    void ShowMessage(const Message&) override { std::abort(); }
-    std::optional<std::string> RunOpenFileDialog(const OpenFileRequest&) override { return std::nullopt; }
-    std::optional<std::string> RunFindDialog(const std::string&) override { return std::nullopt; }
-    void SetCaption(const std::string&) override {}
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-};
-
 // The window with the sample loaded, and what the bare loop draws made ready.
 struct Fixture {
     Fixture()
-        : dir([] {
-              std::string t = "/tmp/velmora-bench-XXXXXX";
-              if (!::mkdtemp(t.data())) std::abort();
-              return t + "/";
-          }()),
-          settings(Settings::Load(dir + "Velmora.INI")),
-          doc(settings, UserPlaces::InFolder(dir), platform),
+        : settings(Settings::Load(dir.path() + "Velmora.INI")),
+          doc(settings, UserPlaces::InFolder(dir.path()), platform),
           view(doc) {
         view.show();
         // As the main window's layout does before it first paints (its menu bar
@@ -80,7 +66,6 @@ struct Fixture {
             chars.push_back(QString::fromStdString(Cp932ToUtf8(t.CellString(i)).value_or("")));
         }
     }
-    ~Fixture() { std::filesystem::remove_all(dir); }
 
     CHostCharTblCtrl& grid() { return view.Grid(); }
     int VisibleRows() { return grid().viewport()->height() / GridGeometry::kRowHeight + 1; }
@@ -94,8 +79,8 @@ struct Fixture {
         }
     }
 
-    std::string dir;
-    SilentPlatform platform;
+    bench::ScratchDir dir;
+    bench::SilentPlatform platform;
     Settings settings;
     CVelmoraDoc doc;
     CVelmoraView view;

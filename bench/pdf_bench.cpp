@@ -1,6 +1,7 @@
 // Writing all 100 pages of the sample to PDF, against a bare loop that draws
 // the same lines and texts into a PDF writer with everything prepared.
 
+#include "bench/scratchdir.h"
 #include "core/cp932.h"
 #include "core/tablegeometry.h"
 #include "qtsupport/qtresources.h"
@@ -28,17 +29,14 @@ public:
 
 struct Fixture {
     Fixture() {
-        std::string t = "/tmp/velmora-bench-XXXXXX";
-        if (!::mkdtemp(t.data())) std::abort();
-        dir = t + "/";
         AbortSink sink;
-        table.LoadTblFile(VELMORA_SAMPLE, 24000, dir + "temp.tbl", sink);
+        table.LoadTblFile(VELMORA_SAMPLE, 24000, dir.path() + "temp.tbl", sink);
         for (int i = 0; i < kCellCount; ++i) {
             labels.push_back(QString::fromLatin1(PcCodeLabel(table.LeadByte(i), table.TrailByte(i))));
             chars.push_back(QString::fromStdString(Cp932ToUtf8(table.CellString(i)).value_or("")));
         }
     }
-    std::string dir;
+    bench::ScratchDir dir;
     HostCodeTable table;
     std::vector<QString> labels, chars;
 };
@@ -53,7 +51,7 @@ QRect U(const Rect& r) { return QRect(r.left * 10, r.top * 10, r.width() * 10, r
 void BM_ExportPdf(benchmark::State& state) {
     Fixture& f = F();
     const PagePainter pages(f.table, "IBM MINCHO");
-    const std::string path = f.dir + "pages.pdf";
+    const std::string path = f.dir.path() + "pages.pdf";
     for (auto _ : state) {
         std::string error;
         if (!ExportPdf(pages, path, "bench", &error)) std::abort();
@@ -64,7 +62,7 @@ BENCHMARK(BM_ExportPdf)->Unit(benchmark::kMillisecond);
 
 void BM_BarePdf(benchmark::State& state) {
     Fixture& f = F();
-    const QString path = QString::fromStdString(f.dir + "bare.pdf");
+    const QString path = QString::fromStdString(f.dir.path() + "bare.pdf");
     auto font = [](const char* face, int pixels) {
         QFont q(face);
         q.setPixelSize(pixels);

@@ -5,6 +5,7 @@
 // has been scrolled a while. The "painted" counter is the share of the
 // viewport's area repainted per iteration.
 
+#include "bench/benchwindow.h"
 #include "document/velmoradoc.h"
 #include "view/velmoraview.h"
 
@@ -22,16 +23,6 @@ namespace {
 
 using namespace velmora;
 
-class SilentPlatform : public Platform {
-public:
-    void ShowMessage(const Message&) override { std::abort(); }
-    std::optional<std::string> RunOpenFileDialog(const OpenFileRequest&) override { return std::nullopt; }
-    std::optional<std::string> RunFindDialog(const std::string&) override { return std::nullopt; }
-    void SetCaption(const std::string&) override {}
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-};
-
 // Adds up the area of every paint event the viewport gets.
 struct PaintedArea : QObject {
     long long pixels = 0;
@@ -45,13 +36,8 @@ struct PaintedArea : QObject {
 
 struct Fixture {
     Fixture()
-        : dir([] {
-              std::string t = "/tmp/velmora-bench-XXXXXX";
-              if (!::mkdtemp(t.data())) std::abort();
-              return t + "/";
-          }()),
-          settings(Settings::Load(dir + "Velmora.INI")),
-          doc(settings, UserPlaces::InFolder(dir), platform),
+        : settings(Settings::Load(dir.path() + "Velmora.INI")),
+          doc(settings, UserPlaces::InFolder(dir.path()), platform),
           view(doc) {
         view.show();
         doc.LoadFile(VELMORA_SAMPLE);
@@ -85,8 +71,8 @@ struct Fixture {
         painted.pixels = 0;
     }
 
-    std::string dir;
-    SilentPlatform platform;
+    bench::ScratchDir dir;
+    bench::SilentPlatform platform;
     Settings settings;
     CVelmoraDoc doc;
     CVelmoraView view;

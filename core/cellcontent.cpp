@@ -16,12 +16,12 @@ bool CellContent::IsPrintedOnPaper() const { return IsStringDefined(hostCode, sj
 CellContent DescribeCell(const HostCodeTable& table, int index) {
     CellContent c;
     const int host = IndexToHostCode(index);
-    if (host == 0 || !table.HasTable() || index >= table.DispTableSize() / 2) return c;
+    if (host == 0 || !table.HasCell(index)) return c;
     c.hostCode = host;
     c.lead = table.LeadByte(index);
     c.trail = table.TrailByte(index);
     c.userDefined = IsUserDefinedHostCode(host);
-    if (!IsPcCodeDefined(c.lead, c.trail)) {
+    if (!table.IsCellDefined(index)) {
         c.kind = CellKind::Undefined;
         return c;
     }

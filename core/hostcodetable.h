@@ -58,6 +58,11 @@ public:
     // The cell's bytes up to the first zero byte: 0, 1 or 2 bytes of Shift-JIS.
     std::string CellString(int index) const;
 
+    // Whether cell `index` exists in the display table: false without a table.
+    bool HasCell(int index) const { return HasTable() && index >= 0 && index < m_nDispTableSize / 2; }
+    // Whether cell `index` exists and holds a defined PC code.
+    bool IsCellDefined(int index) const { return HasCell(index) && IsPcCodeDefined(LeadByte(index), TrailByte(index)); }
+
     const std::string& TblFilePath() const { return m_strTblFilePath; }
     void SetTblFilePath(std::string path) { m_strTblFilePath = std::move(path); }
 

@@ -48,10 +48,16 @@ long long ReadFull(int fd, void* buffer, std::size_t count) {
     return static_cast<long long>(done);
 }
 
-bool WriteFull(int fd, const void* buffer, std::size_t count) {
+namespace {
+
+// Calls `write(p, n, done)` until all `count` bytes are written; EINTR is retried,
+// a write that makes no progress is an error (EIO).
+template <class Write>
+bool WriteLoop(const void* buffer, std::size_t count, Write write) {
     const auto* p = static_cast<const char*>(buffer);
-    while (count > 0) {
-        const ssize_t n = ::write(fd, p, count);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = write(p + done, count - done, done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -60,10 +66,21 @@ bool WriteFull(int fd, const void* buffer, std::size_t count) {
             errno = EIO;
             return false;
         }
-        p += n;
-        count -= static_cast<std::size_t>(n);
+        done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+}  // namespace
+
+bool WriteFull(int fd, const void* buffer, std::size_t count) {
+    return WriteLoop(buffer, count, [fd](const char* p, std::size_t n, std::size_t) { return ::write(fd, p, n); });
+}
+
+bool WriteFullAt(int fd, const void* buffer, std::size_t count, off_t offset) {
+    return WriteLoop(buffer, count, [fd, offset](const char* p, std::size_t n, std::size_t done) {
+        return ::pwrite(fd, p, n, offset + static_cast<off_t>(done));
+    });
 }
 
 std::string ErrnoText(int error) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include <sys/types.h>
+
 namespace velmora {
 
 // An owned file descriptor, closed on destruction.
@@ -49,6 +51,8 @@ long long ReadFull(int fd, void* buffer, std::size_t count);
 
 // Writes all `count` bytes; false on an error or a write that made no progress (errno set).
 bool WriteFull(int fd, const void* buffer, std::size_t count);
+// The same at file offset `offset`, leaving the descriptor's position alone.
+bool WriteFullAt(int fd, const void* buffer, std::size_t count, off_t offset);
 
 // The system's text for error number `error`.
 std::string ErrnoText(int error);

@@ -66,23 +66,6 @@ Target Resolve(const std::string& path) {
     return t;
 }
 
-bool PwriteFull(int fd, std::string_view data, off_t offset) {
-    while (!data.empty()) {
-        const ssize_t n = ::pwrite(fd, data.data(), data.size(), offset);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-        offset += n;
-    }
-    return true;
-}
-
 // A named temporary file beside `target`, for folders without unnamed ones.
 int CreateNamedTemp(const std::string& target, mode_t mode, std::string& name) {
     std::random_device random;
@@ -123,12 +106,12 @@ bool WriteInPlace(const std::string& path, std::string_view data, std::string& e
                     static_cast<off_t>(data.size() - old.size())) != 0 &&
         errno != EOPNOTSUPP && errno != ENOSYS)
         return fail(errno);
-    const bool ok = PwriteFull(fd.get(), data.substr(same), static_cast<off_t>(same)) &&
+    const bool ok = WriteFullAt(fd.get(), data.data() + same, data.size() - same, static_cast<off_t>(same)) &&
                     (data.size() >= old.size() || ::ftruncate(fd.get(), static_cast<off_t>(data.size())) == 0) &&
                     ::fsync(fd.get()) == 0;
     if (!ok) {
         const int e = errno;
-        PwriteFull(fd.get(), std::string_view(old).substr(same), static_cast<off_t>(same));
+        WriteFullAt(fd.get(), old.data() + same, old.size() - same, static_cast<off_t>(same));
         if (::ftruncate(fd.get(), static_cast<off_t>(old.size())) == 0) ::fsync(fd.get());
         return fail(e);
     }

@@ -34,6 +34,15 @@ const QColor kGridLine(192, 192, 192);
 const QColor kFrame(0, 128, 0);
 const QColor kUndefined(228, 228, 240);
 
+// Adds up the regions of the paint events a widget gets.
+struct PaintRecorder : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
 class Grid : public ::testing::Test {
 protected:
     Grid()
@@ -180,13 +189,7 @@ TEST_F(Grid, SetCurIndex) {
 }
 
 TEST_F(Grid, ColumnMovesRepaintOnlyTheFrameBands) {
-    struct Recorder : QObject {
-        QRegion painted;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
-            return false;
-        }
-    } recorder;
+    PaintRecorder recorder;
     QApplication::processEvents();
     grid().viewport()->installEventFilter(&recorder);
     grid().MoveCol(Qt::Key_Right);
@@ -240,13 +243,7 @@ TEST_F(Grid, AnnouncesMovesAndBalloonRequestsWithoutActing) {
 }
 
 TEST_F(Grid, ScrollingPaintsOnlyTheRowsThatComeIn) {
-    struct Recorder : QObject {
-        QRegion painted;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
-            return false;
-        }
-    } recorder;
+    PaintRecorder recorder;
     ScrollTo(400);
     QApplication::processEvents();
     const QImage before = Render();

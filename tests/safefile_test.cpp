@@ -21,21 +21,11 @@
 namespace velmora {
 namespace {
 
+using test::Names;
 using test::ReadFile;
+using test::Stat;
 using test::TempDir;
 using test::WriteFile;
-
-std::set<std::string> Names(const TempDir& dir) {
-    std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.insert(e.path().filename());
-    return names;
-}
-
-struct stat Stat(const std::string& path) {
-    struct stat st {};
-    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-    return st;
-}
 
 // Runs `write` in a child process whose files may not grow beyond `limit` bytes
 // (the signal ignored, so writes past it fail with EFBIG); its error text, or

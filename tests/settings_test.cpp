@@ -18,21 +18,11 @@
 namespace velmora {
 namespace {
 
+using test::Names;
 using test::ReadFile;
+using test::Stat;
 using test::TempDir;
 using test::WriteFile;
-
-std::set<std::string> Names(const TempDir& dir) {
-    std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.insert(e.path().filename());
-    return names;
-}
-
-struct stat Stat(const std::string& path) {
-    struct stat st {};
-    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-    return st;
-}
 
 // UTF-8 text as UTF-16 with its byte order mark, little or big endian.
 std::string Utf16(std::string_view utf8, bool bigEndian) {

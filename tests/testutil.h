@@ -7,8 +7,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace velmora::test {
 
@@ -41,6 +44,12 @@ private:
 };
 
 void WriteFile(const std::string& path, const std::string& bytes);
+
+// The names in `dir`, without the folder.
+std::set<std::string> Names(const TempDir& dir);
+
+// The status of `path` (a failed stat fails the test).
+struct stat Stat(const std::string& path);
 
 // Where a table file holds the PC code of host code `host` (first byte 0x41..,
 // second byte 0x41..0xFE), or of 0x4040, the space, at the start.

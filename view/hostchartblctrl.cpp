@@ -26,14 +26,14 @@ void CHostCharTblCtrl::RefillRows() {
 
 bool CHostCharTblCtrl::IsCodeDefined(int hostCode) const {
     const int i = HostCodeToIndex(hostCode);
-    return i >= 0 && m_table && DescribeCell(*m_table, i).IsDefined();
+    return i >= 0 && m_table && m_table->IsCellDefined(i);
 }
 
 bool CHostCharTblCtrl::IsIndexDefined(int index) const { return IsCodeDefined(IndexToHostCode(index)); }
 
 std::string CHostCharTblCtrl::GetCurCellString() const {
     const int index = GetCurIndex();
-    if (index < 0 || !m_table || !m_table->HasTable() || index >= m_table->DispTableSize() / 2) return {};
+    if (!m_table || !m_table->HasCell(index)) return {};
     return m_table->CellString(index);
 }
 

@@ -67,7 +67,9 @@ echo "== desktop-file-validate"
 check "the desktop entry validates" desktop-file-validate /usr/share/applications/io.github.velmora.Velmora.desktop
 echo "== appstreamcli validate --no-net"
 check "the metainfo validates" appstreamcli validate --no-net /usr/share/metainfo/io.github.velmora.Velmora.metainfo.xml
-check "the manual page is there" test "$(man -w velmora)" = /usr/share/man/man1/velmora.1.gz
+# Read directly: a fresh machine need not have man-db.
+man_page_reads() { gzip -dc /usr/share/man/man1/velmora.1.gz | grep -q '^\.TH VELMORA 1'; }
+check "the manual page is there" man_page_reads
 
 useradd --create-home --user-group --shell /bin/bash "$user"
 home=$(getent passwd "$user" | cut -d: -f6)

@@ -174,7 +174,11 @@ void IniFile::SetString(std::string_view section, std::string_view key, std::str
     }
     Line added{std::string(key) + "=" + std::string(value), eol_};
     if (ref.sectionEnd >= 0) {
-        if (lines_[ref.sectionEnd - 1].eol.empty()) lines_[ref.sectionEnd - 1].eol = eol_;
+        // The new line ends as the line it follows does: the file's own ending could be a
+        // lone CR, which would join a blank LF line after it into one CR LF.
+        std::string& before = lines_[ref.sectionEnd - 1].eol;
+        if (before.empty()) before = eol_;
+        added.eol = before;
         lines_.insert(lines_.begin() + ref.sectionEnd, std::move(added));
         return;
     }

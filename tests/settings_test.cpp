@@ -177,6 +177,10 @@ TEST(Settings, StrayCarriageReturnsAreBlanks) {
     const Case cases[] = {
         {"[Settings]\nShowFontName = \r", "[Settings]\nShowFontName=IBM MINCHO\n"},
         {"[Settings]\n\rDispFontSize=ab\n", "[Settings]\n\rDispFontSize=360\n"},
+        // The first ending is a lone CR; keys added before a blank LF line must not swallow it.
+        {"\r[Settings]\nA=1\n\n",
+         "\r[Settings]\nA=1\nShowFontName=IBM MINCHO\nDispFontSize=360\nFukidashiFontSize=1400\n"
+         "FukidashiStringWidth=180\nHostCodeTblFileSize=24000\n\n"},
     };
     for (const Case& c : cases) {
         TempDir dir;

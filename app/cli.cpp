@@ -2,19 +2,27 @@
 
 #include "core/cp932.h"
 #include "core/hostcodetable.h"
+#include "core/hostdataconverter.h"
 #include "core/kanjidic.h"
 #include "core/kanjisearch.h"
 #include "core/message.h"
+#include "core/posixfile.h"
 #include "core/reading.h"
 #include "core/safefile.h"
 #include "core/settings.h"
 #include "core/tabledump.h"
+#include "core/tableexport.h"
 #include "core/textescape.h"
+#include "core/ucmexport.h"
 #include "core/userplaces.h"
 #include "res/strings.h"
 #include "res/version.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 namespace velmora {
@@ -77,6 +85,63 @@ int Reading(const std::string& host, const std::string& file) {
     return WriteStdout(TextOf(*message)) ? kExitOk : kExitFailed;
 }
 
+int Export(const CommandLine& cl) {
+    HostCodeTable table;
+    Settings settings;
+    StderrSink sink;
+    if (!LoadTableForJob(cl.file, table, settings, sink)) return kExitFailed;
+    KanjidicConverter dictionary(settings.GetKanjidicFile());
+    ExportOptions options;
+    if (cl.readings) options.readings = &dictionary;
+    // makeconv names a converter after its source file.
+    options.codeSetName = ConverterNameFor(cl.value == "-" ? table.TblFilePath() : cl.value);
+    options.programVersion = kVersion;
+    options.exportTime = std::time(nullptr);
+    if (const auto failed = SaveExport(table, cl.value, ExportTable(table, *ParseExportFormat(cl.format), options))) {
+        sink.ShowMessage(*failed);
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+int Convert(const CommandLine& cl) {
+    HostCodeTable table;
+    StderrSink sink;
+    if (!Load(cl.file, table, sink)) return kExitFailed;
+    const std::string input = cl.input.empty() ? "-" : cl.input;
+    UniqueFd file;
+    if (input != "-") {
+        file = UniqueFd(::open(input.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!file.valid()) {
+            sink.ShowMessage(Message(IDS_HOSTDATA_OPEN_FAILED, {input, ErrnoText(errno)}));
+            return kExitFailed;
+        }
+    }
+    HostDataConverter converter(table, cl.encoding == "cp932" ? OutputEncoding::Cp932 : OutputEncoding::Utf8);
+    SafeFile out;
+    out.Open(std::string(kStandardOutputName));
+    int error = 0;
+    switch (ConvertStream(converter, file.valid() ? file.get() : STDIN_FILENO, out.Fd(), error)) {
+        case StreamStatus::ReadFailed:
+            sink.ShowMessage(Message(IDS_HOSTDATA_READ_FAILED, {input, ErrnoText(error)}));
+            return kExitFailed;
+        case StreamStatus::WriteFailed:
+            sink.ShowMessage(Message(IDS_CLI_STDOUT_WRITE_FAILED, {ErrnoText(error)}));
+            return kExitFailed;
+        case StreamStatus::Ok: out.Commit(); break;
+    }
+    const ConversionStats& stats = converter.Stats();
+    auto number = [](unsigned long long n) { return MsgArg(static_cast<long long>(n)); };
+    if (stats.substitutions == 0) {
+        sink.ShowMessage(
+            Message(IDS_CONVERT_DONE, {number(stats.bytesIn), number(stats.characters)}, MsgIcon::Information));
+        return kExitOk;
+    }
+    sink.ShowMessage(Message(IDS_CONVERT_SUBSTITUTED, {number(stats.bytesIn), number(stats.characters),
+                                                       number(stats.substitutions), number(stats.firstSubstitution)}));
+    return kExitFailed;
+}
+
 }  // namespace
 
 void StderrSink::ShowMessage(const Message& message) { std::fputs(TextOf(message).c_str(), stderr); }
@@ -112,6 +177,8 @@ int RunCommandLineJob(const CommandLine& cl) {
         case CommandLine::Mode::Dump: return Dump(cl.file);
         case CommandLine::Mode::Find: return Find(cl.value, cl.file);
         case CommandLine::Mode::Reading: return Reading(cl.value, cl.file);
+        case CommandLine::Mode::Export: return Export(cl);
+        case CommandLine::Mode::Convert: return Convert(cl);
         case CommandLine::Mode::Invalid:
         case CommandLine::Mode::Window:
         case CommandLine::Mode::Pdf: break;

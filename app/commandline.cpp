@@ -1,5 +1,7 @@
 #include "app/commandline.h"
 
+#include "core/tableexport.h"
+
 namespace velmora {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -33,11 +35,30 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
                 if (i + 1 == args.size()) return invalid(arg);
                 cl.value = args[++i];
             }
+        } else if (arg == "--export" || arg == "--convert") {
+            if (cl.mode != CommandLine::Mode::Window) return invalid(arg);
+            cl.mode = arg == "--export" ? CommandLine::Mode::Export : CommandLine::Mode::Convert;
+            if (cl.mode == CommandLine::Mode::Export) {
+                if (i + 2 >= args.size()) return invalid(arg);
+                if (!ParseExportFormat(args[i + 1])) return invalid(args[i + 1]);
+                cl.format = args[++i];
+                cl.value = args[++i];
+            }
+        } else if (arg == "--readings") {
+            cl.readings = true;
+        } else if (arg == "--to") {
+            if (i + 1 == args.size()) return invalid(arg);
+            if (args[i + 1] != "utf-8" && args[i + 1] != "cp932") return invalid(args[i + 1]);
+            cl.encoding = args[++i];
         } else {
             return invalid(arg);
         }
     }
-    if (files.size() > 1) return invalid(files[1]);
+    if (cl.readings && cl.mode != CommandLine::Mode::Export) return invalid("--readings");
+    if (!cl.encoding.empty() && cl.mode != CommandLine::Mode::Convert) return invalid("--to");
+    // --convert FILE [HOSTDATA]
+    if (cl.mode == CommandLine::Mode::Convert && files.size() == 2) cl.input = files.back();
+    if (files.size() > (cl.mode == CommandLine::Mode::Convert ? 2u : 1u)) return invalid(files.back());
     if (cl.mode != CommandLine::Mode::Window && files.empty()) return invalid("FILE");
     if (!files.empty()) cl.file = files.front();
     return cl;

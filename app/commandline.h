@@ -8,11 +8,15 @@
 namespace velmora {
 
 struct CommandLine {
-    enum class Mode { Window, Help, Version, Dump, Find, Reading, Pdf, Invalid };
+    enum class Mode { Window, Help, Version, Dump, Find, Reading, Pdf, Export, Convert, Invalid };
     Mode mode = Mode::Window;
-    std::string file;   // the table file: loaded at start-up, or the one a job reads
-    std::string value;  // the text of --find, the host code of --reading, the output of --pdf
-    std::string error;  // what was wrong, for Invalid
+    std::string file;       // the table file: loaded at start-up, or the one a job reads
+    std::string value;      // the text of --find, the host code of --reading, the output of --pdf and --export
+    std::string format;     // --export: csv, tsv, json or ucm
+    bool readings = false;  // --export: with the readings column
+    std::string input;      // --convert: the host data; empty or "-" for standard input
+    std::string encoding;   // --convert: the output, "utf-8" (the default) or "cp932"
+    std::string error;      // what was wrong, for Invalid
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);

@@ -4,8 +4,11 @@
 #include "res/strings.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QShowEvent>
 
@@ -28,6 +31,30 @@ protected:
         setGeometry(QRect(w.topLeft() + QPoint((w.width() - width()) / 2, (w.height() - height()) / 2), size()));
     }
 };
+// Qt reads the patterns from the parentheses of the label.
+QStringList NameFilters(const std::vector<FileFilter>& filters) {
+    QStringList names;
+    for (const FileFilter& f : filters) {
+        const QString label = QString::fromStdString(f.label);
+        const QString pattern = QString::fromStdString(f.pattern);
+        names << (label.endsWith("(" + pattern + ")") ? label : label + " (" + pattern + ")");
+    }
+    return names;
+}
+
+// The previous path names a file: the dialog starts in its folder.
+void StartIn(QFileDialog& dialog, const std::string& initialDir) {
+    if (initialDir.empty()) return;
+    const QFileInfo previous(QString::fromStdString(initialDir));
+    dialog.setDirectory(previous.isDir() ? previous.absoluteFilePath() : previous.absolutePath());
+}
+
+// "*.csv" -> "csv"
+QString SuffixOf(const std::vector<FileFilter>& filters, int index) {
+    if (index < 0 || index >= static_cast<int>(filters.size())) return {};
+    const QString pattern = QString::fromStdString(filters[static_cast<std::size_t>(index)].pattern);
+    return pattern.startsWith("*.") ? pattern.mid(2) : QString();
+}
 
 }  // namespace
 
@@ -46,23 +73,57 @@ std::optional<std::string> QtPlatform::RunOpenFileDialog(const OpenFileRequest& 
     QFileDialog dialog(window_, QString::fromStdString(request.title));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);  // a typed name need not exist: the load reports it
-    QStringList filters;
-    for (const FileFilter& f : request.filters) {
-        // Qt reads the patterns from the parentheses of the label.
-        const QString label = QString::fromStdString(f.label);
-        const QString pattern = QString::fromStdString(f.pattern);
-        filters << (label.endsWith("(" + pattern + ")") ? label : label + " (" + pattern + ")");
-    }
+    const QStringList filters = NameFilters(request.filters);
     dialog.setNameFilters(filters);
     if (!filters.isEmpty()) dialog.selectNameFilter(filters.first());
-    if (!request.initialDir.empty()) {
-        // The previous path names a file: start in its folder.
-        const QFileInfo previous(QString::fromStdString(request.initialDir));
-        dialog.setDirectory(previous.isDir() ? previous.absoluteFilePath() : previous.absolutePath());
-    }
+    StartIn(dialog, request.initialDir);
     dialog.selectFile(QString::fromStdString(request.initialName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return QFileInfo(dialog.selectedFiles().first()).absoluteFilePath().toStdString();
+}
+
+std::optional<SaveFileChoice> QtPlatform::RunSaveFileDialog(const SaveFileRequest& request) {
+    QFileDialog dialog(window_, QString::fromStdString(request.title));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const QStringList filters = NameFilters(request.filters);
+    dialog.setNameFilters(filters);
+    if (request.selectedFilter >= 0 && request.selectedFilter < filters.size()) {
+        dialog.selectNameFilter(filters[request.selectedFilter]);
+        dialog.setDefaultSuffix(SuffixOf(request.filters, request.selectedFilter));
+    }
+    // A name typed without an extension takes the selected filter's; a name
+    // with another filter's extension changes to it.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+        const QString suffix = SuffixOf(request.filters, static_cast<int>(filters.indexOf(filter)));
+        dialog.setDefaultSuffix(suffix);
+        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");  // Qt's own dialog's name field
+        if (!name || suffix.isEmpty()) return;
+        for (int i = 0; i < filters.size(); ++i) {
+            const QString other = "." + SuffixOf(request.filters, i);
+            if (other.size() > 1 && name->text().endsWith(other, Qt::CaseInsensitive)) {
+                name->setText(name->text().chopped(other.size()) + "." + suffix);
+                break;
+            }
+        }
+    });
+    StartIn(dialog, request.initialDir);
+    dialog.selectFile(QString::fromStdString(request.initialName));
+    QCheckBox* option = nullptr;
+    if (!request.optionLabel.empty()) {
+        // The check box goes under the file list, which only Qt's own dialog allows.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        option = new QCheckBox(QString::fromStdString(request.optionLabel), &dialog);
+        option->setChecked(request.option);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+            grid->addWidget(option, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    SaveFileChoice choice;
+    choice.path = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath().toStdString();
+    choice.filter = static_cast<int>(std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0));
+    choice.option = option && option->isChecked();
+    return choice;
 }
 
 std::optional<std::string> QtPlatform::RunFindDialog(const std::string& fontFace) {

@@ -17,6 +17,7 @@ public:
 
     void ShowMessage(const Message& message) override;
     std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) override;
+    std::optional<SaveFileChoice> RunSaveFileDialog(const SaveFileRequest& request) override;
     std::optional<std::string> RunFindDialog(const std::string& fontFace) override;
     void SetCaption(const std::string& text) override;
     void BeginWaitCursor() override;

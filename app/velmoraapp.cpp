@@ -43,6 +43,7 @@ void CVelmoraApp::ConnectCommands() {
     };
     on(ID_TBL_FILE_LOAD, [this] { m_doc->OnTblFileLoad(); });
     on(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    on(ID_TABLE_EXPORT, [this] { m_doc->OnTableExport(); });
     on(ID_KANJI_SEARCH, [this] { m_doc->OnKanjiSearch(); });
     on(ID_ENLARGED_DISPLAY, [this] { m_doc->OnEnlargedDisplay(); });
     on(ID_READING_DISPLAY, [this] { m_doc->OnReadingDisplay(); });

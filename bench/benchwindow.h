@@ -16,6 +16,7 @@ class SilentPlatform : public Platform {
 public:
     void ShowMessage(const Message&) override { std::abort(); }
     std::optional<std::string> RunOpenFileDialog(const OpenFileRequest&) override { return std::nullopt; }
+    std::optional<SaveFileChoice> RunSaveFileDialog(const SaveFileRequest&) override { return std::nullopt; }
     std::optional<std::string> RunFindDialog(const std::string&) override { return std::nullopt; }
     void SetCaption(const std::string&) override {}
     void BeginWaitCursor() override {}

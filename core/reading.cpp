@@ -6,9 +6,11 @@
 
 namespace velmora {
 
+bool CellHasReadings(const CellContent& cell) { return cell.IsDefined() && !cell.sjis.empty() && !cell.userDefined; }
+
 std::optional<Message> ReadingMessage(int index, const HostCodeTable& table, ReverseConverter& converter) {
     const CellContent content = DescribeCell(table, index);
-    if (!content.IsDefined() || content.sjis.empty() || content.userDefined) return std::nullopt;
+    if (!CellHasReadings(content)) return std::nullopt;
     const std::string& cell = content.sjis;
 
     std::string readings;

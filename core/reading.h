@@ -25,6 +25,12 @@ public:
 // this many bytes of Shift-JIS; the one that crosses it is kept whole.
 inline constexpr std::size_t kMaxReadingBytes = 255;
 
+struct CellContent;
+
+// Whether a cell's character is looked up for readings: a defined cell with a
+// character, outside the host's user-defined area.
+bool CellHasReadings(const CellContent& cell);
+
 // The reading message for cell `index` of `table`, or nothing (silently)
 // when there is no cell, it is undefined, its string is empty, or it lies in
 // the host's user-defined area.

@@ -24,11 +24,30 @@ struct OpenFileRequest {
     std::string initialName;
 };
 
+struct SaveFileRequest {
+    std::string title;
+    std::vector<FileFilter> filters;
+    int selectedFilter = 0;  // the filter selected at the start
+    std::string initialDir;  // may name a file: then its folder is meant
+    std::string initialName;
+    std::string optionLabel;  // a check box under the file list, when not empty
+    bool option = false;      // its state at the start
+};
+
+struct SaveFileChoice {
+    std::string path;     // full path; the file need not exist
+    int filter = 0;       // the filter selected at the end
+    bool option = false;  // the check box
+};
+
 class Platform : public MessageSink {
 public:
     // The chosen file's full path, or nullopt when the dialog was cancelled.
     // The file need not exist.
     virtual std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) = 0;
+    // The file to write, its filter and the check box; nullopt when cancelled.
+    // An existing file is confirmed in the dialog.
+    virtual std::optional<SaveFileChoice> RunSaveFileDialog(const SaveFileRequest& request) = 0;
     // The search dialog, showing the last text entered; the accepted text
     // (UTF-8, as typed), or nullopt when it was cancelled. `fontFace`: the
     // face of the text field.

@@ -3,7 +3,11 @@
 #include "core/cp932.h"
 #include "core/kanjidic.h"
 #include "core/kanjisearch.h"
+#include "core/ucmexport.h"
 #include "res/strings.h"
+#include "res/version.h"
+
+#include <ctime>
 
 namespace velmora {
 
@@ -37,6 +41,62 @@ void CVelmoraDoc::LoadFile(const std::string& path) {
     if (result == LoadResult::IoError) return;
     emit UpdateAllViews();
     m_platform.SetCaption(m_table.TblFilePath());
+}
+
+namespace {
+
+// The formats in the order of the export dialog's filters.
+constexpr ExportFormat kExportFilterFormats[] = {ExportFormat::Csv, ExportFormat::Tsv, ExportFormat::Json,
+                                                 ExportFormat::Ucm};
+
+std::string FileNameOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string WithoutExtension(const std::string& name) {
+    const auto dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+}  // namespace
+
+void CVelmoraDoc::OnTableExport() {
+    if (!m_table.HasTable()) return;
+    // The dialog starts where the last export went, else beside the table, named after the table.
+    const std::string& start = m_lastExportPath.empty() ? m_table.TblFilePath() : m_lastExportPath;
+    const ExportFormat lastFormat = kExportFilterFormats[m_lastExportFilter];
+    SaveFileRequest request{LoadString(IDS_EXPORT_DIALOG_TITLE),
+                            ParseFileFilter(LoadString(IDS_EXPORT_DIALOG_FILTER)),
+                            m_lastExportFilter,
+                            start,
+                            WithoutExtension(FileNameOf(start)) + "." + ExportExtension(lastFormat),
+                            LoadString(IDS_EXPORT_READINGS),
+                            m_lastExportReadings};
+    const auto choice = m_platform.RunSaveFileDialog(request);
+    if (!choice) return;
+    const int filter =
+        choice->filter >= 0 && choice->filter < static_cast<int>(std::size(kExportFilterFormats)) ? choice->filter : 0;
+    const ExportFormat format = kExportFilterFormats[filter];
+    std::string path = choice->path;
+    if (FileNameOf(path).find('.') == std::string::npos) path += std::string(".") + ExportExtension(format);
+    m_lastExportPath = path;
+    m_lastExportFilter = filter;
+    m_lastExportReadings = choice->option;
+    ExportTo(path, format, choice->option);
+}
+
+bool CVelmoraDoc::ExportTo(const std::string& path, ExportFormat format, bool readings) {
+    ExportOptions options;
+    if (readings) options.readings = m_converter.get();
+    options.codeSetName = ConverterNameFor(path);  // makeconv names a converter after its source file
+    options.programVersion = kVersion;
+    options.exportTime = std::time(nullptr);
+    m_platform.BeginWaitCursor();
+    const auto failed = SaveExport(m_table, path, ExportTable(m_table, format, options));
+    m_platform.EndWaitCursor();
+    if (failed) m_platform.ShowMessage(*failed);
+    return !failed;
 }
 
 void CVelmoraDoc::OnKanjiSearch() {

@@ -6,6 +6,7 @@
 #include "core/hostcodetable.h"
 #include "core/reading.h"
 #include "core/settings.h"
+#include "core/tableexport.h"
 #include "core/userplaces.h"
 #include "document/docview.h"
 #include "document/platform.h"
@@ -34,6 +35,14 @@ public:
     // reported and changes nothing; a file error on temp.tbl is reported and
     // leaves views and caption as they were.
     void LoadFile(const std::string& path);
+
+    // The export command: the save dialog (its filter chooses the format, its
+    // check box the readings column), then ExportTo. A name typed without an
+    // extension gets the format's.
+    void OnTableExport();
+    // Writes the table to `path` in `format`: the file is whole and new, or
+    // it stays as it was and a message says why. False on failure.
+    bool ExportTo(const std::string& path, ExportFormat format, bool readings);
 
     // The search command: the search dialog, then the scan; the found cell
     // becomes current after the "found" message.
@@ -74,6 +83,10 @@ private:
     HostCodeTable m_table;
     DocView* m_pFirstView = nullptr;
     std::unique_ptr<ReverseConverter> m_converter;
+    // The last export's choices, where the next export dialog starts.
+    std::string m_lastExportPath;
+    int m_lastExportFilter = 0;
+    bool m_lastExportReadings = false;
 };
 
 }  // namespace velmora

@@ -12,6 +12,7 @@ constexpr int kSeparator = -1;
 constexpr MenuEntry kMainMenu[] = {
     {kPopup, "ﾌｧｲﾙ(&F)"},
     {ID_TBL_FILE_LOAD, "PCOMMﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ読込(&L)\tCtrl+L"},
+    {ID_TABLE_EXPORT, "ｴｸｽﾎﾟｰﾄ(&E)...\tCtrl+E"},
     {kSeparator, ""},
     {ID_FILE_PRINT, "印刷(&P)...\tCtrl+P"},
     {ID_FILE_PRINT_PREVIEW, "印刷ﾌﾟﾚﾋﾞｭｰ(&V)"},
@@ -35,11 +36,11 @@ constexpr Accelerator kAccelerators[] = {
     {"Ctrl+S", ID_FILE_SAVE},     {"Ctrl+C", ID_EDIT_COPY},    {"Ctrl+Ins", ID_EDIT_COPY},
     {"Ctrl+X", ID_EDIT_CUT},      {"Shift+Del", ID_EDIT_CUT},  {"Ctrl+V", ID_EDIT_PASTE},
     {"Shift+Ins", ID_EDIT_PASTE}, {"Ctrl+Z", ID_EDIT_UNDO},    {"Alt+Backspace", ID_EDIT_UNDO},
-    {"F6", ID_NEXT_PANE},         {"Shift+F6", ID_PREV_PANE},
+    {"F6", ID_NEXT_PANE},         {"Shift+F6", ID_PREV_PANE},  {"Ctrl+E", ID_TABLE_EXPORT},
 };
 
-constexpr int kTableCommands[] = {ID_KANJI_SEARCH, ID_ENLARGED_DISPLAY, ID_READING_DISPLAY, ID_FILE_PRINT,
-                                  ID_FILE_PRINT_PREVIEW};
+constexpr int kTableCommands[] = {ID_KANJI_SEARCH, ID_ENLARGED_DISPLAY,   ID_READING_DISPLAY,
+                                  ID_FILE_PRINT,   ID_FILE_PRINT_PREVIEW, ID_TABLE_EXPORT};
 
 }  // namespace
 

@@ -17,6 +17,9 @@ struct Entry {
 constexpr Entry kStrings[] = {
     {IDS_LOAD_DIALOG_TITLE, "PCOMMのﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙを選んで下さい。"},
     {IDS_LOAD_DIALOG_FILTER, "TBLﾌｧｲﾙ (*.TBL)|*.TBL|全てのﾌｧｲﾙ (*.*)|*.*||"},
+    {IDS_EXPORT_DIALOG_TITLE, "ｴｸｽﾎﾟｰﾄするﾌｧｲﾙの名前と形式を指定して下さい。"},
+    {IDS_EXPORT_DIALOG_FILTER,
+     "CSVﾌｧｲﾙ (*.csv)|*.csv|TSVﾌｧｲﾙ (*.tsv)|*.tsv|JSONﾌｧｲﾙ (*.json)|*.json|ICUｺﾝﾊﾞｰﾀｿｰｽ (*.ucm)|*.ucm||"},
     {IDS_TBL_OPEN_FAILED, "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\r\n%s\r\nがｵｰﾌﾟﾝできません。"},
     {IDS_TBL_WRONG_SIZE, "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\r\n%s\r\nは内容が%dバイトではありません。"},
     {IDS_NO_INPUT_BUFFER, "ファイル入力用のバッファが割り当てできません。"},
@@ -39,6 +42,14 @@ constexpr Entry kStrings[] = {
     {IDS_FOLDER_NOT_OWNED, "他のﾕｰｻﾞｰのﾌｫﾙﾀﾞです。"},
     {IDS_FOLDER_SHARED, "他のﾕｰｻﾞｰも書き込めるﾌｫﾙﾀﾞです。"},
     {IDS_INSTANCE_FOLDER_BAD, "ﾌｫﾙﾀﾞ「%s」が使えないため、二重起動を検出できません。\r\n%s"},
+    {IDS_EXPORT_WRITE_FAILED, "ｴｸｽﾎﾟｰﾄﾌｧｲﾙ「%s」が書き込めません。\r\n%s"},
+    {IDS_HOSTDATA_OPEN_FAILED, "ﾎｽﾄﾃﾞｰﾀﾌｧｲﾙ「%s」がｵｰﾌﾟﾝできません。\r\n%s"},
+    {IDS_HOSTDATA_READ_FAILED, "ﾎｽﾄﾃﾞｰﾀﾌｧｲﾙ「%s」が読み込めません。\r\n%s"},
+    {IDS_CONVERT_DONE, "ﾎｽﾄﾃﾞｰﾀ %dﾊﾞｲﾄ (%d文字) を変換しました。"},
+    {IDS_CONVERT_SUBSTITUTED,
+     "ﾎｽﾄﾃﾞｰﾀ %dﾊﾞｲﾄ (%d文字) を変換しました。\r\n"
+     "変換できない%d文字を代替文字にしました (最初はｵﾌｾｯﾄ %d)。"},
+    {IDS_EXPORT_IS_TABLE_FILE, "ｴｸｽﾎﾟｰﾄﾌｧｲﾙ「%s」は読み込んだﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙです。\r\n別のﾌｧｲﾙを指定して下さい。"},
     {IDS_APP_TITLE, "Velmora"},
     {IDS_UNTITLED, "無題"},
     {IDS_TEXT_TOO_LONG, "%1 文字以内で入力してください。"},
@@ -48,12 +59,18 @@ constexpr Entry kStrings[] = {
      "        velmora --find TEXT FILE\n"
      "        velmora --reading HOST FILE\n"
      "        velmora --pdf OUT FILE\n"
+     "        velmora --export FORMAT OUT FILE [--readings]\n"
+     "        velmora --convert FILE [HOSTDATA] [--to cp932]\n"
      "\n"
      "  FILE          起動時に読み込むﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ (*.TBL)\n"
      "  --dump FILE   表示ﾃｰﾌﾞﾙを1行1ｺｰﾄﾞで出力します (HOST<TAB>PC<TAB>文字、UTF-8)\n"
      "  --find TEXT FILE     TEXT (漢字１文字、またはS-JISｺｰﾄﾞ16進4桁) のﾎｽﾄｺｰﾄﾞを探します\n"
      "  --reading HOST FILE  ﾎｽﾄｺｰﾄﾞHOST (16進4桁) の文字の読みを表示します\n"
      "  --pdf OUT FILE       全ﾍﾟｰｼﾞをPDFﾌｧｲﾙOUT (A4、- は標準出力) に出力します\n"
+     "  --export FORMAT OUT FILE  表示ﾃｰﾌﾞﾙをOUT (-は標準出力) に書き出します\n"
+     "                       FORMAT: csv, tsv, json, ucm (ICUｺﾝﾊﾞｰﾀｿｰｽ)。--readings で読みの列を付けます\n"
+     "  --convert FILE [HOSTDATA]  ﾎｽﾄﾃﾞｰﾀ (省略時と-は標準入力) をﾃｰﾌﾞﾙで変換し、標準出力に\n"
+     "                       UTF-8で出力します。--to cp932 で表示ﾃｰﾌﾞﾙのPCｺｰﾄﾞ (S-JIS) で出力します\n"
      "  --help        この説明を表示します\n"
      "  --version     ﾊﾞｰｼﾞｮﾝを表示します\n"},
     {IDS_CLI_BAD_ARGUMENTS, "velmora: 引数が正しくありません: %s\n'velmora --help' で使い方を表示します。\n"},
@@ -69,6 +86,7 @@ constexpr Entry kStrings[] = {
     {IDS_BUTTON_CANCEL, "ｷｬﾝｾﾙ"},
     {IDS_SPACE_MARK, "(4040)"},
     {IDS_SPACE_NAME, "空白"},
+    {IDS_EXPORT_READINGS, "読みの列を付ける(&R)"},
 };
 
 constexpr bool SortedById() {

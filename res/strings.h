@@ -36,6 +36,15 @@ enum StringId : int {
     IDS_FOLDER_NOT_OWNED = 3302,
     IDS_FOLDER_SHARED = 3303,
     IDS_INSTANCE_FOLDER_BAD = 3304,
+    // Export and conversion of host data.
+    IDS_EXPORT_DIALOG_TITLE = 2010,
+    IDS_EXPORT_DIALOG_FILTER = 2011,
+    IDS_EXPORT_WRITE_FAILED = 3400,
+    IDS_HOSTDATA_OPEN_FAILED = 3401,
+    IDS_HOSTDATA_READ_FAILED = 3402,
+    IDS_CONVERT_DONE = 3404,
+    IDS_CONVERT_SUBSTITUTED = 3405,
+    IDS_EXPORT_IS_TABLE_FILE = 3406,
     IDS_UNTITLED = 61443,
     IDS_TEXT_TOO_LONG = 61716,
     // Command line.
@@ -53,6 +62,7 @@ enum StringId : int {
     IDS_BUTTON_CANCEL = 64003,
     IDS_SPACE_MARK = 64010,
     IDS_SPACE_NAME = 64011,
+    IDS_EXPORT_READINGS = 64020,
 };
 
 // The UTF-8 text of string `id`, or nullptr when the table has no such string.

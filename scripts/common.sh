@@ -12,6 +12,8 @@ PACKAGES=(
   fonts-ipafont-mincho fonts-ipafont-gothic kanjidic
   xvfb poppler-utils
   qt6-svg-dev
+  # tests/icu_proof.py: ICU's makeconv and uconv, and Debian's own python3.
+  icu-devtools python3
   # scripts/package and its test: the package's library dependencies, the validators.
   dpkg-dev file desktop-file-utils appstream
 )

@@ -35,8 +35,8 @@ using test::ScopedCurrentDir;
 using test::TempDir;
 using test::WriteFile;
 
-const int kTableCommands[] = {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_KANJI_SEARCH, ID_ENLARGED_DISPLAY,
-                              ID_READING_DISPLAY};
+const int kTableCommands[] = {ID_FILE_PRINT,       ID_FILE_PRINT_PREVIEW, ID_KANJI_SEARCH,
+                              ID_ENLARGED_DISPLAY, ID_READING_DISPLAY,    ID_TABLE_EXPORT};
 const int kAlwaysCommands[] = {ID_TBL_FILE_LOAD, ID_FILE_PRINT_SETUP, ID_APP_ABOUT, ID_APP_EXIT};
 
 // Every file under `folder` with its size and time of last change.
@@ -167,6 +167,68 @@ TEST_F(Shell, LoadDialogStartsFromTheLastChosenFile) {
     app->Frame().Action(ID_TBL_FILE_LOAD)->trigger();
     EXPECT_EQ(platform.requests.back().initialDir, dir / "GOOD.TBL");
     EXPECT_EQ(platform.requests.back().initialName, "GOOD.TBL");
+}
+
+class ReadingsOfKan : public ReverseConverter {
+public:
+    std::vector<std::string> ReverseConvert(std::string_view cell) override {
+        return cell == "\x8A\xBF" ? std::vector<std::string>{"カン"} : std::vector<std::string>{};
+    }
+};
+
+TEST_F(Shell, ExportCommandWritesTheChosenFormat) {
+    WriteFile(dir / "SITE.TBL", test::MakeTblFile({{0x4040, 0x8140}, {0x4F58, 0x8ABF}}));
+    Load(dir / "SITE.TBL");
+    app->Doc().SetConverter(std::make_unique<ReadingsOfKan>());
+    QAction* exportAction = app->Frame().Action(ID_TABLE_EXPORT);
+    EXPECT_EQ(exportAction->text(), "ｴｸｽﾎﾟｰﾄ(&E)...\tCtrl+E");
+    EXPECT_TRUE(exportAction->shortcuts().contains(QKeySequence("Ctrl+E")));
+
+    exportAction->trigger();  // cancelled: nothing written
+    ASSERT_EQ(platform.saveRequests.size(), 1u);
+    const SaveFileRequest& first = platform.saveRequests[0];
+    EXPECT_EQ(first.title, "ｴｸｽﾎﾟｰﾄするﾌｧｲﾙの名前と形式を指定して下さい。");
+    ASSERT_EQ(first.filters.size(), 4u);
+    EXPECT_EQ(first.filters[0].pattern, "*.csv");
+    EXPECT_EQ(first.filters[3].label, "ICUｺﾝﾊﾞｰﾀｿｰｽ (*.ucm)");
+    EXPECT_EQ(first.selectedFilter, 0);
+    EXPECT_EQ(first.initialDir, dir / "SITE.TBL");
+    EXPECT_EQ(first.initialName, "SITE.csv");
+    EXPECT_EQ(first.optionLabel, "読みの列を付ける(&R)");
+    EXPECT_FALSE(std::filesystem::exists(dir / "SITE.csv"));
+
+    // The filter chooses the format; a name without an extension gets the format's.
+    platform.saveAnswers.push_back(SaveFileChoice{dir / "site-939", 3, false});
+    exportAction->trigger();
+    EXPECT_NE(test::ReadFile(dir / "site-939.ucm").find("<code_set_name>               \"site-939\"\n"),
+              std::string::npos);
+    EXPECT_EQ(platform.saveRequests.back().selectedFilter, 0);
+
+    // The next dialog starts from the last choice; the check box adds the readings.
+    platform.saveAnswers.push_back(SaveFileChoice{dir / "cells.tsv", 1, true});
+    exportAction->trigger();
+    EXPECT_EQ(platform.saveRequests.back().selectedFilter, 3);
+    EXPECT_EQ(platform.saveRequests.back().initialName, "site-939.ucm");
+    EXPECT_FALSE(platform.saveRequests.back().option);
+    const std::string tsv = test::ReadFile(dir / "cells.tsv");
+    EXPECT_EQ(tsv.substr(0, tsv.find('\n')), "host\tpc\tunicode\tchar\tkind\treadings");
+    EXPECT_NE(tsv.find("\n4F58\t8ABF\tU+6F22\t漢\tdefined\tカン\n"), std::string::npos);
+
+    platform.saveAnswers.push_back(SaveFileChoice{dir / "cells.json", 2, false});
+    exportAction->trigger();
+    EXPECT_TRUE(platform.saveRequests.back().option);
+    EXPECT_EQ(test::ReadFile(dir / "cells.json").substr(0, 25), "{\n  \"header\": {\"source\": ");
+    EXPECT_TRUE(platform.messages.empty());
+
+    // A target that cannot be written: the message, and it stays as it was.
+    std::filesystem::create_directory(dir / "folder.csv");
+    platform.saveAnswers.push_back(SaveFileChoice{dir / "folder.csv", 0, false});
+    exportAction->trigger();
+    ASSERT_EQ(platform.MessageIds(), std::vector<int>{IDS_EXPORT_WRITE_FAILED});
+    const std::string said = "ｴｸｽﾎﾟｰﾄﾌｧｲﾙ「" + (dir / "folder.csv") + "」が書き込めません。\r\n";
+    EXPECT_EQ(FormatMessageText(platform.messages[0]).substr(0, said.size()), said);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.csv"));
+    EXPECT_EQ(platform.waitDepth, 0);
 }
 
 TEST_F(Shell, KeysWithoutHandlersDoNothing) {

@@ -213,9 +213,108 @@ TEST_F(Cli, ReadingOutsideTheHostCodeSpaceHasNothingToRead) {
     EXPECT_EQ(lower.out, "指定の漢字「漢（4F58）」の読みは\n\n「カン」\n\nです。\n");
 }
 
+TEST_F(Cli, ExportWritesEachFormat) {
+    struct Case {
+        const char* format;
+        std::string start;
+    };
+    const Case cases[] = {
+        {"csv", "host,pc,unicode,char,kind\r\n4040,8140,U+3000,\u3000,defined\r\n4141,83BF,U+03B1,α,defined\r\n"},
+        {"tsv", "host\tpc\tunicode\tchar\tkind\n4040\t8140\tU+3000\t\u3000\tdefined\n"},
+        {"json", "{\n  \"header\": {\"source\": \"" VELMORA_SAMPLE "\", \"size\": 24000, \"sha256\": \""},
+        {"ucm", "# ICU converter source of the host code table IBM939.TBL,\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string out = dir / (std::string("site-939.") + c.format);
+        const Outcome r = Start(std::string("--export ") + c.format + " '" + out + "' '" VELMORA_SAMPLE "'");
+        EXPECT_EQ(r.status, 0) << c.format << r.err;
+        EXPECT_EQ(r.out + r.err, "") << c.format;
+        EXPECT_EQ(ReadFile(out).substr(0, c.start.size()), c.start) << c.format;
+    }
+    // The converter is named after its file, as makeconv wants it.
+    EXPECT_NE(ReadFile(dir / "site-939.ucm").find("\n<code_set_name>               \"site-939\"\n"), std::string::npos);
+    EXPECT_NE(ReadFile(dir / "site-939.json").find("\"program\": \"velmora\", \"version\": \"1.0.0\"},\n"),
+              std::string::npos);
+
+    // To standard output, with the readings column.
+    const Outcome r = Start("--export csv - --readings '" VELMORA_SAMPLE "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\r')), "host,pc,unicode,char,kind,readings");
+    EXPECT_NE(r.out.find("\r\n4F58,8ABF,U+6F22,漢,defined,カン\r\n"), std::string::npos);
+}
+
+TEST_F(Cli, ExportFailuresLeaveTheTargetAlone) {
+    WriteFile(dir / "old.csv", "old");
+    std::filesystem::create_directory(dir / "folder.csv");
+    const std::string sample = ReadFile(VELMORA_SAMPLE);
+    WriteFile(dir / "T.TBL", sample);
+    std::filesystem::create_symlink(dir / "T.TBL", dir / "link.csv");
+    struct Case {
+        std::string args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"--export csv '" + (dir / "folder.csv") + "' '" VELMORA_SAMPLE "'",
+         "ｴｸｽﾎﾟｰﾄﾌｧｲﾙ「" + (dir / "folder.csv") + "」が書き込めません。\n通常のﾌｧｲﾙではないため書き込みません。\n"},
+        {"--export csv '" + (dir / "no/such.csv") + "' '" VELMORA_SAMPLE "'",
+         "ｴｸｽﾎﾟｰﾄﾌｧｲﾙ「" + (dir / "no/such.csv") + "」が書き込めません。\nNo such file or directory\n"},
+        {"--export csv '" + (dir / "old.csv") + "' '" + (dir / "MISSING.TBL") + "'",
+         "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\n" + (dir / "MISSING.TBL") + "\nがｵｰﾌﾟﾝできません。\n"},
+        // The table file is only read, under any name.
+        {"--export csv '" + (dir / "T.TBL") + "' '" + (dir / "T.TBL") + "'",
+         "ｴｸｽﾎﾟｰﾄﾌｧｲﾙ「" + (dir / "T.TBL") + "」は読み込んだﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙです。\n別のﾌｧｲﾙを指定して下さい。\n"},
+        {"--export json '" + (dir / "link.csv") + "' '" + (dir / "T.TBL") + "'",
+         "ｴｸｽﾎﾟｰﾄﾌｧｲﾙ「" + (dir / "link.csv") + "」は読み込んだﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙです。\n別のﾌｧｲﾙを指定して下さい。\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = Start(c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.args;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.csv"));
+    EXPECT_EQ(ReadFile(dir / "old.csv"), "old");
+    EXPECT_EQ(ReadFile(dir / "T.TBL"), sample);
+    EXPECT_FALSE(std::filesystem::exists(dir / "no"));
+}
+
+TEST_F(Cli, ConvertHostData) {
+    // "A", shift-out, 漢, the space, shift-in, "a".
+    WriteFile(dir / "data", "\xC1\x0E\x4F\x58\x40\x40\x0F\x81");
+    WriteFile(dir / "bad", "\xC1\x0E\x41\xFF\x75\x75\x0F");
+    const std::string done = "ﾎｽﾄﾃﾞｰﾀ 8ﾊﾞｲﾄ (4文字) を変換しました。\n";
+    struct Case {
+        std::string args;
+        int status;
+        std::string out, err;
+    };
+    const Case cases[] = {
+        {"'" + (dir / "data") + "'", 0, "A漢\u3000a", done},
+        {"< '" + (dir / "data") + "'", 0, "A漢\u3000a", done},
+        {"- < '" + (dir / "data") + "'", 0, "A漢\u3000a", done},
+        {"'" + (dir / "data") + "' --to cp932", 0, "A\x8A\xBF\x81\x40\x61", done},
+        {"'" + (dir / "bad") + "'", 1, "A\uFFFD\uFFFD",
+         "ﾎｽﾄﾃﾞｰﾀ 7ﾊﾞｲﾄ (3文字) を変換しました。\n変換できない2文字を代替文字にしました (最初はｵﾌｾｯﾄ 2)。\n"},
+        {"--to cp932 '" + (dir / "bad") + "'", 1, "A\x81\xAC\x81\xAC",
+         "ﾎｽﾄﾃﾞｰﾀ 7ﾊﾞｲﾄ (3文字) を変換しました。\n変換できない2文字を代替文字にしました (最初はｵﾌｾｯﾄ 2)。\n"},
+        {"'" + (dir / "missing") + "'", 1, "",
+         "ﾎｽﾄﾃﾞｰﾀﾌｧｲﾙ「" + (dir / "missing") + "」がｵｰﾌﾟﾝできません。\nNo such file or directory\n"},
+        {"'" + dir.path().string() + "'", 1, "",
+         "ﾎｽﾄﾃﾞｰﾀﾌｧｲﾙ「" + dir.path().string() + "」が読み込めません。\nIs a directory\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = Start("--convert '" VELMORA_SAMPLE "' " + c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_EQ(r.out, c.out) << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
+    }
+}
+
 TEST_F(Cli, UsageErrorsExitWith2) {
-    for (const char* args :
-         {"--dump", "--bogus", "--dump a b", "a b", "--find", "--find x", "--reading 4F58", "--dump --find x a"}) {
+    for (const char* args : {"--dump", "--bogus", "--dump a b", "a b", "--find", "--find x", "--reading 4F58",
+                             "--dump --find x a", "--export xml o a", "--export csv", "--export csv o",
+                             "--export csv o a b", "--readings --dump a", "--to cp932 --dump a", "--convert",
+                             "--convert a b c", "--convert a --to sjis", "--convert a --to", "--dump --convert a"}) {
         const Outcome r = Start(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err, "") << args;
@@ -257,8 +356,10 @@ TEST_F(Cli, CopyInAFolderItsUserCannotWriteKeepsSettingsAndScratchPerUser) {
 }
 
 TEST_F(Cli, FailedWritesToStandardOutputAreReported) {
-    for (const std::string args : {"--dump '" VELMORA_SAMPLE "'", "--find 漢 '" VELMORA_SAMPLE "'",
-                                   "--reading 4F58 '" VELMORA_SAMPLE "'", "--help", "--version"}) {
+    for (const std::string args :
+         {"--dump '" VELMORA_SAMPLE "'", "--find 漢 '" VELMORA_SAMPLE "'", "--reading 4F58 '" VELMORA_SAMPLE "'",
+          "--help", "--version", "--export csv - '" VELMORA_SAMPLE "'",
+          "--convert '" VELMORA_SAMPLE "' '" VELMORA_SAMPLE "'"}) {
         const int raw = std::system(("'" + exe() + "' " + args + " >/dev/full 2>'" + (dir / "err") + "'").c_str());
         EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << args;
         EXPECT_EQ(ReadFile(dir / "err"), "velmora: 標準出力に書き込めません。\nNo space left on device\n") << args;

@@ -2,6 +2,7 @@
 // them from the document.
 
 #include "app/mainframe.h"
+#include "app/qtplatform.h"
 #include "app/velmoraapp.h"
 #include "core/tablegeometry.h"
 #include "dialogs/finddlg.h"
@@ -15,6 +16,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTest>
@@ -383,6 +388,49 @@ TEST(KanjidicSetting, TheWindowReadsTheDictionaryTheSettingsName) {
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(FormatMessageText(platform.messages[0]),
               "指定の漢字「漢（4F58）」の読みは\r\n\r\n「テスト」\r\n\r\nです。");
+}
+
+TEST(SaveDialog, FilterAndCheckBoxComeBack) {
+    TempDir dir;
+    QtPlatform platform;
+    SaveFileRequest request;
+    request.filters = ParseFileFilter(LoadString(IDS_EXPORT_DIALOG_FILTER));
+    request.selectedFilter = 1;
+    request.initialDir = dir / "T.TBL";
+    request.initialName = "T.tsv";
+    request.optionLabel = "読みの列を付ける(&R)";
+    request.option = true;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        seen = true;
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(dialog->selectedNameFilter(), "TSVﾌｧｲﾙ (*.tsv)");
+        auto* option = dialog->findChild<QCheckBox*>();
+        ASSERT_TRUE(option);
+        EXPECT_EQ(option->text(), "読みの列を付ける(&R)");
+        EXPECT_TRUE(option->isChecked());
+        option->setChecked(false);
+        // The user picks the JSON filter: the name follows it.
+        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_TRUE(types && name);
+        EXPECT_EQ(name->text(), "T.tsv");
+        types->setCurrentIndex(2);
+        emit types->activated(2);
+        emit types->textActivated(types->itemText(2));
+        EXPECT_EQ(name->text(), "T.json");
+        // Then types a name without an extension.
+        dialog->selectFile("cells");
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    const auto choice = platform.RunSaveFileDialog(request);
+    ASSERT_TRUE(seen);
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->path, dir / "cells.json");
+    EXPECT_EQ(choice->filter, 2);
+    EXPECT_FALSE(choice->option);
 }
 
 }  // namespace

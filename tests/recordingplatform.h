@@ -24,6 +24,14 @@ public:
         return answer;
     }
 
+    std::optional<SaveFileChoice> RunSaveFileDialog(const SaveFileRequest& request) override {
+        saveRequests.push_back(request);
+        if (saveAnswers.empty()) return std::nullopt;  // cancelled
+        auto answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        return answer;
+    }
+
     std::optional<std::string> RunFindDialog(const std::string& fontFace) override {
         findFonts.push_back(fontFace);
         if (findAnswers.empty()) return std::nullopt;
@@ -44,6 +52,8 @@ public:
 
     std::deque<std::optional<std::string>> answers;  // what the next dialogs return
     std::vector<OpenFileRequest> requests;
+    std::deque<std::optional<SaveFileChoice>> saveAnswers;  // what the next save dialogs return
+    std::vector<SaveFileRequest> saveRequests;
     std::deque<std::optional<std::string>> findAnswers;  // what the next search dialogs return
     std::vector<std::string> findFonts;
     std::vector<Message> messages;

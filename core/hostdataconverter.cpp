@@ -1,0 +1,165 @@
+#include "core/hostdataconverter.h"
+
+#include "core/cellcontent.h"
+#include "core/cp932.h"
+#include "core/hostsinglebyte.h"
+#include "core/posixfile.h"
+
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace velmora {
+namespace {
+
+constexpr const char* kUtf8Substitute = "\xEF\xBF\xBD";
+constexpr const char* kCp932SingleSubstitute = "?";
+constexpr const char* kCp932DoubleSubstitute = "\x81\xAC";  // 〓
+constexpr std::size_t kBufferSize = 65536;
+
+// Whether the pair `lead`, `trail` is a double-byte code of the host code page.
+bool IsDoubleByteCode(int lead, int trail) {
+    if (lead == 0x40) return trail == 0x40;
+    return lead >= 0x41 && lead <= 0xFE && trail >= 0x41 && trail <= 0xFE;
+}
+
+// Whether `b` could start a character in double-byte mode: a shift or a first byte.
+bool CouldStartCharacter(int b) { return b == kShiftOut || b == kShiftIn || (b >= 0x40 && b <= 0xFE); }
+
+}  // namespace
+
+HostDataConverter::Piece HostDataConverter::MakePiece(const std::string& bytes, const char* substitute, int advance) {
+    Piece piece;
+    piece.advance = static_cast<std::uint8_t>(advance);
+    const bool usable = !bytes.empty() && bytes.size() <= sizeof piece.bytes;
+    const std::string_view chosen = usable ? std::string_view(bytes) : std::string_view(substitute);
+    std::memcpy(piece.bytes, chosen.data(), chosen.size());
+    piece.length = static_cast<std::uint8_t>(chosen.size());
+    piece.substituted = !usable;
+    return piece;
+}
+
+HostDataConverter::HostDataConverter(const HostCodeTable& table, OutputEncoding encoding) : m_double(65536) {
+    const bool utf8 = encoding == OutputEncoding::Utf8;
+    const auto& singles = HostSingleBytes();
+    for (int b = 0; b < 256; ++b) {
+        const std::string& text = singles[b];
+        m_single[b] = utf8 ? MakePiece(text, kUtf8Substitute, 1)
+                           : MakePiece(text.empty() ? text : Utf8ToCp932(text).value_or(""), kCp932SingleSubstitute, 1);
+    }
+    const char* doubleSubstitute = utf8 ? kUtf8Substitute : kCp932DoubleSubstitute;
+    for (int lead = 0; lead < 256; ++lead)
+        for (int trail = 0; trail < 256; ++trail)
+            m_double[lead << 8 | trail] =
+                MakePiece("", doubleSubstitute, IsDoubleByteCode(lead, trail) || !CouldStartCharacter(trail) ? 2 : 1);
+    const int cells = table.HasTable() ? table.DispTableSize() / 2 : 0;
+    for (int i = 0; i < cells; ++i) {
+        const CellContent cell = DescribeCell(table, i);
+        const int code = HostDataCode(cell.hostCode);
+        if (code == 0 || !cell.IsDefined()) continue;
+        m_double[code] = MakePiece(utf8 ? cell.text : cell.sjis, doubleSubstitute, 2);
+    }
+    m_lone = MakePiece("", doubleSubstitute, 1);
+}
+
+void HostDataConverter::NoteSubstitution(unsigned long long offset) {
+    if (m_stats.substitutions++ == 0) m_stats.firstSubstitution = offset;
+}
+
+std::size_t HostDataConverter::Convert(const unsigned char* in, std::size_t size, char* out) {
+    const unsigned char* p = in;
+    const unsigned char* const end = in + size;
+    char* o = out;
+    unsigned long long characters = 0;
+    // Input offsets: `base` + (position in `in`).
+    const unsigned long long base = m_stats.bytesIn;
+    auto put = [&](const Piece& piece, unsigned long long offset) {
+        std::memcpy(o, piece.bytes, sizeof piece.bytes);
+        o += piece.length;
+        ++characters;
+        if (piece.substituted) [[unlikely]]
+            NoteSubstitution(offset);
+    };
+    if (m_pendingLead >= 0 && p < end) {
+        const Piece& piece = m_double[m_pendingLead << 8 | *p];
+        put(piece, base - 1);
+        m_pendingLead = -1;
+        p += piece.advance - 1;
+    }
+    while (p < end) {
+        if (!m_doubleByte) {
+            for (; p < end; ++p) {
+                const unsigned char b = *p;
+                if (b == kShiftOut || b == kShiftIn) [[unlikely]] {
+                    if (b == kShiftIn) continue;
+                    m_doubleByte = true;
+                    ++p;
+                    break;
+                }
+                put(m_single[b], base + static_cast<unsigned long long>(p - in));
+            }
+        } else {
+            while (p < end) {
+                const unsigned char b = *p;
+                if (b == kShiftOut || b == kShiftIn) [[unlikely]] {
+                    ++p;
+                    if (b == kShiftOut) continue;
+                    m_doubleByte = false;
+                    break;
+                }
+                if (p + 1 == end) {
+                    m_pendingLead = b;
+                    ++p;
+                    break;
+                }
+                const Piece& piece = m_double[b << 8 | p[1]];
+                std::memcpy(o, piece.bytes, sizeof piece.bytes);
+                o += piece.length;
+                ++characters;
+                // Only a substitute takes other than two bytes: inside this branch
+                // the next pair's lookup need not wait for this one.
+                if (piece.substituted) [[unlikely]] {
+                    NoteSubstitution(base + static_cast<unsigned long long>(p - in));
+                    p += piece.advance;
+                } else {
+                    p += 2;
+                }
+            }
+        }
+    }
+    m_stats.bytesIn += size;
+    m_stats.characters += characters;
+    return static_cast<std::size_t>(o - out);
+}
+
+std::size_t HostDataConverter::Finish(char* out) {
+    if (m_pendingLead < 0) return 0;
+    m_pendingLead = -1;
+    std::memcpy(out, m_lone.bytes, m_lone.length);
+    ++m_stats.characters;
+    NoteSubstitution(m_stats.bytesIn - 1);
+    return m_lone.length;
+}
+
+StreamStatus ConvertStream(HostDataConverter& converter, int inFd, int outFd, int& error) {
+    const auto in = std::make_unique<unsigned char[]>(kBufferSize);
+    const auto out = std::make_unique<char[]>(HostDataConverter::OutputCapacity(kBufferSize));
+    for (;;) {
+        const ssize_t n = ::read(inFd, in.get(), kBufferSize);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            return StreamStatus::ReadFailed;
+        }
+        const std::size_t written =
+            n == 0 ? converter.Finish(out.get()) : converter.Convert(in.get(), static_cast<std::size_t>(n), out.get());
+        if (!WriteFull(outFd, out.get(), written)) {
+            error = errno;
+            return StreamStatus::WriteFailed;
+        }
+        if (n == 0) return StreamStatus::Ok;
+    }
+}
+
+}  // namespace velmora

@@ -1,0 +1,155 @@
+// Host data through a table: single bytes by the system's IBM-939 mapping,
+// double-byte codes by the cells, the shifts, the substitutes and their count,
+// however the stream is cut into pieces.
+
+#include "core/hostdataconverter.h"
+#include "core/posixfile.h"
+#include "tests/testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace velmora {
+namespace {
+
+using test::TempDir;
+
+struct Result {
+    std::string out;
+    ConversionStats stats;
+};
+
+// Converts `input` handed over in pieces of `piece` bytes (0: in one go).
+Result ConvertInPieces(const HostCodeTable& table, OutputEncoding encoding, const std::string& input,
+                       std::size_t piece) {
+    HostDataConverter converter(table, encoding);
+    std::string out;
+    std::size_t at = 0;
+    do {
+        const std::size_t n = piece == 0 ? input.size() : std::min(piece, input.size() - at);
+        std::string buffer(HostDataConverter::OutputCapacity(n), '\0');
+        buffer.resize(converter.Convert(reinterpret_cast<const unsigned char*>(input.data()) + at, n, buffer.data()));
+        out += buffer;
+        at += n;
+    } while (at < input.size());
+    std::string tail(HostDataConverter::OutputCapacity(0), '\0');
+    tail.resize(converter.Finish(tail.data()));
+    return {out + tail, converter.Stats()};
+}
+
+class HostData : public ::testing::Test {
+protected:
+    HostData() {
+        test::WriteFile(dir / "T.TBL", test::MakeTblFile({{0x4040, 0x8140},
+                                                          {0x4F58, 0x8ABF},     // 漢
+                                                          {0x4145, 0x4142},     // two characters, "AB"
+                                                          {0x6941, 0xF040},     // user-defined, U+E000
+                                                          {0x4144, 0x85A0},     // defined, does not decode
+                                                          {0x4142, 0x0041}}));  // defined, no character
+        test::RecordingSink sink;
+        EXPECT_EQ(table.LoadTblFile(dir / "T.TBL", 24000, dir / "temp.tbl", sink), LoadResult::Loaded);
+    }
+
+    TempDir dir;
+    HostCodeTable table;
+};
+
+struct Case {
+    OutputEncoding encoding;
+    std::string input;
+    std::string out;
+    unsigned long long characters;
+    unsigned long long substitutions;
+    unsigned long long first;
+};
+
+TEST_F(HostData, ConvertsAndCountsInAnyPieces) {
+    constexpr auto kUtf8 = OutputEncoding::Utf8;
+    constexpr auto kCp932 = OutputEncoding::Cp932;
+    const Case cases[] = {
+        {kUtf8, "", "", 0, 0, 0},
+        {kUtf8, "\xC1\x81\xF0\x40\x25", "Aa0 \n", 5, 0, 0},
+        {kUtf8, "\x0E\x4F\x58\x40\x40\x0F\xC1", "漢\u3000A", 3, 0, 0},
+        {kUtf8, "\x0E\x41\x45\x69\x41\x0F", "AB\uE000", 2, 0, 0},
+        {kUtf8, "\x0F\xC1\x0E\x0E\x4F\x58\x0F\x0F", "A漢", 2, 0, 0},  // shifts that change nothing
+        // No defined cell, or a cell without a character: one substitute per code.
+        {kUtf8, "\xC1\x0E\x41\x41\x41\x44\x41\x42\x75\x75\x0F", "A\uFFFD\uFFFD\uFFFD\uFFFD", 5, 4, 2},
+        {kUtf8, "\x41\xC1", "\uFFFDA", 2, 1, 0},  // a single byte the system does not map
+        // Pairs that are no code: the second byte stays when it could start a character.
+        {kUtf8, "\x0E\x41\x40\x40\x40\x0F", "\uFFFD\u3000\uFFFD", 3, 2, 1},
+        {kUtf8, "\x0E\x4F\x0F\xC1", "\uFFFDA", 2, 1, 1},
+        {kUtf8, std::string("\x0E\x00\x10\x4F\x58\x41\xFF\x0F", 8), "\uFFFD漢\uFFFD", 3, 2, 1},
+        {kUtf8, "\xC1\x0E\x4F", "A\uFFFD", 2, 1, 2},  // a first byte alone at the end
+        {kCp932, "\xC1\x0E\x4F\x58\x40\x40\x41\x45\x0F",
+         "A\x8A\xBF\x81\x40"
+         "AB",
+         4, 0, 0},
+        {kCp932, "\x0E\x41\x44\x0F", "\x85\xA0", 1, 0, 0},  // the PC code as it is
+        {kCp932, "\x0E\x41\x41\x41\x42\x0F\x41\x15", "\x81\xAC\x81\xAC??", 4, 4, 1},
+    };
+    for (const Case& c : cases) {
+        const Result whole = ConvertInPieces(table, c.encoding, c.input, 0);
+        EXPECT_EQ(whole.out, c.out) << testing::PrintToString(c.input);
+        EXPECT_EQ(whole.stats.bytesIn, c.input.size());
+        EXPECT_EQ(whole.stats.characters, c.characters) << testing::PrintToString(c.input);
+        EXPECT_EQ(whole.stats.substitutions, c.substitutions) << testing::PrintToString(c.input);
+        EXPECT_EQ(whole.stats.firstSubstitution, c.first) << testing::PrintToString(c.input);
+        for (std::size_t piece = 1; piece < c.input.size(); ++piece) {
+            const Result cut = ConvertInPieces(table, c.encoding, c.input, piece);
+            EXPECT_EQ(cut.out, c.out) << testing::PrintToString(c.input) << " in pieces of " << piece;
+            EXPECT_EQ(cut.stats.characters, c.characters);
+            EXPECT_EQ(cut.stats.substitutions, c.substitutions);
+            EXPECT_EQ(cut.stats.firstSubstitution, c.first);
+        }
+    }
+}
+
+TEST_F(HostData, RestartForgetsTheLastStream) {
+    HostDataConverter converter(table, OutputEncoding::Utf8);
+    char out[64];
+    const unsigned char first[] = {0x0E, 0x4F};  // ends in double-byte mode, a first byte waiting
+    converter.Convert(first, sizeof first, out);
+    converter.Restart();
+    const unsigned char second[] = {0xC1};
+    EXPECT_EQ(std::string(out, converter.Convert(second, sizeof second, out)), "A");
+    EXPECT_EQ(converter.Finish(out), 0u);
+    EXPECT_EQ(converter.Stats().bytesIn, 1u);
+    EXPECT_EQ(converter.Stats().characters, 1u);
+}
+
+TEST_F(HostData, StreamsBetweenDescriptors) {
+    // A code straddles the 64 KiB read: offsets 65535 and 65536.
+    std::string input = "\x0E";
+    for (int i = 0; i < 40000; ++i) input += "\x4F\x58";
+    test::WriteFile(dir / "in", input);
+    std::string expected;
+    for (int i = 0; i < 40000; ++i) expected += "漢";
+
+    const UniqueFd in(::open((dir / "in").c_str(), O_RDONLY));
+    const UniqueFd out(::open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+    HostDataConverter converter(table, OutputEncoding::Utf8);
+    int error = 0;
+    ASSERT_EQ(ConvertStream(converter, in.get(), out.get(), error), StreamStatus::Ok);
+    EXPECT_EQ(test::ReadFile(dir / "out"), expected);
+    EXPECT_EQ(converter.Stats().characters, 40000u);
+
+    const UniqueFd folder(::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY));
+    EXPECT_EQ(ConvertStream(converter, folder.get(), out.get(), error), StreamStatus::ReadFailed);
+    EXPECT_EQ(error, EISDIR);
+    const UniqueFd readOnly(::open((dir / "in").c_str(), O_RDONLY));
+    const UniqueFd again(::open((dir / "in").c_str(), O_RDONLY));
+    EXPECT_EQ(ConvertStream(converter, again.get(), readOnly.get(), error), StreamStatus::WriteFailed);
+    EXPECT_EQ(error, EBADF);
+}
+
+TEST(HostDataCode, TheSpaceCellAndCellsNoDataReaches) {
+    EXPECT_EQ(HostDataCode(0x4140), 0x4040);
+    EXPECT_EQ(HostDataCode(0x4F58), 0x4F58);
+    EXPECT_EQ(HostDataCode(0x4240), 0);
+    EXPECT_EQ(HostDataCode(0x41FF), 0);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,211 @@
+#!/usr/bin/python3
+"""The exports checked by tools nobody here wrote.
+
+ICU: the .ucm of the bundled sample and of a table with site changes compiles
+with makeconv without a word; uconv with the compiled converter turns host data
+(every single byte, every pair of bytes after shift-out, and random bytes) into
+exactly the bytes `velmora --convert` writes; uconv back to host bytes restores
+every round-trip (|0) mapping. Python's csv and json modules read the CSV and
+JSON exports to the same rows as --dump.
+
+Usage: icu_proof.py VELMORA SAMPLE_TBL
+"""
+
+import csv
+import hashlib
+import json
+import os
+import random
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+VELMORA = SAMPLE = None
+SO, SI = 0x0E, 0x0F
+
+
+def tbl_offset(host):
+    """Where a table file holds the PC code of host code `host`."""
+    if host == 0x4040:
+        return 0
+    return 2 + 380 * ((host >> 8) - 0x41) + 2 * ((host & 0xFF) - 0x41)
+
+
+# A site's changes to the standard table: (host code, PC code).
+SITE_CHANGES = [
+    (0x4F58, 0x8ABE),  # 汗 a second time (its own code is 4EC4)
+    (0x4F59, 0xFCFB),  # a code left out
+    (0x6941, 0x8ABF),  # 漢, whose code now shows 汗, in the user-defined area
+    (0x6942, 0xF9FC),  # the last private-use character
+    (0x7041, 0xF042),  # a private-use character a second time (its own code is 6943)
+    (0x4145, 0x4142),  # two single-byte characters, "AB"
+    (0x4146, 0x2C00),  # a comma
+    (0x4147, 0x2200),  # a quote
+    (0x4148, 0x4100),  # "A", as a single byte has it
+    (0x4150, 0x8140),  # the space a second time
+]
+
+
+def site_table(sample):
+    table = bytearray(sample)
+    for host, pc in SITE_CHANGES:
+        at = tbl_offset(host)
+        table[at:at + 2] = bytes([pc >> 8, pc & 0xFF])
+    return bytes(table)
+
+
+def icu_data_name():
+    """The folder ICU looks in under ICU_DATA, e.g. icudt72l."""
+    info = subprocess.run(["icuinfo"], capture_output=True, text=True).stdout
+    found = re.search(r'"icudata\.name">([^<]+)<', info)
+    if found:
+        return found.group(1)
+    version = re.search(r"ICU (\d+)", subprocess.run(["uconv", "--version"], capture_output=True,
+                                                     text=True).stdout).group(1)
+    return "icudt%s%s" % (version, "l" if sys.byteorder == "little" else "b")
+
+
+UCM_LINE = re.compile(r"^((?:<U[0-9A-F]{4,6}>)+) ((?:\\x[0-9A-F]{2})+) \|([03])$")
+
+
+def ucm_mappings(path):
+    """(code points, host bytes, round trip) of each mapping line."""
+    mappings = []
+    with open(path, encoding="ascii") as f:
+        for line in f:
+            m = UCM_LINE.match(line.rstrip("\n"))
+            if m:
+                text = "".join(chr(int(u, 16)) for u in re.findall(r"<U([0-9A-F]+)>", m.group(1)))
+                host = bytes(int(b, 16) for b in re.findall(r"\\x([0-9A-F]{2})", m.group(2)))
+                mappings.append((text, host, m.group(3) == "0"))
+    return mappings
+
+
+class IcuProof(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp(prefix="velmora-icu-")
+        # The program keeps its settings and temp.tbl beside itself.
+        cls.exe = os.path.join(cls.work, "velmora")
+        shutil.copy(VELMORA, cls.exe)
+        cls.icu = os.path.join(cls.work, "icu")
+        cls.cnv_dir = os.path.join(cls.icu, icu_data_name())
+        os.makedirs(cls.cnv_dir)
+        with open(SAMPLE, "rb") as f:
+            sample = f.read()
+        cls.tables = {"velmora-sample": SAMPLE, "velmora-site": os.path.join(cls.work, "SITE.TBL")}
+        with open(cls.tables["velmora-site"], "wb") as f:
+            f.write(site_table(sample))
+        for name, table in cls.tables.items():
+            ucm = os.path.join(cls.work, name + ".ucm")
+            cls.velmora("--export", "ucm", ucm, table)
+            made = subprocess.run(["makeconv", "-d", cls.cnv_dir, ucm], capture_output=True, text=True)
+            assert made.returncode == 0 and made.stdout == "" and made.stderr == "", (name, made)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work)
+
+    @classmethod
+    def velmora(cls, *args, data=None, status=0):
+        done = subprocess.run([cls.exe, *args], input=data, capture_output=True)
+        assert done.returncode == status, (args, done.returncode, done.stderr.decode())
+        return done.stdout
+
+    def uconv(self, *args, data):
+        done = subprocess.run(["uconv", *args], input=data, capture_output=True,
+                              env=dict(os.environ, ICU_DATA=self.icu))
+        self.assertEqual(done.returncode, 0, done.stderr.decode())
+        return done.stdout
+
+    def ucm(self, name):
+        return ucm_mappings(os.path.join(self.work, name + ".ucm"))
+
+    def test_converts_like_icu(self):
+        rng = random.Random(939)
+        every_byte = bytes(b for b in range(256) if b not in (SO, SI))
+        every_pair = b"".join(bytes([lead, trail]) for lead in every_byte for trail in range(256))
+        noise = bytes(rng.randrange(256) for _ in range(200000))
+        data = every_byte + bytes([SO]) + every_pair + bytes([SI]) + noise
+        for name, table in self.tables.items():
+            with self.subTest(table=name):
+                ours = self.velmora("--convert", table, data=data, status=1)  # some bytes map to nothing
+                icu = self.uconv("--from-callback", "substitute", "-f", name, "-t", "UTF-8", data=data)
+                if ours != icu:
+                    at = next((i for i in range(min(len(ours), len(icu))) if ours[i] != icu[i]), min(len(ours), len(icu)))
+                    self.fail("the outputs differ first at byte %s: %r / %r" % (at, ours[at:at + 16], icu[at:at + 16]))
+
+    def test_round_trip_of_every_0_mapping(self):
+        for name, table in self.tables.items():
+            with self.subTest(table=name):
+                mappings = self.ucm(name)
+                round_trips = [m for m in mappings if m[2]]
+                # Each character has exactly one round trip.
+                texts = [text for text, _, _ in round_trips]
+                self.assertEqual(len(texts), len(set(texts)))
+                self.assertEqual(set(texts), {text for text, _, _ in mappings if len(text) == 1})
+                single = sorted(host for _, host, _ in round_trips if len(host) == 1)
+                double = sorted(host for _, host, _ in round_trips if len(host) == 2)
+                data = b"".join(single) + bytes([SO]) + b"".join(double) + bytes([SI])
+                text = self.velmora("--convert", table, data=data)
+                self.assertEqual(self.uconv("-f", name, "-t", "UTF-8", data=data), text)
+                self.assertEqual(self.uconv("-f", "UTF-8", "-t", name, data=text), data)
+
+    def test_site_changes_in_the_converter(self):
+        mappings = {(text, host): trip for text, host, trip in self.ucm("velmora-site")}
+        expected = [
+            ("\u6C57", b"\x4E\xC4", True), ("\u6C57", b"\x4F\x58", False),  # the first in host order
+            ("\u6F22", b"\x69\x41", True),
+            ("\uE757", b"\x69\x42", True),
+            ("\uE002", b"\x69\x43", True), ("\uE002", b"\x70\x41", False),
+            ("AB", b"\x41\x45", False),                                         # two characters
+            ("A", b"\xC1", True), ("A", b"\x41\x48", False),                    # single bytes first
+            ("\u3000", b"\x40\x40", True), ("\u3000", b"\x41\x50", False),
+        ]
+        for text, host, trip in expected:
+            self.assertEqual(mappings.get((text, host)), trip, (text, host))
+        self.assertNotIn(b"\x4F\x59", {host for _, host in mappings})
+
+    def dump_rows(self, table):
+        lines = self.velmora("--dump", table).decode("utf-8").split("\n")
+        self.assertEqual(lines.pop(), "")
+        return [line.split("\t") for line in lines]
+
+    def test_csv_and_json_read_back_as_dump(self):
+        for name, table in self.tables.items():
+            with self.subTest(table=name):
+                out = os.path.join(self.work, name + ".csv")
+                self.velmora("--export", "csv", out, table)
+                with open(out, newline="", encoding="utf-8") as f:
+                    rows = list(csv.reader(f, strict=True))
+                self.assertEqual(rows[0], ["host", "pc", "unicode", "char", "kind"])
+                rows = rows[1:]
+                self.assertEqual(len(rows), 9578)
+                self.assertEqual([[r[0], r[1], r[3]] for r in rows], self.dump_rows(table))
+                for host, pc, unicode, char, kind in rows:
+                    self.assertEqual(unicode, " ".join("U+%04X" % ord(c) for c in char))
+                    self.assertEqual(kind == "undefined", int(pc[:2], 16) >= 0xFC and int(pc[2:], 16) >= 0xFB)
+                    self.assertEqual(kind == "user-defined", kind != "undefined" and host >= "6941")
+
+                out = os.path.join(self.work, name + ".json")
+                self.velmora("--export", "json", out, table)
+                with open(out, encoding="utf-8") as f:
+                    exported = json.load(f)
+                header = exported["header"]
+                with open(table, "rb") as f:
+                    content = f.read()
+                self.assertEqual(header["source"], os.path.abspath(table))
+                self.assertEqual(header["size"], len(content))
+                self.assertEqual(header["sha256"], hashlib.sha256(content).hexdigest())
+                self.assertRegex(header["exported"], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$")
+                self.assertEqual(header["program"], "velmora")
+                self.assertEqual([[c["host"], c["pc"], " ".join(c["unicode"]), c["char"], c["kind"]]
+                                  for c in exported["cells"]], rows)
+
+
+if __name__ == "__main__":
+    VELMORA, SAMPLE = sys.argv[1], os.path.abspath(sys.argv[2])
+    unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -7,6 +7,8 @@
 #include "core/message.h"
 #include "core/reading.h"
 #include "core/settings.h"
+#include "core/standardmapping.h"
+#include "core/tablecompare.h"
 #include "core/tabledump.h"
 #include "res/strings.h"
 
@@ -62,6 +64,26 @@ int Reading(const std::string& host, const std::string& file) {
     return WriteStdout(TextOf(*message)) ? kExitOk : kExitFailed;
 }
 
+// FILE against OTHER or the standard mapping; the statuses of diff(1).
+int Diff(const std::string& file, const std::optional<std::string>& other) {
+    constexpr int kNoDifference = 0, kDifferences = 1, kTrouble = 2;
+    HostCodeTable table;
+    Settings settings;
+    StderrSink sink;
+    if (!LoadTableForJob(file, table, settings, sink)) return kTrouble;
+    HostCodeTable otherTable;
+    if (other && otherTable.LoadTblFileReadOnly(*other, settings.GetHostCodeTblFileSize(), sink) != LoadResult::Loaded)
+        return kTrouble;
+    const HostCodeTable& reference = other ? otherTable : StandardMapping();
+    if (!reference.HasTable()) {
+        sink.ShowMessage(Message(IDS_STANDARD_MAPPING_FAILED));
+        return kTrouble;
+    }
+    const TableComparison comparison(table, reference, other ? otherTable.TblFilePath() : LoadString(IDS_STANDARD_MAPPING));
+    if (!WriteStdout(DiffLines(table, reference, comparison))) return kTrouble;
+    return comparison.Differences().empty() ? kNoDifference : kDifferences;
+}
+
 }  // namespace
 
 void StderrSink::ShowMessage(const Message& message) { std::fputs(TextOf(message).c_str(), stderr); }
@@ -86,6 +108,8 @@ int RunCommandLineJob(const CommandLine& cl) {
             return Find(cl.value, cl.file);
         case CommandLine::Mode::Reading:
             return Reading(cl.value, cl.file);
+        case CommandLine::Mode::Diff:
+            return Diff(cl.file, cl.other);
         case CommandLine::Mode::Invalid:
         case CommandLine::Mode::Window:
         case CommandLine::Mode::Pdf:

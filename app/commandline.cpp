@@ -33,9 +33,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
                 if (i + 1 == args.size()) return invalid(arg);
                 cl.value = args[++i];
             }
+        } else if (arg == "--diff") {
+            if (cl.mode != CommandLine::Mode::Window) return invalid(arg);
+            cl.mode = CommandLine::Mode::Diff;
         } else {
             return invalid(arg);
         }
+    }
+    // --diff FILE OTHER: the second file is the one compared with.
+    if (cl.mode == CommandLine::Mode::Diff && files.size() == 2) {
+        cl.other = files.back();
+        files.pop_back();
     }
     if (files.size() > 1) return invalid(files[1]);
     if (cl.mode != CommandLine::Mode::Window && files.empty()) return invalid("FILE");

@@ -12,7 +12,7 @@ bool IsStringDefined(int hostCode, const std::string& text) {
 
 bool CellContent::IsPrintedOnPaper() const { return IsStringDefined(hostCode, sjis); }
 
-CellContent DescribeCell(const HostCodeTable& table, int index) {
+CellContent DescribeCell(const HostCodeTable& table, int index, const TableComparison* comparison) {
     CellContent c;
     const int host = IndexToHostCode(index);
     if (host == 0 || !table.HasTable() || index >= table.DispTableSize() / 2) return c;
@@ -20,6 +20,7 @@ CellContent DescribeCell(const HostCodeTable& table, int index) {
     c.lead = table.LeadByte(index);
     c.trail = table.TrailByte(index);
     c.userDefined = IsUserDefinedHostCode(host);
+    if (comparison) c.diff = comparison->Kind(index);
     if (!IsPcCodeDefined(c.lead, c.trail)) {
         c.kind = CellKind::Undefined;
         return c;

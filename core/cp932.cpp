@@ -49,6 +49,19 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
     return Encoder().Convert(utf8, nullptr);
 }
 
+HostCodeConverter::HostCodeConverter() : m_converter(std::make_unique<IconvConverter>("CP932", "IBM939")) {}
+
+HostCodeConverter::~HostCodeConverter() = default;
+
+bool HostCodeConverter::ok() const { return m_converter->ok(); }
+
+std::optional<std::string> HostCodeConverter::ToCp932(int hostCode) {
+    const char in[4] = {0x0E, static_cast<char>(hostCode >> 8), static_cast<char>(hostCode & 0xFF), 0x0F};
+    auto out = m_converter->Convert({in, sizeof in}, nullptr);
+    if (!out || out->size() != 2) return std::nullopt;
+    return out;
+}
+
 std::size_t Cp932Length(std::string_view utf8) {
     if (const auto whole = Utf8ToCp932(utf8)) return whole->size();
     // Character by character; a byte that starts no character counts alone.

@@ -20,6 +20,12 @@ constexpr MenuEntry kMainMenu[] = {
     {ID_APP_EXIT, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"},
     {kPopup, "検索(&S)"},
     {ID_KANJI_SEARCH, "漢字検索(&F)\tCtrl+F"},
+    {kPopup, "表示(&V)"},
+    {ID_COMPARE_STANDARD, "標準ﾏｯﾋﾟﾝｸﾞと比較(&S)\tCtrl+D"},
+    {ID_COMPARE_OTHER, "他のﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙと比較(&O)...\tCtrl+Shift+D"},
+    {ID_COMPARE_END, "比較の終了(&E)"},
+    {kSeparator, ""},
+    {ID_DIFF_LIST, "相違一覧(&L)...\tF8"},
     {kPopup, "ﾍﾙﾌﾟ(&H)"},
     {ID_APP_ABOUT, "Velmora のﾊﾞｰｼﾞｮﾝ情報(&A)..."},
 };
@@ -36,10 +42,12 @@ constexpr Accelerator kAccelerators[] = {
     {"Ctrl+X", ID_EDIT_CUT},       {"Shift+Del", ID_EDIT_CUT},   {"Ctrl+V", ID_EDIT_PASTE},
     {"Shift+Ins", ID_EDIT_PASTE},  {"Ctrl+Z", ID_EDIT_UNDO},     {"Alt+Backspace", ID_EDIT_UNDO},
     {"F6", ID_NEXT_PANE},          {"Shift+F6", ID_PREV_PANE},
+    {"Ctrl+D", ID_COMPARE_STANDARD},  {"Ctrl+Shift+D", ID_COMPARE_OTHER},  {"F8", ID_DIFF_LIST},
 };
 
 constexpr int kTableCommands[] = {ID_KANJI_SEARCH, ID_ENLARGED_DISPLAY, ID_READING_DISPLAY,
-                                  ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW};
+                                  ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_COMPARE_STANDARD, ID_COMPARE_OTHER};
+constexpr int kComparisonCommands[] = {ID_COMPARE_END, ID_DIFF_LIST};
 
 }  // namespace
 
@@ -50,6 +58,11 @@ std::span<const Accelerator> MainAccelerators() { return kAccelerators; }
 bool NeedsTable(int command) {
     return std::find(std::begin(kTableCommands), std::end(kTableCommands), command) !=
            std::end(kTableCommands);
+}
+
+bool NeedsComparison(int command) {
+    return std::find(std::begin(kComparisonCommands), std::end(kComparisonCommands), command) !=
+           std::end(kComparisonCommands);
 }
 
 }  // namespace velmora

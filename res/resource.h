@@ -12,6 +12,10 @@ enum CommandId : int {
     ID_KANJI_SEARCH = 32772,
     ID_ENLARGED_DISPLAY = 32773,
     ID_READING_DISPLAY = 32774,
+    ID_COMPARE_STANDARD = 32800,
+    ID_COMPARE_OTHER = 32801,
+    ID_COMPARE_END = 32802,
+    ID_DIFF_LIST = 32803,
     ID_FILE_SAVE = 57603,
     ID_FILE_PRINT_SETUP = 57606,
     ID_FILE_PRINT = 57607,
@@ -48,6 +52,9 @@ std::span<const Accelerator> MainAccelerators();
 
 // Whether a command is available only while a display table is loaded.
 bool NeedsTable(int command);
+
+// Whether a command is available only while a comparison is active.
+bool NeedsComparison(int command);
 
 // The About box's texts.
 inline constexpr const char* kAboutCaption = "Velmoraのﾊﾞｰｼﾞｮﾝ情報";

@@ -33,6 +33,18 @@ constexpr Entry kStrings[] = {
     {IDS_TBL_READ_FAILED, "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\r\n%s\r\nが読み込めません。\r\n%s"},
     {IDS_PRINT_HEADER, "ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ名：%s　　　ﾌｫﾝﾄ名：%s　　（%d/%d頁）"},
     {IDS_PDF_WRITE_FAILED, "PDFﾌｧｲﾙ「%s」が書き込めません。\r\n%s"},
+    {IDS_COMPARE_DIALOG_TITLE, "比較するﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙを選んで下さい。"},
+    {IDS_STANDARD_MAPPING, "標準ﾏｯﾋﾟﾝｸﾞ（IBM939→CP932）"},
+    {IDS_DIFF_CHANGED, "変更"},
+    {IDS_DIFF_ADDED, "追加"},
+    {IDS_DIFF_REMOVED, "削除"},
+    {IDS_DIFF_COUNT, "%s %d件"},
+    {IDS_DIFF_USER_DEFINED_COUNT, "（うちﾕｰｻﾞｰ定義域 %d件）"},
+    {IDS_COMPARE_TARGET, "比較先：%s"},
+    {IDS_DIFF_LIST_TITLE, "相違一覧"},
+    {IDS_DIFF_LIST_COLUMNS, "ﾎｽﾄｺｰﾄﾞ|種別|PCｺｰﾄﾞ|文字|比較先PCｺｰﾄﾞ|比較先文字|領域"},
+    {IDS_DIFF_USER_DEFINED, "ﾕｰｻﾞｰ定義域"},
+    {IDS_STANDARD_MAPPING_FAILED, "標準ﾏｯﾋﾟﾝｸﾞ（IBM939→CP932）が作成できません。ｼｽﾃﾑの文字ｺｰﾄﾞ変換（iconv）を確認して下さい。"},
     {IDS_APP_TITLE, "Velmora"},
     {IDS_UNTITLED, "無題"},
     {IDS_TEXT_TOO_LONG, "%1 文字以内で入力してください。"},
@@ -42,12 +54,16 @@ constexpr Entry kStrings[] = {
      "        velmora --find TEXT FILE\n"
      "        velmora --reading HOST FILE\n"
      "        velmora --pdf OUT FILE\n"
+     "        velmora --diff FILE [OTHER]\n"
      "\n"
      "  FILE          起動時に読み込むﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ (*.TBL)\n"
      "  --dump FILE   表示ﾃｰﾌﾞﾙを1行1ｺｰﾄﾞで出力します (HOST<TAB>PC<TAB>文字、UTF-8)\n"
      "  --find TEXT FILE     TEXT (漢字１文字、またはS-JISｺｰﾄﾞ16進4桁) のﾎｽﾄｺｰﾄﾞを探します\n"
      "  --reading HOST FILE  ﾎｽﾄｺｰﾄﾞHOST (16進4桁) の文字の読みを表示します\n"
      "  --pdf OUT FILE       全ﾍﾟｰｼﾞをPDFﾌｧｲﾙOUT (A4) に出力します\n"
+     "  --diff FILE [OTHER]  OTHER (省略時は標準ﾏｯﾋﾟﾝｸﾞ) と異なるｺｰﾄﾞを1行1ｺｰﾄﾞで出力します\n"
+     "                       (HOST<TAB>種別<TAB>PC<TAB>文字<TAB>比較先PC<TAB>比較先文字、\n"
+     "                       終了ｺｰﾄﾞ 0 相違なし、1 相違あり、2 異常)\n"
      "  --help        この説明を表示します\n"
      "  --version     ﾊﾞｰｼﾞｮﾝを表示します\n"},
     {IDS_CLI_BAD_ARGUMENTS, "velmora: 引数が正しくありません: %s\n'velmora --help' で使い方を表示します。\n"},

@@ -25,6 +25,19 @@ enum StringId : int {
     IDS_TBL_READ_FAILED = 3103,
     IDS_PRINT_HEADER = 3200,
     IDS_PDF_WRITE_FAILED = 3201,
+    // Comparing a table with a reference.
+    IDS_COMPARE_DIALOG_TITLE = 3300,
+    IDS_STANDARD_MAPPING = 3301,
+    IDS_DIFF_CHANGED = 3302,
+    IDS_DIFF_ADDED = 3303,
+    IDS_DIFF_REMOVED = 3304,
+    IDS_DIFF_COUNT = 3305,
+    IDS_DIFF_USER_DEFINED_COUNT = 3306,
+    IDS_COMPARE_TARGET = 3307,        // the strip, and the printed header's second line
+    IDS_DIFF_LIST_TITLE = 3308,
+    IDS_DIFF_LIST_COLUMNS = 3309,
+    IDS_DIFF_USER_DEFINED = 3310,
+    IDS_STANDARD_MAPPING_FAILED = 3311,
     IDS_UNTITLED = 61443,
     IDS_TEXT_TOO_LONG = 61716,
     // Command line.

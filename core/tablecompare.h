@@ -69,7 +69,7 @@ private:
 // "変更 3件": a kind and how many cells of it `comparison` found.
 std::string DiffCountText(const TableComparison& comparison, DiffKind kind);
 
-// "（うちﾕｰｻﾞｰ定義域 2件）": how many of them lie in the user-defined area.
+// "（ﾕｰｻﾞｰ定義域 2件）": how many of them lie in the user-defined area.
 std::string UserDefinedCountText(const TableComparison& comparison);
 
 // A cell that differs, as the list of differences and the command line show it.

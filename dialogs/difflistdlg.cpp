@@ -77,6 +77,8 @@ void CDiffListDlg::SetDifferences(const HostCodeTable& table, const HostCodeTabl
         }
     }
     m_table->resizeColumnsToContents();
+    // Room for the sort indicator beside each title.
+    for (int c = 0; c + 1 < kColumnCount; ++c) m_table->setColumnWidth(c, m_table->columnWidth(c) + 16);
     m_table->resizeRowsToContents();
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(kHost, Qt::AscendingOrder);

@@ -57,7 +57,7 @@ void PaintComparisonLine(QPainter& painter, const QRect& area, const TableCompar
     int countsWidth = 0;
     for (const DiffKind kind : kKinds) {
         counts << QString::fromStdString(DiffCountText(comparison, kind));
-        countsWidth += swatch + space / 3 + metrics.horizontalAdvance(counts.back()) + space;
+        countsWidth += swatch + space / 3 + metrics.horizontalAdvance(counts.back()) + space / 2;
     }
     const QString userDefined = QString::fromStdString(UserDefinedCountText(comparison));
     countsWidth += metrics.horizontalAdvance(userDefined);
@@ -76,7 +76,7 @@ void PaintComparisonLine(QPainter& painter, const QRect& area, const TableCompar
         painter.restore();
         x += swatch + space / 3;
         painter.drawText(QRect(x, area.top(), area.right() + 1 - x, area.height()), flags, counts[k]);
-        x += metrics.horizontalAdvance(counts[k]) + space;
+        x += metrics.horizontalAdvance(counts[k]) + space / 2;
     }
     painter.drawText(QRect(x, area.top(), area.right() + 1 - x, area.height()), flags, userDefined);
 }

@@ -39,7 +39,7 @@ constexpr Entry kStrings[] = {
     {IDS_DIFF_ADDED, "追加"},
     {IDS_DIFF_REMOVED, "削除"},
     {IDS_DIFF_COUNT, "%s %d件"},
-    {IDS_DIFF_USER_DEFINED_COUNT, "（うちﾕｰｻﾞｰ定義域 %d件）"},
+    {IDS_DIFF_USER_DEFINED_COUNT, "（ﾕｰｻﾞｰ定義域 %d件）"},
     {IDS_COMPARE_TARGET, "比較先：%s"},
     {IDS_DIFF_LIST_TITLE, "相違一覧"},
     {IDS_DIFF_LIST_COLUMNS, "ﾎｽﾄｺｰﾄﾞ|種別|PCｺｰﾄﾞ|文字|比較先PCｺｰﾄﾞ|比較先文字|領域"},

@@ -241,11 +241,11 @@ TEST_F(CompareShell, CommandsStripAndReference) {
     ExpectStates(true, true);
     EXPECT_EQ(app->View().size(), form + QSize(0, CCompareStrip::kHeight));
     EXPECT_EQ(strip().ReferenceText(), "比較先：標準ﾏｯﾋﾟﾝｸﾞ（IBM939→CP932）");
-    EXPECT_EQ(strip().CountsText(), "変更 2件　追加 1件　削除 1件（うちﾕｰｻﾞｰ定義域 1件）");
+    EXPECT_EQ(strip().CountsText(), "変更 2件　追加 1件　削除 1件（ﾕｰｻﾞｰ定義域 1件）");
 
     // A table loaded while comparing is compared with the same reference.
     app->Doc().LoadFile(VELMORA_SAMPLE);
-    EXPECT_EQ(strip().CountsText(), "変更 0件　追加 0件　削除 0件（うちﾕｰｻﾞｰ定義域 0件）");
+    EXPECT_EQ(strip().CountsText(), "変更 0件　追加 0件　削除 0件（ﾕｰｻﾞｰ定義域 0件）");
 
     // Another table file as the reference, chosen in the file dialog: read, not shown.
     const std::string temp = test::ReadFile(dir / "temp.tbl");
@@ -254,7 +254,7 @@ TEST_F(CompareShell, CommandsStripAndReference) {
     EXPECT_EQ(platform.requests.back().title, "比較するﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙを選んで下さい。");
     EXPECT_EQ(platform.requests.back().initialName, "IBM939.TBL");
     EXPECT_EQ(strip().ReferenceText(), QString::fromStdString("比較先：" + (dir / "SITE.TBL")));
-    EXPECT_EQ(strip().CountsText(), "変更 2件　追加 1件　削除 1件（うちﾕｰｻﾞｰ定義域 1件）");
+    EXPECT_EQ(strip().CountsText(), "変更 2件　追加 1件　削除 1件（ﾕｰｻﾞｰ定義域 1件）");
     EXPECT_EQ(app->Doc().Table().TblFilePath(), VELMORA_SAMPLE);
     EXPECT_EQ(test::ReadFile(dir / "temp.tbl"), temp);
     EXPECT_TRUE(platform.messages.empty());

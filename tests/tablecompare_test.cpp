@@ -98,7 +98,7 @@ TEST_F(Compare, KindsCountsAndTheCellsAnswer) {
     EXPECT_EQ(comparison.Count(DiffKind::Removed), 1);
     EXPECT_EQ(comparison.UserDefinedCount(), 2);
     EXPECT_EQ(DiffCountText(comparison, DiffKind::Added), "追加 2件");
-    EXPECT_EQ(UserDefinedCountText(comparison), "（うちﾕｰｻﾞｰ定義域 2件）");
+    EXPECT_EQ(UserDefinedCountText(comparison), "（ﾕｰｻﾞｰ定義域 2件）");
 
     // The cell's one answer carries the kind only when asked with the comparison.
     EXPECT_EQ(DescribeCell(table, HostCodeToIndex(0x4143), &comparison).diff, DiffKind::Removed);

@@ -133,6 +133,11 @@ void CVelmoraView::ShowDifferences() {
         const QFont charFont = PointFont(QString::fromStdString(m_doc.GetSettings().GetShowFontName()), 120);
         m_diffList = new CDiffListDlg(charFont, window());
         connect(m_diffList, &CDiffListDlg::CellChosen, this, &CVelmoraView::SelectCell);
+        // Beside the main window where the screen has room, so the grid stays in sight.
+        const QRect frame = window()->frameGeometry();
+        if (const QScreen* screen = this->screen();
+            screen && frame.right() + 8 + m_diffList->width() <= screen->availableGeometry().right())
+            m_diffList->move(frame.right() + 8, frame.top());
     }
     FillDiffList();
     m_diffList->show();

@@ -13,7 +13,8 @@ std::string BuildStandardTblFile() {
     file[0] = '\x81';  // the host space 0x4040 is the PC space 0x8140
     file[1] = '\x40';
     for (int first = 0x41;; ++first) {
-        const std::size_t block = kTblHeadSize - kTblBlockSize + kTblBlockSize * static_cast<std::size_t>(first - 0x41);
+        // The blocks follow the space's two bytes.
+        const std::size_t block = 2 + kTblBlockSize * static_cast<std::size_t>(first - 0x41);
         if (block + kTblBlockSize > file.size()) break;
         for (int second = 0x41; second <= 0xFE; ++second) {
             if (const auto pc = converter.ToCp932(first << 8 | second))

@@ -57,9 +57,9 @@ bool HostCodeConverter::ok() const { return m_converter->ok(); }
 
 std::optional<std::string> HostCodeConverter::ToCp932(int hostCode) {
     const char in[4] = {0x0E, static_cast<char>(hostCode >> 8), static_cast<char>(hostCode & 0xFF), 0x0F};
-    auto out = m_converter->Convert({in, sizeof in}, nullptr);
-    if (!out || out->size() != 2) return std::nullopt;
-    return out;
+    m_buffer.clear();
+    if (!m_converter->ConvertAppending(m_buffer, {in, sizeof in}, nullptr) || m_buffer.size() != 2) return std::nullopt;
+    return m_buffer;
 }
 
 std::size_t Cp932Length(std::string_view utf8) {

@@ -40,6 +40,7 @@ public:
 
 private:
     std::unique_ptr<IconvConverter> m_converter;
+    std::string m_buffer;  // reused by every conversion
 };
 
 // The number of bytes `utf8` takes in CP932, a character it lacks counted as

@@ -10,12 +10,19 @@ IconvConverter::~IconvConverter() {
 }
 
 std::optional<std::string> IconvConverter::Convert(std::string_view in, const char* replacement, BadLength badLength) {
-    if (!ok()) return std::nullopt;
+    std::string out;
+    if (!ConvertAppending(out, in, replacement, badLength)) return std::nullopt;
+    return out;
+}
+
+bool IconvConverter::ConvertAppending(std::string& out, std::string_view in, const char* replacement,
+                                      BadLength badLength) {
+    if (!ok()) return false;
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    std::string out(in.size() * 2 + 8, '\0');
+    std::size_t done = out.size();
+    out.resize(done + in.size() * 2 + 8);
     char* src = const_cast<char*>(in.data());
     std::size_t srcLeft = in.size();
-    std::size_t done = 0;
     while (srcLeft > 0) {
         char* dst = out.data() + done;
         std::size_t dstLeft = out.size() - done;
@@ -27,7 +34,7 @@ std::optional<std::string> IconvConverter::Convert(std::string_view in, const ch
             continue;
         }
         // EILSEQ, or EINVAL for a sequence cut short at the end.
-        if (!replacement) return std::nullopt;
+        if (!replacement) return false;
         out.resize(done);
         out += replacement;
         done = out.size();
@@ -38,7 +45,7 @@ std::optional<std::string> IconvConverter::Convert(std::string_view in, const ch
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     }
     out.resize(done);
-    return out;
+    return true;
 }
 
 }  // namespace velmora

@@ -27,6 +27,11 @@ public:
     // (one byte without it); with no replacement it ends the conversion with nullopt.
     std::optional<std::string> Convert(std::string_view in, const char* replacement, BadLength badLength = nullptr);
 
+    // Convert, appending to `out`, so a caller converting many short pieces
+    // can reuse one buffer; false where Convert gives nullopt (`out` then
+    // holds its old contents and part of the conversion).
+    bool ConvertAppending(std::string& out, std::string_view in, const char* replacement, BadLength badLength = nullptr);
+
 private:
     iconv_t cd_;
 };

@@ -10,6 +10,8 @@
 #include "core/reading.h"
 #include "core/safefile.h"
 #include "core/settings.h"
+#include "core/standardmapping.h"
+#include "core/tablecompare.h"
 #include "core/tabledump.h"
 #include "core/tableexport.h"
 #include "core/textescape.h"
@@ -142,6 +144,27 @@ int Convert(const CommandLine& cl) {
     return kExitFailed;
 }
 
+// FILE against OTHER or the standard mapping; the statuses of diff(1).
+int Diff(const std::string& file, const std::optional<std::string>& other) {
+    constexpr int kNoDifference = 0, kDifferences = 1, kTrouble = 2;
+    HostCodeTable table;
+    Settings settings;
+    StderrSink sink;
+    if (!LoadTableForJob(file, table, settings, sink)) return kTrouble;
+    HostCodeTable otherTable;
+    if (other && otherTable.LoadTblFileReadOnly(*other, settings.GetHostCodeTblFileSize(), sink) != LoadResult::Loaded)
+        return kTrouble;
+    const HostCodeTable& reference = other ? otherTable : StandardMapping();
+    if (!reference.HasTable()) {
+        sink.ShowMessage(Message(IDS_STANDARD_MAPPING_FAILED));
+        return kTrouble;
+    }
+    const TableComparison comparison(table, reference,
+                                     other ? otherTable.TblFilePath() : LoadString(IDS_STANDARD_MAPPING));
+    if (!WriteStdout(DiffLines(table, reference, comparison))) return kTrouble;
+    return comparison.Differences().empty() ? kNoDifference : kDifferences;
+}
+
 }  // namespace
 
 void StderrSink::ShowMessage(const Message& message) { std::fputs(TextOf(message).c_str(), stderr); }
@@ -179,6 +202,7 @@ int RunCommandLineJob(const CommandLine& cl) {
         case CommandLine::Mode::Reading: return Reading(cl.value, cl.file);
         case CommandLine::Mode::Export: return Export(cl);
         case CommandLine::Mode::Convert: return Convert(cl);
+        case CommandLine::Mode::Diff: return Diff(cl.file, cl.other);
         case CommandLine::Mode::Invalid:
         case CommandLine::Mode::Window:
         case CommandLine::Mode::Pdf: break;

@@ -50,15 +50,24 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (i + 1 == args.size()) return invalid(arg);
             if (args[i + 1] != "utf-8" && args[i + 1] != "cp932") return invalid(args[i + 1]);
             cl.encoding = args[++i];
+        } else if (arg == "--diff") {
+            if (cl.mode != CommandLine::Mode::Window) return invalid(arg);
+            cl.mode = CommandLine::Mode::Diff;
         } else {
             return invalid(arg);
         }
     }
     if (cl.readings && cl.mode != CommandLine::Mode::Export) return invalid("--readings");
     if (!cl.encoding.empty() && cl.mode != CommandLine::Mode::Convert) return invalid("--to");
-    // --convert FILE [HOSTDATA]
-    if (cl.mode == CommandLine::Mode::Convert && files.size() == 2) cl.input = files.back();
-    if (files.size() > (cl.mode == CommandLine::Mode::Convert ? 2u : 1u)) return invalid(files.back());
+    // --convert FILE [HOSTDATA]; --diff FILE OTHER, where OTHER is the table compared with.
+    if (files.size() == 2 && cl.mode == CommandLine::Mode::Convert) {
+        cl.input = files.back();
+        files.pop_back();
+    } else if (files.size() == 2 && cl.mode == CommandLine::Mode::Diff) {
+        cl.other = files.back();
+        files.pop_back();
+    }
+    if (files.size() > 1) return invalid(files[1]);
     if (cl.mode != CommandLine::Mode::Window && files.empty()) return invalid("FILE");
     if (!files.empty()) cl.file = files.front();
     return cl;

@@ -2,13 +2,14 @@
 
 // The program's command line, parsed without any window system.
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace velmora {
 
 struct CommandLine {
-    enum class Mode { Window, Help, Version, Dump, Find, Reading, Pdf, Export, Convert, Invalid };
+    enum class Mode { Window, Help, Version, Dump, Find, Reading, Pdf, Export, Convert, Diff, Invalid };
     Mode mode = Mode::Window;
     std::string file;       // the table file: loaded at start-up, or the one a job reads
     std::string value;      // the text of --find, the host code of --reading, the output of --pdf and --export
@@ -16,7 +17,8 @@ struct CommandLine {
     bool readings = false;  // --export: with the readings column
     std::string input;      // --convert: the host data; empty or "-" for standard input
     std::string encoding;   // --convert: the output, "utf-8" (the default) or "cp932"
-    std::string error;      // what was wrong, for Invalid
+    std::optional<std::string> other;  // --diff: the table FILE is compared with; none: the standard mapping
+    std::string error;                 // what was wrong, for Invalid
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);

@@ -21,6 +21,7 @@ CMainFrame::CMainFrame(QWidget* view, QWidget* parent) : QMainWindow(parent) {
     BuildMenus();
     BuildAccelerators();
     EnableTableCommands(false);
+    EnableComparisonCommands(false);
     // The window takes the view's fixed size plus the menu bar, and keeps it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -63,6 +64,11 @@ void CMainFrame::BuildAccelerators() {
 void CMainFrame::EnableTableCommands(bool present) {
     for (QAction* action : std::as_const(actions_))
         if (NeedsTable(action->data().toInt())) action->setEnabled(present);
+}
+
+void CMainFrame::EnableComparisonCommands(bool active) {
+    for (QAction* action : std::as_const(actions_))
+        if (NeedsComparison(action->data().toInt())) action->setEnabled(active);
 }
 
 void CMainFrame::BringToFront() {

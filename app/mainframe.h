@@ -23,6 +23,8 @@ public:
 
     // Enables the commands that need a display table exactly while one is present.
     void EnableTableCommands(bool present);
+    // Enables the commands that need a comparison exactly while one is active.
+    void EnableComparisonCommands(bool active);
 
     // Comes to the front for a second start: restored when minimised, raised
     // and activated, then its open modal dialog, if any, in front of it.

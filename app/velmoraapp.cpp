@@ -50,9 +50,14 @@ void CVelmoraApp::ConnectCommands() {
     on(ID_FILE_PRINT, [this] { m_view->OnFilePrint(); });
     on(ID_FILE_PRINT_PREVIEW, [this] { m_view->OnFilePrintPreview(); });
     on(ID_FILE_PRINT_SETUP, [this] { m_view->OnFilePrintSetup(); });
+    on(ID_COMPARE_STANDARD, [this] { m_doc->OnCompareStandard(); });
+    on(ID_COMPARE_OTHER, [this] { m_doc->OnCompareOther(); });
+    on(ID_COMPARE_END, [this] { m_doc->OnCompareEnd(); });
+    on(ID_DIFF_LIST, [this] { m_view->ShowDifferences(); });
 
     // The commands that need a table follow its presence.
     QObject::connect(m_doc.get(), &CVelmoraDoc::TableStateChanged, &frame, &CMainFrame::EnableTableCommands);
+    QObject::connect(m_doc.get(), &CVelmoraDoc::ComparisonChanged, &frame, &CMainFrame::EnableComparisonCommands);
     QObject::connect(m_view, &CVelmoraView::LoadTableRequested, &frame, [this] { OnFirstLoad(); });
     m_view->Grid().SetContextActions({frame.Action(ID_ENLARGED_DISPLAY), frame.Action(ID_READING_DISPLAY)});
 }

@@ -13,7 +13,7 @@ bool IsStringDefined(int hostCode, const std::string& text) {
 
 bool CellContent::IsPrintedOnPaper() const { return IsStringDefined(hostCode, sjis); }
 
-CellContent DescribeCell(const HostCodeTable& table, int index) {
+CellContent DescribeCell(const HostCodeTable& table, int index, const TableComparison* comparison) {
     CellContent c;
     const int host = IndexToHostCode(index);
     if (host == 0 || !table.HasCell(index)) return c;
@@ -21,6 +21,7 @@ CellContent DescribeCell(const HostCodeTable& table, int index) {
     c.lead = table.LeadByte(index);
     c.trail = table.TrailByte(index);
     c.userDefined = IsUserDefinedHostCode(host);
+    if (comparison) c.diff = comparison->Kind(index);
     if (!table.IsCellDefined(index)) {
         c.kind = CellKind::Undefined;
         return c;

@@ -5,6 +5,7 @@
 // Painters draw what it says; they decide nothing about the cell themselves.
 
 #include "core/hostcodetable.h"
+#include "core/tablecompare.h"
 
 #include <cstdint>
 #include <string>
@@ -28,7 +29,8 @@ struct CellContent {
     std::string text;       // `sjis` decoded to UTF-8; empty when it does not decode
     std::string spaceMark;  // the space cell's two lines, "(4040)" and "空白"; empty elsewhere
     std::string spaceName;
-    bool userDefined = false;  // in the host's user-defined area: the label is red
+    bool userDefined = false;        // in the host's user-defined area: the label is red
+    DiffKind diff = DiffKind::Same;  // against the reference while a comparison is active: marked unless Same
 
     bool IsDefined() const { return kind == CellKind::Space || kind == CellKind::Character; }
     // The code the cell is shown and reported under (0x4040 for the space cell).
@@ -41,7 +43,7 @@ struct CellContent {
 // code: false outside 0x4140..0x72E9 or unless exactly two bytes.
 bool IsStringDefined(int hostCode, const std::string& text);
 
-// The content of cell `index` of `table`.
-CellContent DescribeCell(const HostCodeTable& table, int index);
+// The content of cell `index` of `table`, with its kind in `comparison` when one is given.
+CellContent DescribeCell(const HostCodeTable& table, int index, const TableComparison* comparison = nullptr);
 
 }  // namespace velmora

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -87,15 +88,11 @@ Message FileError(int id, const std::string& path, int error) { return Message{i
 
 // Head, filler, then the 380-byte blocks each followed by a filler block while
 // the budget allows, so temp.tbl holds one 512-byte record per first byte and
-// never grows past kTempTblMaxSize. Written from the start over what the file
-// held, then cut to the length written.
-bool WriteTempTbl(int fd, const std::uint8_t* data, std::size_t kept, int fileSize) {
-    long long written = 0;
-    auto put = [fd, &written](const std::uint8_t* bytes, std::size_t n) {
-        written += static_cast<long long>(n);
-        return WriteFull(fd, bytes, n);
-    };
-    if (!put(data, kTblHeadSize) || !put(FillerBlock(), kFillerBlockSize)) return false;
+// never grows past kTempTblMaxSize. `write(bytes, count)` puts the pieces in
+// the file (or in memory for a load that writes no file).
+template <class Write>
+bool WriteTempTbl(Write&& write, const std::uint8_t* data, std::size_t kept, int fileSize) {
+    if (!write(data, kTblHeadSize) || !write(FillerBlock(), kFillerBlockSize)) return false;
     long long position = kTblHeadSize;
     long long remaining = static_cast<long long>(fileSize) - kTblHeadSize;
     long long budget = kWriteBudget;
@@ -103,16 +100,52 @@ bool WriteTempTbl(int fd, const std::uint8_t* data, std::size_t kept, int fileSi
         const long long n =
             std::min<long long>({kTblBlockSize, budget, remaining, static_cast<long long>(kept) - position});
         if (n <= 0) break;
-        if (!put(data + position, static_cast<std::size_t>(n))) return false;
+        if (!write(data + position, static_cast<std::size_t>(n))) return false;
         position += kTblBlockSize;
         remaining -= kTblBlockSize;
         budget -= kTblBlockSize;
         if (budget > kTblBlockSize) {
-            if (!put(FillerBlock(), kFillerBlockSize)) return false;
+            if (!write(FillerBlock(), kFillerBlockSize)) return false;
             budget -= kFillerBlockSize;
         }
     }
-    return ::ftruncate(fd, written) == 0;
+    return true;
+}
+
+// The first bytes of the table file open on `fd` (all temp.tbl can take) once
+// the file proved to hold exactly `fileSize` bytes; every failure is shown
+// through `sink` and leaves `result` saying which it was.
+struct KeptBytes {
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t size = 0;
+    LoadResult result = LoadResult::Loaded;
+};
+
+KeptBytes ReadKeptBytes(int fd, int fileSize, const std::string& path, MessageSink& sink) {
+    KeptBytes kept;
+    // Only the first kTblBytesUsed bytes can reach temp.tbl: those are kept,
+    // the rest of the file is only counted, so the memory needed stays small
+    // whatever size the settings ask for.
+    const std::size_t keep = std::min<std::size_t>(static_cast<std::size_t>(std::max(fileSize, 0)), kTblBytesUsed);
+    kept.data.reset(new (std::nothrow) std::uint8_t[keep]);
+    kept.size = keep;
+    auto fail = [&kept, &sink](const Message& message, LoadResult result) {
+        sink.ShowMessage(message);
+        kept.result = result;
+        return std::move(kept);
+    };
+    if (!kept.data) return fail({IDS_NO_INPUT_BUFFER}, LoadResult::Failed);
+    long long got = ReadFull(fd, kept.data.get(), keep);
+    if (got == static_cast<long long>(keep)) {
+        // One byte more than the file should hold, so a longer file shows as such.
+        const long long rest = CountBytes(fd, static_cast<unsigned long long>(std::max(fileSize, 0)) - keep + 1);
+        got = rest < 0 ? -1 : got + rest;
+    }
+    if (got < 0) return fail(FileError(IDS_TBL_READ_FAILED, path, errno), LoadResult::IoError);
+    if (got != fileSize)
+        return fail({IDS_TBL_WRONG_SIZE, {path, static_cast<long long>(fileSize)}}, LoadResult::Failed);
+    if (fileSize < kTblHeadSize) return fail({IDS_TBL_SIZE_SETTING_BAD}, LoadResult::Failed);
+    return kept;
 }
 
 }  // namespace
@@ -134,53 +167,70 @@ int OpenTblFile(const std::string& path) {
 
 LoadResult HostCodeTable::LoadTblFile(const std::string& givenPath, int fileSize, const std::string& tempPath,
                                       MessageSink& sink) {
+    const UniqueFd fd = OpenAndRecordPath(givenPath, sink);
+    if (!fd.valid()) return LoadResult::OpenFailed;
+    return ReadTblFile(fd.get(), fileSize, tempPath, sink);
+}
+
+LoadResult HostCodeTable::LoadTblFileReadOnly(const std::string& givenPath, int fileSize, MessageSink& sink) {
+    const UniqueFd fd = OpenAndRecordPath(givenPath, sink);
+    if (!fd.valid()) return LoadResult::OpenFailed;
+    m_pDispTable.reset();
+    const KeptBytes kept = ReadKeptBytes(fd.get(), fileSize, m_strTblFilePath, sink);
+    if (kept.result != LoadResult::Loaded) return kept.result;
+    if (!BuildDisplayTable(kept.data.get(), kept.size, fileSize)) {
+        sink.ShowMessage({IDS_NO_INPUT_BUFFER});
+        return LoadResult::Failed;
+    }
+    return LoadResult::Loaded;
+}
+
+UniqueFd HostCodeTable::OpenAndRecordPath(const std::string& givenPath, MessageSink& sink) {
     // Messages, the caption and the printed header name the file by its full
     // path: the current directory put in front, nothing taken out, since after
     // a symbolic link ".." is not the folder its spelling suggests.
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(givenPath, ec);
     const std::string path = ec ? givenPath : absolute.string();
-    const UniqueFd fd(OpenTblFile(path));
+    UniqueFd fd(OpenTblFile(path));
     if (!fd.valid()) {
         sink.ShowMessage({IDS_TBL_OPEN_FAILED, {path}});
-        return LoadResult::OpenFailed;
+        return fd;
     }
     m_strTblFilePath = path;
-    return ReadTblFile(fd.get(), fileSize, tempPath, sink);
+    return fd;
+}
+
+bool HostCodeTable::BuildDisplayTable(const std::uint8_t* kept, std::size_t keptSize, int fileSize) {
+    m_pDispTable.reset();
+    // What temp.tbl would hold, then its records read back as a load reads
+    // them: bytes past its end stay zero, as a short read leaves them.
+    std::vector<std::uint8_t> image;
+    image.reserve(kTempTblMaxSize);
+    WriteTempTbl(
+        [&image](const std::uint8_t* bytes, std::size_t count) {
+            image.insert(image.end(), bytes, bytes + count);
+            return true;
+        },
+        kept, keptSize, fileSize);
+    std::unique_ptr<std::uint8_t[]> table(new (std::nothrow) std::uint8_t[kDispTableSize]());
+    if (!table) return false;
+    for (int done = 0, record = 0; done < kDispTableSize; done += kReadBackRecord, ++record) {
+        const std::size_t from = static_cast<std::size_t>(record) * (kReadBackRecord + kReadBackSkip);
+        const std::size_t n = static_cast<std::size_t>(std::min(kDispTableSize - done, kReadBackRecord));
+        if (from < image.size()) std::copy_n(image.data() + from, std::min(n, image.size() - from), table.get() + done);
+    }
+    m_nDispTableSize = kDispTableSize;
+    m_pDispTable = std::move(table);
+    return true;
 }
 
 std::string HostCodeTable::CellString(int index) const { return PcCodeString(LeadByte(index), TrailByte(index)); }
 
 LoadResult HostCodeTable::ReadTblFile(int fd, int fileSize, const std::string& tempPath, MessageSink& sink) {
     m_pDispTable.reset();
-
-    // Only the first kTblBytesUsed bytes can reach temp.tbl: those are kept,
-    // the rest of the file is only counted, so the memory needed stays small
-    // whatever size the settings ask for.
-    const std::size_t keep = std::min<std::size_t>(static_cast<std::size_t>(std::max(fileSize, 0)), kTblBytesUsed);
-    std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[keep]);
-    if (!buffer) {
-        sink.ShowMessage({IDS_NO_INPUT_BUFFER});
-        return LoadResult::Failed;
-    }
-    long long got = ReadFull(fd, buffer.get(), keep);
-    if (got == static_cast<long long>(keep)) {
-        // One byte more than the file should hold, so a longer file shows as such.
-        const long long rest = CountBytes(fd, static_cast<unsigned long long>(std::max(fileSize, 0)) - keep + 1);
-        got = rest < 0 ? -1 : got + rest;
-    }
-    if (got < 0) {
-        sink.ShowMessage(FileError(IDS_TBL_READ_FAILED, m_strTblFilePath, errno));
-        return LoadResult::IoError;
-    }
-    if (got != fileSize) {
-        sink.ShowMessage({IDS_TBL_WRONG_SIZE, {m_strTblFilePath, static_cast<long long>(fileSize)}});
-        return LoadResult::Failed;
-    }
-    if (fileSize < kTblHeadSize) {
-        sink.ShowMessage({IDS_TBL_SIZE_SETTING_BAD});
-        return LoadResult::Failed;
-    }
+    KeptBytes kept = ReadKeptBytes(fd, fileSize, m_strTblFilePath, sink);
+    if (kept.result != LoadResult::Loaded) return kept.result;
 
     Message cannotCreate(IDS_TEMP_CREATE_FAILED, {tempPath});
     UniqueFd temp = CreateTempTbl(tempPath, cannotCreate.detail);
@@ -188,11 +238,17 @@ LoadResult HostCodeTable::ReadTblFile(int fd, int fileSize, const std::string& t
         sink.ShowMessage(cannotCreate);
         return LoadResult::Failed;
     }
-    if (!WriteTempTbl(temp.get(), buffer.get(), keep, fileSize)) {
+    // Written from the start over what the file held, then cut to the length written.
+    long long written = 0;
+    const auto writeTemp = [fd = temp.get(), &written](const std::uint8_t* bytes, std::size_t count) {
+        written += static_cast<long long>(count);
+        return WriteFull(fd, bytes, count);
+    };
+    if (!WriteTempTbl(writeTemp, kept.data.get(), kept.size, fileSize) || ::ftruncate(temp.get(), written) != 0) {
         sink.ShowMessage(FileError(IDS_TEMP_WRITE_FAILED, tempPath, errno));
         return LoadResult::IoError;
     }
-    buffer.reset();
+    kept.data.reset();
 
     std::unique_ptr<std::uint8_t[]> table(new (std::nothrow) std::uint8_t[kDispTableSize]());
     if (!table) {

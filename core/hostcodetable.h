@@ -5,6 +5,7 @@
 
 #include "core/hostcode.h"
 #include "core/message.h"
+#include "core/posixfile.h"
 
 #include <cstdint>
 #include <memory>
@@ -47,6 +48,18 @@ public:
     // a failed read-back leaves what was read so far. `fd` stays open.
     LoadResult ReadTblFile(int fd, int fileSize, const std::string& tempPath, MessageSink& sink);
 
+    // The load of a table to compare with: the same opening, path, reading,
+    // checks and messages as LoadTblFile, but the display table is built in
+    // memory, exactly the cells the temp.tbl round trip gives, and no file is
+    // written.
+    LoadResult LoadTblFileReadOnly(const std::string& path, int fileSize, MessageSink& sink);
+
+    // Builds the display table in memory from the first `keptSize` bytes of a
+    // table file of `fileSize` bytes (at least kTblHeadSize; `keptSize` is
+    // that size up to kTblBytesUsed), as a load builds it through temp.tbl.
+    // False, with the table absent, when there is no memory for it.
+    bool BuildDisplayTable(const std::uint8_t* kept, std::size_t keptSize, int fileSize);
+
     bool HasTable() const { return m_pDispTable != nullptr; }
     const std::uint8_t* DispTable() const { return m_pDispTable.get(); }
     int DispTableSize() const { return m_nDispTableSize; }
@@ -67,6 +80,10 @@ public:
     void SetTblFilePath(std::string path) { m_strTblFilePath = std::move(path); }
 
 private:
+    // Opens the file at `path` made absolute; records that path when it opened,
+    // shows message 3000 (and changes nothing) when it did not.
+    UniqueFd OpenAndRecordPath(const std::string& path, MessageSink& sink);
+
     std::unique_ptr<std::uint8_t[]> m_pDispTable;  // absent until a load succeeds
     int m_nDispTableSize = 0;                      // 0 until the first table is built, then kDispTableSize for good
     std::string m_strTblFilePath;

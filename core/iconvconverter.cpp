@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
 namespace velmora {
 
@@ -13,45 +12,50 @@ IconvConverter::~IconvConverter() {
 
 std::optional<std::string> IconvConverter::Convert(std::string_view in, const char* replacement, BadLength badLength,
                                                    std::size_t maxBad) {
-    if (!ok()) return std::nullopt;
+    std::string out;
+    if (!ConvertAppending(out, in, replacement, badLength, maxBad)) return std::nullopt;
+    return out;
+}
+
+bool IconvConverter::ConvertAppending(std::string& out, std::string_view in, const char* replacement,
+                                      BadLength badLength, std::size_t maxBad) {
+    if (!ok()) return false;
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    // Not zero-filled: a conversion that ends early never touches most of it. It only
-    // ever doubles; growing it per bad sequence made text full of them quadratic.
-    std::size_t capacity = in.size() * 2 + 8;
-    auto out = std::make_unique_for_overwrite<char[]>(capacity);
-    std::size_t done = 0;
+    // The room only ever doubles: growing it per bad sequence made text full of them quadratic.
+    std::size_t done = out.size();
+    out.resize(done + in.size() * 2 + 8);
     auto reserve = [&](std::size_t needed) {
-        if (capacity - done >= needed) return;
-        capacity = std::max(capacity * 2, done + needed);
-        auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
-        std::memcpy(bigger.get(), out.get(), done);
-        out = std::move(bigger);
+        if (out.size() - done < needed) out.resize(std::max(out.size() * 2, done + needed));
     };
     char* src = const_cast<char*>(in.data());
     std::size_t srcLeft = in.size();
     std::size_t bad = 0;
     while (srcLeft > 0) {
-        char* dst = out.get() + done;
-        std::size_t dstLeft = capacity - done;
+        char* dst = out.data() + done;
+        std::size_t dstLeft = out.size() - done;
         const std::size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
-        done = capacity - dstLeft;
+        done = out.size() - dstLeft;
         if (r != static_cast<std::size_t>(-1)) break;
         if (errno == E2BIG) {
-            reserve(capacity);
+            reserve(out.size());
             continue;
         }
         // EILSEQ, or EINVAL for a sequence cut short at the end.
-        if (!replacement || ++bad > maxBad) return std::nullopt;
+        if (!replacement || ++bad > maxBad) {
+            out.resize(done);
+            return false;
+        }
         const std::size_t extra = std::strlen(replacement);
         reserve(extra);
-        std::memcpy(out.get() + done, replacement, extra);
+        std::memcpy(out.data() + done, replacement, extra);
         done += extra;
         const std::size_t skip = std::clamp<std::size_t>(badLength ? badLength({src, srcLeft}) : 1, 1, srcLeft);
         src += skip;
         srcLeft -= skip;
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     }
-    return std::string(out.get(), done);
+    out.resize(done);
+    return true;
 }
 
 }  // namespace velmora

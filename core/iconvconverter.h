@@ -30,6 +30,12 @@ public:
     std::optional<std::string> Convert(std::string_view in, const char* replacement, BadLength badLength = nullptr,
                                        std::size_t maxBad = SIZE_MAX);
 
+    // Convert, appending to `out`, so a caller converting many short pieces can
+    // reuse one buffer; false where Convert gives nullopt (`out` then holds its
+    // old contents and part of the conversion).
+    bool ConvertAppending(std::string& out, std::string_view in, const char* replacement, BadLength badLength = nullptr,
+                          std::size_t maxBad = SIZE_MAX);
+
 private:
     iconv_t cd_;
 };

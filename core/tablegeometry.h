@@ -53,6 +53,9 @@ struct GridGeometry {
     Rect SpaceMark(int k) const { return Cell(k).Inset(1, 26, 1, 1); }  // "(4040)"
     Rect SpaceName(int k) const { return Cell(k).Inset(1, 40, 1, 1); }  // "空白"
     Rect Character(int k) const { return CellArea(k).Inset(4, 4, 4, 4).Moved(0, 6); }
+    // While comparing, a marked cell's area is tinted and gets a corner
+    // triangle with legs this long, clear of the code label and the character.
+    static constexpr int kDiffMarkSide = 14;
 
     // Column 1..8 for a point `x` pixels right of the row's left edge: the
     // header and the first cell give 1, each further 64 pixels one more.
@@ -104,6 +107,12 @@ struct PageGeometry {
     static Rect SpaceName(int k, int j) { return CodeLabel(k, j).Inset(0, 12, 0, 0); }
     static Rect Character(int k, int j) { return Cell(k, j).Moved(0, 2); }
     static constexpr int kCharacterHeight = 17;
+    // While comparing: the legs of a marked cell's corner triangle, which
+    // clears the code label and the character; the header line above the line
+    // that names the reference and holds the legend of the marks.
+    static constexpr int kDiffMarkSide = 4;
+    static Rect HeaderWithLegend() { return {kLeft, kTop, kRight, kTop + 12}; }
+    static Rect Legend() { return {kLeft, kTop + 12, kRight, kGridTop - 1}; }
 };
 
 // The balloon that shows a cell's character enlarged: a rounded body holding a

@@ -3,6 +3,7 @@
 #include "core/cp932.h"
 #include "core/kanjidic.h"
 #include "core/kanjisearch.h"
+#include "core/standardmapping.h"
 #include "core/ucmexport.h"
 #include "res/strings.h"
 #include "res/version.h"
@@ -37,6 +38,7 @@ void CVelmoraDoc::LoadFile(const std::string& path) {
         m_table.LoadTblFile(path, m_settings.GetHostCodeTblFileSize(), m_places.TempTblPath(), m_platform);
     m_platform.EndWaitCursor();
     if (result == LoadResult::OpenFailed) return;
+    if (IsComparing()) Recompare();
     emit TableStateChanged(m_table.HasTable());
     if (result == LoadResult::IoError) return;
     emit UpdateAllViews();
@@ -97,6 +99,54 @@ bool CVelmoraDoc::ExportTo(const std::string& path, ExportFormat format, bool re
     m_platform.EndWaitCursor();
     if (failed) m_platform.ShowMessage(*failed);
     return !failed;
+}
+
+void CVelmoraDoc::OnCompareStandard() {
+    m_platform.BeginWaitCursor();
+    const HostCodeTable& standard = StandardMapping();
+    m_platform.EndWaitCursor();
+    if (!standard.HasTable()) {
+        m_platform.ShowMessage(Message(IDS_STANDARD_MAPPING_FAILED));
+        return;
+    }
+    m_reference = &standard;
+    m_otherTable.reset();
+    m_referenceName = LoadString(IDS_STANDARD_MAPPING);
+    Recompare();
+}
+
+void CVelmoraDoc::OnCompareOther() {
+    // The dialog starts at the file compared last, else at the table's own.
+    const std::string& previous = m_otherTable ? m_otherTable->TblFilePath() : m_table.TblFilePath();
+    const auto slash = previous.rfind('/');
+    OpenFileRequest request{LoadString(IDS_COMPARE_DIALOG_TITLE), ParseFileFilter(LoadString(IDS_LOAD_DIALOG_FILTER)),
+                            previous, slash == std::string::npos ? previous : previous.substr(slash + 1)};
+    if (const auto chosen = m_platform.RunOpenFileDialog(request)) CompareWithFile(*chosen);
+}
+
+bool CVelmoraDoc::CompareWithFile(const std::string& path) {
+    auto other = std::make_unique<HostCodeTable>();
+    m_platform.BeginWaitCursor();
+    const LoadResult result = other->LoadTblFileReadOnly(path, m_settings.GetHostCodeTblFileSize(), m_platform);
+    m_platform.EndWaitCursor();
+    if (result != LoadResult::Loaded) return false;
+    m_otherTable = std::move(other);
+    m_reference = m_otherTable.get();
+    m_referenceName = m_otherTable->TblFilePath();
+    Recompare();
+    return true;
+}
+
+void CVelmoraDoc::OnCompareEnd() {
+    m_reference = nullptr;
+    m_otherTable.reset();
+    m_referenceName.clear();
+    Recompare();
+}
+
+void CVelmoraDoc::Recompare() {
+    m_comparison = m_reference ? TableComparison(m_table, *m_reference, m_referenceName) : TableComparison();
+    emit ComparisonChanged(m_comparison.IsActive());
 }
 
 void CVelmoraDoc::OnKanjiSearch() {

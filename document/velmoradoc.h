@@ -6,6 +6,7 @@
 #include "core/hostcodetable.h"
 #include "core/reading.h"
 #include "core/settings.h"
+#include "core/tablecompare.h"
 #include "core/tableexport.h"
 #include "core/userplaces.h"
 #include "document/docview.h"
@@ -54,6 +55,21 @@ public:
     void OnEnlargedDisplay();
     void OnReadingDisplay();
 
+    // Comparing the table with a reference: the standard mapping (built at the
+    // first comparison, kept for the run), or another table file chosen in the
+    // file dialog and loaded read-only (its load's messages shown; when it
+    // fails, the comparison so far stays). Every later load is compared with
+    // the same reference until the comparison ends.
+    void OnCompareStandard();
+    void OnCompareOther();
+    bool CompareWithFile(const std::string& path);
+    void OnCompareEnd();
+    bool IsComparing() const { return m_reference != nullptr; }
+    // The reference while comparing, else none.
+    const HostCodeTable* Reference() const { return m_reference; }
+    // The comparison of the table with the reference; inactive while not comparing.
+    const TableComparison& Comparison() const { return m_comparison; }
+
     // The view the commands act on (the document's first view), or none.
     void AddView(DocView* view) { m_pFirstView = view; }
     void RemoveView(DocView* view) {
@@ -75,6 +91,8 @@ signals:
     void TableStateChanged(bool present);
     // The views rebuild their rows from the table.
     void UpdateAllViews();
+    // The comparison began, ended, or was made anew (another reference or another table).
+    void ComparisonChanged(bool active);
 
 private:
     const Settings& m_settings;
@@ -87,6 +105,12 @@ private:
     std::string m_lastExportPath;
     int m_lastExportFilter = 0;
     bool m_lastExportReadings = false;
+
+    void Recompare();
+    const HostCodeTable* m_reference = nullptr;  // the standard mapping or m_otherTable
+    std::unique_ptr<HostCodeTable> m_otherTable;
+    std::string m_referenceName;
+    TableComparison m_comparison;
 };
 
 }  // namespace velmora

@@ -1,5 +1,6 @@
 // The table load on random file bytes and configured sizes: the display table
-// is either absent or whole, and every cell read stays inside it.
+// is either absent or whole, and every cell read stays inside it; the
+// read-only load (no temp.tbl) comes to exactly the same cells.
 
 #include "core/hostcodetable.h"
 #include "fuzz/fuzzutil.h"
@@ -32,5 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int i = 0; i < kCellCount; ++i) sum += table.LeadByte(i) + table.CellString(i).size();
         fuzz::Keep(sum);
     }
+    HostCodeTable readOnly;
+    readOnly.LoadTblFileReadOnly(fuzz::ScratchPath("T.TBL"), configured, sink);
+    if (readOnly.HasTable() != table.HasTable()) __builtin_trap();
+    if (table.HasTable() && std::memcmp(readOnly.DispTable(), table.DispTable(), kDispTableSize) != 0) __builtin_trap();
     return 0;
 }

@@ -21,6 +21,12 @@ constexpr MenuEntry kMainMenu[] = {
     {ID_APP_EXIT, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"},
     {kPopup, "検索(&S)"},
     {ID_KANJI_SEARCH, "漢字検索(&F)\tCtrl+F"},
+    {kPopup, "表示(&V)"},
+    {ID_COMPARE_STANDARD, "標準ﾏｯﾋﾟﾝｸﾞと比較(&S)\tCtrl+D"},
+    {ID_COMPARE_OTHER, "他のﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙと比較(&O)...\tCtrl+Shift+D"},
+    {ID_COMPARE_END, "比較の終了(&E)"},
+    {kSeparator, ""},
+    {ID_DIFF_LIST, "相違一覧(&L)...\tF8"},
     {kPopup, "ﾍﾙﾌﾟ(&H)"},
     {ID_APP_ABOUT, "Velmora のﾊﾞｰｼﾞｮﾝ情報(&A)..."},
 };
@@ -32,15 +38,29 @@ constexpr MenuEntry kContextMenu[] = {
 };
 
 constexpr Accelerator kAccelerators[] = {
-    {"Ctrl+L", ID_TBL_FILE_LOAD}, {"Ctrl+F", ID_KANJI_SEARCH}, {"Ctrl+P", ID_FILE_PRINT},
-    {"Ctrl+S", ID_FILE_SAVE},     {"Ctrl+C", ID_EDIT_COPY},    {"Ctrl+Ins", ID_EDIT_COPY},
-    {"Ctrl+X", ID_EDIT_CUT},      {"Shift+Del", ID_EDIT_CUT},  {"Ctrl+V", ID_EDIT_PASTE},
-    {"Shift+Ins", ID_EDIT_PASTE}, {"Ctrl+Z", ID_EDIT_UNDO},    {"Alt+Backspace", ID_EDIT_UNDO},
-    {"F6", ID_NEXT_PANE},         {"Shift+F6", ID_PREV_PANE},  {"Ctrl+E", ID_TABLE_EXPORT},
+    {"Ctrl+L", ID_TBL_FILE_LOAD},
+    {"Ctrl+F", ID_KANJI_SEARCH},
+    {"Ctrl+P", ID_FILE_PRINT},
+    {"Ctrl+S", ID_FILE_SAVE},
+    {"Ctrl+C", ID_EDIT_COPY},
+    {"Ctrl+Ins", ID_EDIT_COPY},
+    {"Ctrl+X", ID_EDIT_CUT},
+    {"Shift+Del", ID_EDIT_CUT},
+    {"Ctrl+V", ID_EDIT_PASTE},
+    {"Shift+Ins", ID_EDIT_PASTE},
+    {"Ctrl+Z", ID_EDIT_UNDO},
+    {"Alt+Backspace", ID_EDIT_UNDO},
+    {"F6", ID_NEXT_PANE},
+    {"Shift+F6", ID_PREV_PANE},
+    {"Ctrl+E", ID_TABLE_EXPORT},
+    {"Ctrl+D", ID_COMPARE_STANDARD},
+    {"Ctrl+Shift+D", ID_COMPARE_OTHER},
+    {"F8", ID_DIFF_LIST},
 };
 
-constexpr int kTableCommands[] = {ID_KANJI_SEARCH, ID_ENLARGED_DISPLAY,   ID_READING_DISPLAY,
-                                  ID_FILE_PRINT,   ID_FILE_PRINT_PREVIEW, ID_TABLE_EXPORT};
+constexpr int kTableCommands[] = {ID_KANJI_SEARCH,       ID_ENLARGED_DISPLAY, ID_READING_DISPLAY,  ID_FILE_PRINT,
+                                  ID_FILE_PRINT_PREVIEW, ID_TABLE_EXPORT,     ID_COMPARE_STANDARD, ID_COMPARE_OTHER};
+constexpr int kComparisonCommands[] = {ID_COMPARE_END, ID_DIFF_LIST};
 
 }  // namespace
 
@@ -50,6 +70,11 @@ std::span<const Accelerator> MainAccelerators() { return kAccelerators; }
 
 bool NeedsTable(int command) {
     return std::find(std::begin(kTableCommands), std::end(kTableCommands), command) != std::end(kTableCommands);
+}
+
+bool NeedsComparison(int command) {
+    return std::find(std::begin(kComparisonCommands), std::end(kComparisonCommands), command) !=
+           std::end(kComparisonCommands);
 }
 
 }  // namespace velmora

@@ -13,6 +13,10 @@ enum CommandId : int {
     ID_ENLARGED_DISPLAY = 32773,
     ID_READING_DISPLAY = 32774,
     ID_TABLE_EXPORT = 32790,
+    ID_COMPARE_STANDARD = 32800,
+    ID_COMPARE_OTHER = 32801,
+    ID_COMPARE_END = 32802,
+    ID_DIFF_LIST = 32803,
     ID_FILE_SAVE = 57603,
     ID_FILE_PRINT_SETUP = 57606,
     ID_FILE_PRINT = 57607,
@@ -49,6 +53,9 @@ std::span<const Accelerator> MainAccelerators();
 
 // Whether a command is available only while a display table is loaded.
 bool NeedsTable(int command);
+
+// Whether a command is available only while a comparison is active.
+bool NeedsComparison(int command);
 
 // The About box's texts (its version line is in res/version.h).
 inline constexpr const char* kAboutCaption = "Velmoraのﾊﾞｰｼﾞｮﾝ情報";

@@ -50,6 +50,19 @@ constexpr Entry kStrings[] = {
      "ﾎｽﾄﾃﾞｰﾀ %dﾊﾞｲﾄ (%d文字) を変換しました。\r\n"
      "変換できない%d文字を代替文字にしました (最初はｵﾌｾｯﾄ %d)。"},
     {IDS_EXPORT_IS_TABLE_FILE, "ｴｸｽﾎﾟｰﾄﾌｧｲﾙ「%s」は読み込んだﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙです。\r\n別のﾌｧｲﾙを指定して下さい。"},
+    {IDS_COMPARE_DIALOG_TITLE, "比較するﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙを選んで下さい。"},
+    {IDS_STANDARD_MAPPING, "標準ﾏｯﾋﾟﾝｸﾞ（IBM939→CP932）"},
+    {IDS_DIFF_CHANGED, "変更"},
+    {IDS_DIFF_ADDED, "追加"},
+    {IDS_DIFF_REMOVED, "削除"},
+    {IDS_DIFF_COUNT, "%s %d件"},
+    {IDS_DIFF_USER_DEFINED_COUNT, "（ﾕｰｻﾞｰ定義域 %d件）"},
+    {IDS_COMPARE_TARGET, "比較先：%s"},
+    {IDS_DIFF_LIST_TITLE, "相違一覧"},
+    {IDS_DIFF_LIST_COLUMNS, "ﾎｽﾄｺｰﾄﾞ|種別|PCｺｰﾄﾞ|文字|比較先PCｺｰﾄﾞ|比較先文字|領域"},
+    {IDS_DIFF_USER_DEFINED, "ﾕｰｻﾞｰ定義域"},
+    {IDS_STANDARD_MAPPING_FAILED,
+     "標準ﾏｯﾋﾟﾝｸﾞ（IBM939→CP932）が作成できません。ｼｽﾃﾑの文字ｺｰﾄﾞ変換（iconv）を確認して下さい。"},
     {IDS_APP_TITLE, "Velmora"},
     {IDS_UNTITLED, "無題"},
     {IDS_TEXT_TOO_LONG, "%1 文字以内で入力してください。"},
@@ -61,6 +74,7 @@ constexpr Entry kStrings[] = {
      "        velmora --pdf OUT FILE\n"
      "        velmora --export FORMAT OUT FILE [--readings]\n"
      "        velmora --convert FILE [HOSTDATA] [--to cp932]\n"
+     "        velmora --diff FILE [OTHER]\n"
      "\n"
      "  FILE          起動時に読み込むﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ (*.TBL)\n"
      "  --dump FILE   表示ﾃｰﾌﾞﾙを1行1ｺｰﾄﾞで出力します (HOST<TAB>PC<TAB>文字、UTF-8)\n"
@@ -71,6 +85,9 @@ constexpr Entry kStrings[] = {
      "                       FORMAT: csv, tsv, json, ucm (ICUｺﾝﾊﾞｰﾀｿｰｽ)。--readings で読みの列を付けます\n"
      "  --convert FILE [HOSTDATA]  ﾎｽﾄﾃﾞｰﾀ (省略時と-は標準入力) をﾃｰﾌﾞﾙで変換し、標準出力に\n"
      "                       UTF-8で出力します。--to cp932 で表示ﾃｰﾌﾞﾙのPCｺｰﾄﾞ (S-JIS) で出力します\n"
+     "  --diff FILE [OTHER]  OTHER (省略時は標準ﾏｯﾋﾟﾝｸﾞ) と異なるｺｰﾄﾞを1行1ｺｰﾄﾞで出力します\n"
+     "                       (HOST<TAB>種別<TAB>PC<TAB>文字<TAB>比較先PC<TAB>比較先文字、\n"
+     "                       終了ｺｰﾄﾞ 0 相違なし、1 相違あり、2 異常)\n"
      "  --help        この説明を表示します\n"
      "  --version     ﾊﾞｰｼﾞｮﾝを表示します\n"},
     {IDS_CLI_BAD_ARGUMENTS, "velmora: 引数が正しくありません: %s\n'velmora --help' で使い方を表示します。\n"},

@@ -272,7 +272,7 @@ TEST_F(Shell, MainWindowIsFixedWithoutMaximise) {
     EXPECT_TRUE(frame.windowFlags() & Qt::WindowMinimizeButtonHint);
     QStringList menus;
     for (QAction* a : frame.menuBar()->actions()) menus << a->text();
-    EXPECT_EQ(menus, QStringList({"ﾌｧｲﾙ(&F)", "検索(&S)", "ﾍﾙﾌﾟ(&H)"}));
+    EXPECT_EQ(menus, QStringList({"ﾌｧｲﾙ(&F)", "検索(&S)", "表示(&V)", "ﾍﾙﾌﾟ(&H)"}));
     EXPECT_EQ(frame.Action(ID_TBL_FILE_LOAD)->text(), "PCOMMﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ読込(&L)\tCtrl+L");
 }
 

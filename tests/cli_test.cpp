@@ -310,16 +310,107 @@ TEST_F(Cli, ConvertHostData) {
     }
 }
 
+TEST_F(Cli, DiffPrintsTheCellsThatDiffer) {
+    // The sample with a handful of cells changed, added and removed, in and out of the user area.
+    WriteFile(dir / "SITE.TBL", test::WithCodes(ReadFile(VELMORA_SAMPLE), {{0x4040, 0x8141},  // the space cell
+                                                                           {0x4159, 0x889F},  // unmapped before
+                                                                           {0x4E41, 0x0A41},  // control bytes
+                                                                           {0x4F58, 0xFCFB},
+                                                                           {0x6941, 0xF041},
+                                                                           {0x6942, 0xFCFB},
+                                                                           {0x72E9, 0xF9FC}}));  // the last cell
+    const std::string site = dir / "SITE.TBL";
+    const std::string lines =
+        "4040\tchanged\t8141\t、\t8140\t\u3000\n"
+        "4159\tadded\t889F\t亜\tFCFC\t\n"
+        "4E41\tchanged\t0A41\t\\nA\t91FC\t只\n"
+        "4F58\tremoved\tFCFB\t\t8ABF\t漢\n"
+        "6941\tchanged\tF041\t\uE001\tF040\t\uE000\n"
+        "6942\tremoved\tFCFB\t\tF041\t\uE001\n"
+        "72E9\tchanged\tF9FC\t\uE757\tF9FB\t\uE756\n";
+    const std::string swapped =
+        "4040\tchanged\t8140\t\u3000\t8141\t、\n"
+        "4159\tremoved\tFCFC\t\t889F\t亜\n"
+        "4E41\tchanged\t91FC\t只\t0A41\t\\nA\n"
+        "4F58\tadded\t8ABF\t漢\tFCFB\t\n"
+        "6941\tchanged\tF040\t\uE000\tF041\t\uE001\n"
+        "6942\tadded\tF041\t\uE001\tFCFB\t\n"
+        "72E9\tchanged\tF9FB\t\uE756\tF9FC\t\uE757\n";
+    struct Case {
+        std::string args;
+        int status;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"'" VELMORA_SAMPLE "'", 0, ""},  // the sample is the standard mapping
+        {"'" VELMORA_SAMPLE "' '" VELMORA_SAMPLE "'", 0, ""},
+        {"'" + site + "'", 1, lines},
+        {"'" + site + "' '" VELMORA_SAMPLE "'", 1, lines},
+        {"'" VELMORA_SAMPLE "' '" + site + "'", 1, swapped},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = Start("--diff " + c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_EQ(r.out, c.out) << c.args;
+        EXPECT_EQ(r.err, "") << c.args;
+    }
+    // OTHER never reaches temp.tbl: it holds what FILE's load put there.
+    const std::string temp = ReadFile(dir / "temp.tbl");
+    Start("--dump '" VELMORA_SAMPLE "'");
+    EXPECT_EQ(temp, ReadFile(dir / "temp.tbl"));
+}
+
+TEST_F(Cli, DiffTroubleIsStatus2WithTheLoadsMessage) {
+    WriteFile(dir / "SHORT.TBL", std::string(100, 'x'));
+    const std::string missing = dir / "MISSING.TBL", shortFile = dir / "SHORT.TBL";
+    struct Case {
+        std::string args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"'" VELMORA_SAMPLE "' '" + missing + "'", "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\n" + missing + "\nがｵｰﾌﾟﾝできません。\n"},
+        {"'" VELMORA_SAMPLE "' '" + shortFile + "'",
+         "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\n" + shortFile + "\nは内容が24000バイトではありません。\n"},
+        {"'" + missing + "'", "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\n" + missing + "\nがｵｰﾌﾟﾝできません。\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = Start("--diff " + c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
+    }
+}
+
 TEST_F(Cli, UsageErrorsExitWith2) {
-    for (const char* args : {"--dump", "--bogus", "--dump a b", "a b", "--find", "--find x", "--reading 4F58",
-                             "--dump --find x a", "--export xml o a", "--export csv", "--export csv o",
-                             "--export csv o a b", "--readings --dump a", "--to cp932 --dump a", "--convert",
-                             "--convert a b c", "--convert a --to sjis", "--convert a --to", "--dump --convert a"}) {
+    for (const char* args : {"--dump",
+                             "--bogus",
+                             "--dump a b",
+                             "a b",
+                             "--find",
+                             "--find x",
+                             "--reading 4F58",
+                             "--dump --find x a",
+                             "--export xml o a",
+                             "--export csv",
+                             "--export csv o",
+                             "--export csv o a b",
+                             "--readings --dump a",
+                             "--to cp932 --dump a",
+                             "--convert",
+                             "--convert a b c",
+                             "--convert a --to sjis",
+                             "--convert a --to",
+                             "--dump --convert a",
+                             "--diff",
+                             "--diff a b c",
+                             "--diff --dump a",
+                             "--diff a --to cp932"}) {
         const Outcome r = Start(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err, "") << args;
     }
     EXPECT_EQ(Start("--help").status, 0);
+    EXPECT_NE(Start("--help").out.find("velmora --diff FILE [OTHER]\n"), std::string::npos);
     EXPECT_EQ(Start("--version").out,
               "velmora 1.0.0\n設定ﾌｧｲﾙ: " + (dir / "Velmora.INI") + "\n作業用ﾌｫﾙﾀﾞ: " + dir.dir() + "\n");
 }

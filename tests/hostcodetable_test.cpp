@@ -1,5 +1,6 @@
 #include "core/hostcodetable.h"
 #include "core/posixfile.h"
+#include "core/tablecompare.h"
 #include "res/strings.h"
 #include "tests/testutil.h"
 
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -201,6 +203,53 @@ TEST_F(Load, FileThatDoesNotOpenChangesNothing) {
         EXPECT_TRUE(table.HasTable());
         EXPECT_EQ(table.TblFilePath(), dir / "HOST.TBL");
     }
+}
+
+TEST_F(Load, ReadOnlyLoadGivesTheLoadsCellsAndWritesNothing) {
+    // Sizes that end inside a block, on a block, past what temp.tbl can take, and the head alone.
+    for (const int size : {24000, 30000, 19261, 19260, 19002, 1000, 762, 382}) {
+        SCOPED_TRACE(size);
+        ASSERT_EQ(Run(Pattern(size), size), LoadResult::Loaded);
+        std::filesystem::remove(temp());
+        HostCodeTable readOnly;
+        ASSERT_EQ(readOnly.LoadTblFileReadOnly(dir / "HOST.TBL", size, sink), LoadResult::Loaded);
+        EXPECT_TRUE(sink.messages.empty());
+        EXPECT_FALSE(std::filesystem::exists(temp()));
+        EXPECT_EQ(readOnly.TblFilePath(), dir / "HOST.TBL");
+        ASSERT_EQ(readOnly.DispTableSize(), table.DispTableSize());
+        EXPECT_EQ(std::memcmp(readOnly.DispTable(), table.DispTable(), kDispTableSize), 0);
+        EXPECT_TRUE(TableComparison(table, readOnly, "").Differences().empty());
+    }
+}
+
+TEST_F(Load, ReadOnlyLoadFailsAsTheLoadDoes) {
+    std::filesystem::create_directory(dir / "DIR.TBL");
+    WriteFile(dir / "SHORT.TBL", Pattern(23999));
+    WriteFile(dir / "TINY.TBL", Pattern(381));
+    struct Case {
+        std::string path;
+        int size;
+        LoadResult result;
+    };
+    const Case cases[] = {
+        {dir / "MISSING.TBL", 24000, LoadResult::OpenFailed},
+        {dir / "DIR.TBL", 24000, LoadResult::OpenFailed},
+        {dir / "SHORT.TBL", 24000, LoadResult::Failed},
+        {dir / "TINY.TBL", 381, LoadResult::Failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        HostCodeTable loaded, readOnly;
+        RecordingSink loadSink, readOnlySink;
+        EXPECT_EQ(loaded.LoadTblFile(c.path, c.size, temp(), loadSink), c.result);
+        EXPECT_EQ(readOnly.LoadTblFileReadOnly(c.path, c.size, readOnlySink), c.result);
+        ASSERT_EQ(readOnlySink.messages.size(), 1u);
+        EXPECT_EQ(readOnlySink.Ids(), loadSink.Ids());
+        EXPECT_EQ(readOnlySink.LastText(), loadSink.LastText());
+        EXPECT_FALSE(readOnly.HasTable());
+        EXPECT_EQ(readOnly.TblFilePath(), loaded.TblFilePath());
+    }
+    EXPECT_FALSE(std::filesystem::exists(temp()));
 }
 
 TEST_F(Load, BlockedTempTblIsReportedAndLeftUntouched) {

@@ -122,11 +122,11 @@ protected:
     }
 
     // Page `page` drawn 1:1 in tenths of a millimetre (2100 x 2970 pixels).
-    QImage Render(int page, QSize size = QSize(2100, 2970)) {
+    QImage Render(int page, QSize size = QSize(2100, 2970), const TableComparison* comparison = nullptr) {
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        const PagePainter pages(table, "IBM MINCHO");
+        const PagePainter pages(table, "IBM MINCHO", comparison);
         pages.PaintPage(painter, image.rect(), page, pages.PageCount());
         return image;
     }
@@ -158,6 +158,46 @@ TEST_F(Pages, HeaderNamesFileFontAndPage) {
     LoadTable({});
     EXPECT_EQ(PagePainter(table, "IBM MINCHO").HeaderText(3, 100),
               "ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ名：" + (dir / "HOST.TBL") + "　　　ﾌｫﾝﾄ名：IBM MINCHO　　（3/100頁）");
+}
+
+TEST_F(Pages, ComparingMarksTheCellsAndNamesTheReference) {
+    LoadTable({{0x4141, {0x88, 0x9F}}, {0x4142, {0x88, 0xA0}}});
+    WriteFile(dir / "OLD.TBL", test::MakeTblFile({{0x4141, 0x8140}, {0x4143, 0x8141}}));
+    HostCodeTable old;
+    test::RecordingSink sink;
+    ASSERT_EQ(old.LoadTblFileReadOnly(dir / "OLD.TBL", 24000, sink), LoadResult::Loaded);
+    const TableComparison comparison(table, old, old.TblFilePath());
+    const QImage page = Render(1, QSize(2100, 2970), &comparison);
+
+    // Cells 4141..4143 are row 0, columns 1..3: a triangle in the corner, the cell tinted.
+    struct Case {
+        int column;
+        QColor mark, tint;
+    };
+    const Case cases[] = {{1, QColor(230, 140, 0), QColor(255, 234, 190)},
+                          {2, QColor(0, 150, 110), QColor(206, 240, 226)},
+                          {3, QColor(200, 50, 140), QColor(248, 216, 236)}};
+    for (const Case& c : cases) {
+        const Rect cell = PageGeometry::Cell(0, c.column);
+        EXPECT_EQ(page.pixelColor(cell.left * 10 + 5, cell.top * 10 + 5), c.mark) << c.column;
+        EXPECT_EQ(page.pixelColor(cell.right * 10 - 5, cell.bottom * 10 - 5), c.tint) << c.column;
+    }
+    EXPECT_EQ(page.pixelColor(PageGeometry::Cell(0, 4).left * 10 + 5, PageGeometry::Cell(0, 4).top * 10 + 5),
+              QColor(Qt::white));
+    EXPECT_GT(Ink(page, PageGeometry::Cell(0, 1)), 50);  // 亜 and its code still printed
+    // The second header line, below the first: the reference and the legend.
+    const Rect secondLine{PageGeometry::kLeft, 22, PageGeometry::kRight, PageGeometry::kGridTop};
+    EXPECT_GT(Ink(page, PageGeometry::HeaderWithLegend()), 0);
+    EXPECT_GT(Ink(page, secondLine), 0);
+
+    // The header line itself is the one printed without a comparison.
+    EXPECT_EQ(PagePainter(table, "IBM MINCHO", &comparison).HeaderText(3, 100),
+              PagePainter(table, "IBM MINCHO").HeaderText(3, 100));
+    const TableComparison none;
+    const QImage plain = Render(1, QSize(2100, 2970), &none);
+    EXPECT_EQ(Ink(plain, secondLine), 0);
+    EXPECT_EQ(plain.pixelColor(PageGeometry::Cell(0, 1).left * 10 + 5, PageGeometry::Cell(0, 1).top * 10 + 5),
+              QColor(Qt::white));
 }
 
 TEST_F(Pages, BlankCellsOnPaper) {

@@ -1,6 +1,7 @@
 #include "view/hostchartblctrl.h"
 
 #include "core/cellcontent.h"
+#include "qtsupport/diffmark.h"
 #include "qtsupport/gridpalette.h"
 #include "qtsupport/qtresources.h"
 
@@ -48,11 +49,11 @@ void CHostCharTblCtrl::DrawCells(QPainter& painter, int row, const GridGeometry&
     const int i0 = HostCodeToIndex(h0);
     for (int j = 0; j < kCellsPerRow; ++j) {
         // Cells past the table's last code share the shading of undefined ones.
-        const CellContent cell = HostCodeToIndex(h0 + j) < 0 ? CellContent{} : DescribeCell(*m_table, i0 + j);
-        if (!cell.IsDefined()) {
-            painter.fillRect(ToQRect(g.CellArea(j)), GridPalette::kUndefinedFill);
-            continue;
-        }
+        const CellContent cell =
+            HostCodeToIndex(h0 + j) < 0 ? CellContent{} : DescribeCell(*m_table, i0 + j, m_comparison);
+        if (!cell.IsDefined()) painter.fillRect(ToQRect(g.CellArea(j)), GridPalette::kUndefinedFill);
+        PaintDiffMark(painter, ToQRect(g.CellArea(j)), GridGeometry::kDiffMarkSide, cell.diff);
+        if (!cell.IsDefined()) continue;
         const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
         painter.setFont(m_labelFont);
         painter.setPen(cell.userDefined ? GridPalette::kUserDefinedLabel : GridPalette::kLabel);

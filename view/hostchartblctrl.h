@@ -17,6 +17,7 @@ class QAction;
 namespace velmora {
 
 class HostCodeTable;
+class TableComparison;
 
 class CHostCharTblCtrl : public CCharTblCtrl {
     Q_OBJECT
@@ -27,6 +28,8 @@ public:
     // The table the cells show (not owned; outlives the control) and the
     // display face and size (tenths of a point) of the characters.
     void SetTable(const HostCodeTable* table) { m_table = table; }
+    // The comparison whose differing cells are marked (not owned; none: no marks).
+    void SetComparison(const TableComparison* comparison) { m_comparison = comparison; }
     void SetDisplayFont(const QString& face, int tenthsOfPoint);
 
     // One row per 8 cells of the table, then row 0 selected; the column stays.
@@ -55,6 +58,7 @@ protected:
 
 private:
     const HostCodeTable* m_table = nullptr;
+    const TableComparison* m_comparison = nullptr;
     QString m_dispFace;
     int m_nDispFontSize = 0;
     QList<QAction*> m_contextActions;

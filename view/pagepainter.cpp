@@ -3,6 +3,7 @@
 #include "core/cellcontent.h"
 #include "core/message.h"
 #include "core/tablegeometry.h"
+#include "qtsupport/diffmark.h"
 #include "qtsupport/qtresources.h"
 #include "res/strings.h"
 
@@ -75,8 +76,10 @@ void PagePainter::PaintPage(QPainter& painter, const QRect& printable, int page,
 
     const QString face = QString::fromStdString(m_strShowFontName);
     painter.setFont(PageFont(kGothicFace, 120));
-    painter.drawText(Units(G::Header()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+    painter.drawText(Units(Comparing() ? G::HeaderWithLegend() : G::Header()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      QString::fromStdString(HeaderText(page, pageCount)));
+    if (Comparing()) PaintLegend(painter);
 
     const int first = G::FirstIndex(page);
     painter.setFont(PageFont(face, 120));
@@ -92,7 +95,10 @@ void PagePainter::PaintPage(QPainter& painter, const QRect& printable, int page,
         const QFont charFont = HeightFont(face, G::kCharacterHeight);
         for (int k = 0; k < G::kRows; ++k) {
             for (int j = 0; j < kCellsPerRow; ++j) {
-                const CellContent cell = DescribeCell(m_table, first + kCellsPerRow * k + j);
+                const CellContent cell = DescribeCell(m_table, first + kCellsPerRow * k + j, m_comparison);
+                // Inside the grid lines.
+                PaintDiffMark(painter, QRectF(Units(G::Cell(k, j))).adjusted(1, 1, -1, -1), G::kDiffMarkSide * kUnit,
+                              cell.diff);
                 if (!cell.IsPrintedOnPaper()) continue;  // blank on paper
                 painter.setFont(codeFont);
                 const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
@@ -111,6 +117,11 @@ void PagePainter::PaintPage(QPainter& painter, const QRect& printable, int page,
         }
     }
     painter.restore();
+}
+
+void PagePainter::PaintLegend(QPainter& painter) const {
+    painter.setFont(PageFont(kGothicFace, 90));
+    PaintComparisonLine(painter, Units(PageGeometry::Legend()), *m_comparison, 5 * kUnit);
 }
 
 }  // namespace velmora

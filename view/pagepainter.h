@@ -6,6 +6,7 @@
 // print preview and PDF.
 
 #include "core/hostcodetable.h"
+#include "core/tablecompare.h"
 
 #include <QRect>
 #include <string>
@@ -17,8 +18,10 @@ namespace velmora {
 
 class PagePainter {
 public:
-    PagePainter(const HostCodeTable& table, std::string showFontName)
-        : m_table(table), m_strShowFontName(std::move(showFontName)) {}
+    // With an active `comparison` the pages mark the cells that differ, and
+    // a second header line names the reference beside a legend of the marks.
+    PagePainter(const HostCodeTable& table, std::string showFontName, const TableComparison* comparison = nullptr)
+        : m_table(table), m_strShowFontName(std::move(showFontName)), m_comparison(comparison) {}
 
     int PageCount() const;
 
@@ -34,8 +37,12 @@ public:
     std::string HeaderText(int page, int pageCount) const;
 
 private:
+    bool Comparing() const { return m_comparison && m_comparison->IsActive(); }
+    void PaintLegend(QPainter& painter) const;
+
     const HostCodeTable& m_table;
     std::string m_strShowFontName;
+    const TableComparison* m_comparison;
 };
 
 }  // namespace velmora

@@ -44,13 +44,20 @@ void ResetPageRange(QPrinter& printer) {
 
 }  // namespace
 
-CVelmoraView::CVelmoraView(CVelmoraDoc& doc, QWidget* parent) : QWidget(parent), m_doc(doc), m_ctlTable(this) {
+CVelmoraView::CVelmoraView(CVelmoraDoc& doc, QWidget* parent)
+    : QWidget(parent), m_doc(doc), m_ctlTable(this), m_strip(this) {
     setFont(DialogFont());
     const int bar = m_ctlTable.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &m_ctlTable);
     // The grid leaves a strip of one dialog unit of the form below it.
-    setFixedSize(FormProportion(kFormHeightDlu, bar));
+    m_formSize = FormProportion(kFormHeightDlu, bar);
+    setFixedSize(m_formSize);
     m_ctlTable.setGeometry(QRect(QPoint(0, 0), FormProportion(kGridHeightDlu, bar)));
     m_ctlTable.SetTable(&m_doc.Table());
+    m_ctlTable.SetComparison(&m_doc.Comparison());
+    m_strip.setGeometry(0, m_formSize.height(), m_formSize.width(), CCompareStrip::kHeight);
+    m_strip.SetComparison(&m_doc.Comparison());
+    m_strip.hide();
+    connect(&m_doc, &CVelmoraDoc::ComparisonChanged, this, &CVelmoraView::OnComparisonChanged);
     const Settings& settings = m_doc.GetSettings();
     m_ctlTable.SetDisplayFont(QString::fromStdString(settings.GetShowFontName()), settings.GetDispFontSize());
     connect(&m_ctlTable, &CHostCharTblCtrl::BalloonRequested, this, &CVelmoraView::ShowBalloon);
@@ -112,7 +119,7 @@ void CVelmoraView::OnFilePrintSetup() {
 }
 
 void CVelmoraView::PrintPages(QPrinter& printer) {
-    const PagePainter pages(m_doc.Table(), m_doc.GetSettings().GetShowFontName());
+    const PagePainter pages(m_doc.Table(), m_doc.GetSettings().GetShowFontName(), &m_doc.Comparison());
     const int count = pages.PageCount();
     int first = 1, last = count;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
@@ -128,6 +135,41 @@ void CVelmoraView::PrintPages(QPrinter& printer) {
 }
 
 void CVelmoraView::OnUpdate() { m_ctlTable.RefillRows(); }
+
+void CVelmoraView::OnComparisonChanged(bool active) {
+    m_ctlTable.viewport()->update();
+    m_strip.SetComparison(&m_doc.Comparison());
+    m_strip.setVisible(active);
+    setFixedSize(m_formSize + QSize(0, active ? CCompareStrip::kHeight : 0));
+    if (!m_diffList) return;
+    if (active)
+        FillDiffList();
+    else
+        m_diffList->hide();
+}
+
+void CVelmoraView::ShowDifferences() {
+    if (!m_doc.IsComparing()) return;
+    if (!m_diffList) {
+        const QFont charFont = PointFont(QString::fromStdString(m_doc.GetSettings().GetShowFontName()), 120);
+        m_diffList = new CDiffListDlg(charFont, window());
+        connect(m_diffList, &CDiffListDlg::CellChosen, this, &CVelmoraView::SelectCell);
+        // Beside the main window where the screen has room, so the grid stays in sight.
+        const QRect frame = window()->frameGeometry();
+        if (const QScreen* screen = this->screen();
+            screen && frame.right() + 8 + m_diffList->width() <= screen->availableGeometry().right())
+            m_diffList->move(frame.right() + 8, frame.top());
+    }
+    FillDiffList();
+    m_diffList->show();
+    m_diffList->raise();
+    m_diffList->activateWindow();
+}
+
+void CVelmoraView::FillDiffList() {
+    if (const HostCodeTable* reference = m_doc.Reference())
+        m_diffList->SetDifferences(m_doc.Table(), *reference, m_doc.Comparison());
+}
 
 void CVelmoraView::ShowBalloon() {
     const int index = m_ctlTable.GetCurIndex();

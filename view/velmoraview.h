@@ -2,9 +2,12 @@
 
 // The main view: the form that holds the code table grid.
 
+#include "dialogs/difflistdlg.h"
 #include "document/docview.h"
+#include "view/comparestrip.h"
 #include "view/hostchartblctrl.h"
 
+#include <QPointer>
 #include <QPrintPreviewWidget>
 #include <QWidget>
 
@@ -33,9 +36,19 @@ public:
 
     CVelmoraDoc& GetDocument() const { return m_doc; }
     CHostCharTblCtrl& Grid() { return m_ctlTable; }
+    // Shown under the grid while comparing.
+    CCompareStrip& CompareStrip() { return m_strip; }
 
     // Rebuilds the grid's rows from the document and selects row 0.
     void OnUpdate();
+    // The marks and the strip follow the document's comparison; the form grows by the strip while it shows.
+    void OnComparisonChanged(bool active);
+
+    // The list of differences of the comparison (modeless, one for the run),
+    // kept current while comparing and hidden when the comparison ends. A
+    // row chosen there becomes the grid's current cell.
+    void ShowDifferences();
+    CDiffListDlg* DiffList() const { return m_diffList; }
 
     // Print (with the print dialog's page range), print preview and the
     // printer's page setup, all on one printer kept for the run.
@@ -58,8 +71,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void FillDiffList();
+
     CVelmoraDoc& m_doc;
     CHostCharTblCtrl m_ctlTable;
+    CCompareStrip m_strip;
+    QSize m_formSize;
+    QPointer<CDiffListDlg> m_diffList;
     bool m_loadRequested = false;
     std::unique_ptr<QPrinter> m_printer;
     int m_nHorzRes = 0;  // the printable area of the last print or preview, device pixels

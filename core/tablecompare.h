@@ -1,0 +1,97 @@
+#pragma once
+
+// A table compared cell by cell with a reference (the standard mapping or
+// another table file), each side classified with the one definedness rule.
+
+#include "core/hostcodetable.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+enum class DiffKind : std::uint8_t {
+    Same,     // both undefined, or both defined with the same PC code
+    Changed,  // both defined, with different PC codes
+    Added,    // defined only in the table
+    Removed,  // defined only in the reference
+};
+
+// The kind as the command line writes it: "same", "changed", "added", "removed".
+const char* DiffKindName(DiffKind kind);
+
+// The kind as the window and the page name it: "変更", "追加", "削除" (empty for Same).
+std::string DiffKindText(DiffKind kind);
+
+// The kind of a cell whose PC code is pc0 pc1 in the table and ref0 ref1 in the reference.
+constexpr DiffKind ClassifyCell(std::uint8_t pc0, std::uint8_t pc1, std::uint8_t ref0, std::uint8_t ref1) {
+    const bool defined = IsPcCodeDefined(pc0, pc1);
+    const bool refDefined = IsPcCodeDefined(ref0, ref1);
+    if (defined && refDefined) return pc0 == ref0 && pc1 == ref1 ? DiffKind::Same : DiffKind::Changed;
+    if (defined) return DiffKind::Added;
+    return refDefined ? DiffKind::Removed : DiffKind::Same;
+}
+
+class TableComparison {
+public:
+    // No comparison: inactive, every cell the same.
+    TableComparison() = default;
+
+    // `table` compared with `reference`, named `referenceName` where the
+    // comparison is shown. A side without a table has no cells to compare:
+    // then every cell is the same.
+    TableComparison(const HostCodeTable& table, const HostCodeTable& reference, std::string referenceName);
+
+    bool IsActive() const { return m_active; }
+    const std::string& ReferenceName() const { return m_referenceName; }
+
+    // The kind of cell `index`; Same outside the table or without a comparison.
+    DiffKind Kind(int index) const {
+        return index >= 0 && static_cast<std::size_t>(index) < m_kinds.size() ? m_kinds[index] : DiffKind::Same;
+    }
+    // The cells that differ, in host code order.
+    const std::vector<int>& Differences() const { return m_differences; }
+    int Count(DiffKind kind) const { return m_counts[static_cast<std::size_t>(kind)]; }
+    // How many of the cells that differ lie in the host's user-defined area.
+    int UserDefinedCount() const { return m_userDefined; }
+
+private:
+    bool m_active = false;
+    std::string m_referenceName;
+    std::vector<DiffKind> m_kinds;
+    std::vector<int> m_differences;
+    std::array<int, 4> m_counts{};
+    int m_userDefined = 0;
+};
+
+// "変更 3件": a kind and how many cells of it `comparison` found.
+std::string DiffCountText(const TableComparison& comparison, DiffKind kind);
+
+// "（ﾕｰｻﾞｰ定義域 2件）": how many of them lie in the user-defined area.
+std::string UserDefinedCountText(const TableComparison& comparison);
+
+// A cell that differs, as the list of differences and the command line show it.
+struct DiffRow {
+    int index = 0;
+    DiffKind kind = DiffKind::Same;
+    bool userDefined = false;  // in the host's user-defined area
+    std::string host;          // 4 hex digits, the 4140 cell as 4040
+    std::string pc;            // the table's PC code, 4 hex digits
+    std::string text;          // its character (UTF-8; empty where the dump writes none)
+    std::string refPc;         // the same of the reference
+    std::string refText;
+};
+
+// The cells that differ, in host code order, each side described as DescribeCell does.
+std::vector<DiffRow> DiffRows(const HostCodeTable& table, const HostCodeTable& reference,
+                              const TableComparison& comparison);
+
+// One line per differing cell, in host code order:
+// HOST<TAB>KIND<TAB>PC<TAB>CHAR<TAB>REFPC<TAB>REFCHAR, the fields written as
+// the dump writes them (the 4140 cell as 4040, PC codes as 4 hex digits, the
+// characters escaped) and KIND as DiffKindName gives it.
+std::string DiffLines(const HostCodeTable& table, const HostCodeTable& reference, const TableComparison& comparison);
+
+}  // namespace velmora

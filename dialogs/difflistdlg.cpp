@@ -1,0 +1,130 @@
+#include "dialogs/difflistdlg.h"
+
+#include "core/textescape.h"
+#include "qtsupport/diffmark.h"
+#include "qtsupport/gridpalette.h"
+#include "qtsupport/qtresources.h"
+#include "res/strings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace velmora {
+
+CDiffListDlg::CDiffListDlg(const QFont& charFont, QWidget* parent)
+    : QDialog(parent), m_table(new QTableWidget(this)), m_charFont(charFont) {
+    setWindowTitle(QString::fromUtf8(LoadString(IDS_DIFF_LIST_TITLE)));
+    setWindowIcon(AppIcon());
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setFont(DialogFont());
+
+    m_table->setColumnCount(kColumnCount);
+    m_table->setHorizontalHeaderLabels(QString::fromUtf8(LoadString(IDS_DIFF_LIST_COLUMNS)).split('|'));
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->horizontalHeader()->setSortIndicatorShown(true);
+    m_table->installEventFilter(this);
+    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { ChooseRow(row); });
+
+    auto* copy = new QAction(this);
+    copy->setShortcuts(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(copy, &QAction::triggered, this, &CDiffListDlg::CopySelectedRows);
+    addAction(copy);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_table);
+    layout->addWidget(buttons);
+    resize(620, 420);
+}
+
+void CDiffListDlg::SetDifferences(const HostCodeTable& table, const HostCodeTable& reference,
+                                  const TableComparison& comparison) {
+    const std::vector<DiffRow> rows = DiffRows(table, reference, comparison);
+    m_table->setSortingEnabled(false);
+    m_table->clearContents();
+    m_table->setRowCount(static_cast<int>(rows.size()));
+    const QString userArea = QString::fromUtf8(LoadString(IDS_DIFF_USER_DEFINED));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const DiffRow& row = rows[static_cast<std::size_t>(r)];
+        const QString texts[kColumnCount] = {
+            QString::fromStdString(row.host),      QString::fromStdString(DiffKindText(row.kind)),
+            QString::fromStdString(row.pc),        QString::fromStdString(row.text),
+            QString::fromStdString(row.refPc),     QString::fromStdString(row.refText),
+            row.userDefined ? userArea : QString()};
+        for (int c = 0; c < kColumnCount; ++c) {
+            auto* item = new QTableWidgetItem(texts[c]);
+            if (c == kText || c == kRefText) item->setFont(m_charFont);
+            if (c == kHost) {
+                item->setData(Qt::UserRole, row.index);
+                if (row.userDefined) item->setForeground(GridPalette::kUserDefinedLabel);
+            }
+            if (c == kKind) item->setBackground(DiffTintColor(row.kind));
+            m_table->setItem(r, c, item);
+        }
+    }
+    m_table->resizeColumnsToContents();
+    // Room for the sort indicator beside each title.
+    for (int c = 0; c + 1 < kColumnCount; ++c) m_table->setColumnWidth(c, m_table->columnWidth(c) + 16);
+    m_table->resizeRowsToContents();
+    m_table->setSortingEnabled(true);
+    m_table->sortByColumn(kHost, Qt::AscendingOrder);
+    if (!rows.empty()) m_table->setCurrentCell(0, kHost);
+}
+
+void CDiffListDlg::ChooseRow(int row) {
+    if (const QTableWidgetItem* item = m_table->item(row, kHost)) emit CellChosen(item->data(Qt::UserRole).toInt());
+}
+
+bool CDiffListDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_table && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Enter chooses the current row instead of reaching the dialog's buttons.
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (m_table->currentRow() >= 0) ChooseRow(m_table->currentRow());
+            return true;
+        }
+        // The table would copy its current cell alone.
+        if (key->matches(QKeySequence::Copy)) {
+            CopySelectedRows();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+QString CDiffListDlg::SelectedRowsAsText() const {
+    QList<int> rows;
+    for (const QModelIndex& index : m_table->selectionModel()->selectedRows()) rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    QString text;
+    for (const int row : rows) {
+        QStringList fields;
+        for (int c = 0; c < kColumnCount; ++c) {
+            const QString field = m_table->item(row, c)->text();
+            fields << (c == kText || c == kRefText ? QString::fromStdString(EscapeField(field.toStdString())) : field);
+        }
+        text += fields.join('\t') + '\n';
+    }
+    return text;
+}
+
+void CDiffListDlg::CopySelectedRows() const {
+    const QString text = SelectedRowsAsText();
+    if (!text.isEmpty()) QApplication::clipboard()->setText(text);
+}
+
+}  // namespace velmora

@@ -1,0 +1,52 @@
+#pragma once
+
+// The list of differences while comparing: one row per cell that differs
+// (host code, kind, the table's PC code and character, the reference's, the
+// area), sortable by any column. Double-click or Enter on a row asks for that
+// cell to become the grid's current cell; Ctrl+C copies the selected rows as
+// tab-separated text. Modeless: it stays beside the grid.
+
+#include "core/tablecompare.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QString>
+
+class QTableWidget;
+
+namespace velmora {
+
+class CDiffListDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    enum Column { kHost, kKind, kPc, kText, kRefPc, kRefText, kArea, kColumnCount };
+
+    // `charFont`: the face of the character columns.
+    explicit CDiffListDlg(const QFont& charFont, QWidget* parent = nullptr);
+
+    // Lists the cells `comparison` of `table` with `reference` found different, in host code order.
+    void SetDifferences(const HostCodeTable& table, const HostCodeTable& reference, const TableComparison& comparison);
+
+    QTableWidget& Table() const { return *m_table; }
+
+    // The selected rows in the order shown, one line each, the columns
+    // separated by TAB and the characters escaped as the command line escapes them.
+    QString SelectedRowsAsText() const;
+
+signals:
+    // The user chose the row of cell `index` (a display-table cell index).
+    void CellChosen(int index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ChooseRow(int row);
+    void CopySelectedRows() const;
+
+    QTableWidget* m_table;
+    QFont m_charFont;
+};
+
+}  // namespace velmora

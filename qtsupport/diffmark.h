@@ -1,0 +1,35 @@
+#pragma once
+
+// The mark of a cell that differs from the reference while comparing: the
+// cell tinted and a triangle in its top-left corner, in the colour of its
+// kind. The grid, the printed page and the legends draw it alike.
+
+#include "core/tablecompare.h"
+
+#include <QColor>
+#include <QRect>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+namespace velmora {
+
+// The triangle's and the tint's colour of `kind`; invalid colours for Same.
+QColor DiffMarkColor(DiffKind kind);
+QColor DiffTintColor(DiffKind kind);
+
+// Tints `area` and draws the triangle whose legs of `side` run along its top
+// and left edges; nothing for Same.
+void PaintDiffMark(QPainter& painter, const QRectF& area, qreal side, DiffKind kind);
+
+// The line that says what is compared, in `area` with the painter's font:
+// "比較先：NAME" (shortened in the middle where room is short), then from the
+// right each kind's mark on a `swatch`-sided square and its count, then the
+// user-defined area's share.
+void PaintComparisonLine(QPainter& painter, const QRect& area, const TableComparison& comparison, int swatch);
+
+// The reference part of that line: "比較先：NAME".
+QString ComparisonTargetText(const TableComparison& comparison);
+
+}  // namespace velmora

@@ -1,0 +1,288 @@
+// Comparing in the window: the marks in the grid (offscreen pixels), the strip,
+// the commands and their states, the list of differences, printing.
+
+#include "app/mainframe.h"
+#include "app/velmoraapp.h"
+#include "core/tablegeometry.h"
+#include "dialogs/difflistdlg.h"
+#include "document/velmoradoc.h"
+#include "res/resource.h"
+#include "res/strings.h"
+#include "tests/recordingplatform.h"
+#include "tests/testutil.h"
+#include "view/velmoraview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace velmora {
+namespace {
+
+using test::RecordingPlatform;
+using test::TempDir;
+using test::WriteFile;
+
+// The colours the marks must have, written out: one hue per kind.
+const QColor kChangedMark(230, 140, 0), kChangedTint(255, 234, 190);
+const QColor kAddedMark(0, 150, 110), kAddedTint(206, 240, 226);
+const QColor kRemovedMark(200, 50, 140), kRemovedTint(248, 216, 236);
+const QColor kWhite(255, 255, 255);
+
+// The sample with two cells changed, one removed and one added; 4142 and 4143
+// share row 0 with the current cell, 4159 is on row 3, 6941 in the user area.
+std::string SiteTable() {
+    return test::WithCodes(test::ReadFile(VELMORA_SAMPLE),
+                           {{0x4142, 0x889F}, {0x4143, 0xFCFB}, {0x4159, 0x8ABF}, {0x6941, 0xF041}});
+}
+
+class CompareWindow : public ::testing::Test {
+protected:
+    CompareWindow()
+        : settings(Settings::Load(dir / "Velmora.INI")),
+          doc(settings, UserPlaces::InFolder(dir.dir()), platform),
+          view(doc) {
+        WriteFile(dir / "SITE.TBL", SiteTable());
+        view.show();
+        doc.LoadFile(dir / "SITE.TBL");
+        EXPECT_TRUE(platform.messages.empty());
+    }
+
+    CHostCharTblCtrl& grid() { return view.Grid(); }
+
+    QImage Render() {
+        QImage image(grid().viewport()->size(), QImage::Format_RGB32);
+        grid().viewport()->render(&image);
+        return image;
+    }
+
+    // A pixel of cell `host`, `x`, `y` from its top-left corner; its row at the top of the viewport unless on row 0..3.
+    QColor Pixel(const QImage& image, int host, int x, int y) {
+        const int index = HostCodeToIndex(host);
+        const int row = IndexToRow(index) - grid().verticalScrollBar()->value();
+        return image.pixelColor(GridGeometry::kHeaderWidth + 64 * (IndexToColumn(index) - 1) + x, 64 * row + y);
+    }
+
+    TempDir dir;
+    RecordingPlatform platform;
+    Settings settings;
+    CVelmoraDoc doc;
+    CVelmoraView view;
+};
+
+TEST_F(CompareWindow, MarksEachKindWithoutHidingLabelOrCharacter) {
+    struct Case {
+        int host;
+        QColor mark, tint;
+    };
+    const Case cases[] = {
+        {0x4142, kChangedMark, kChangedTint},
+        {0x4143, kRemovedMark, kRemovedTint},  // undefined now: tinted instead of shaded
+        {0x4159, kAddedMark, kAddedTint},
+        {0x4144, kWhite, kWhite},  // the same as the standard: no mark
+    };
+    const QImage before = Render();
+    for (const Case& c : cases) {
+        if (c.mark != kWhite) {
+            EXPECT_NE(Pixel(before, c.host, 3, 3), c.mark);
+        }
+    }
+
+    doc.OnCompareStandard();
+    ASSERT_TRUE(doc.IsComparing());
+    const QImage image = Render();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::number(c.host, 16).toStdString());
+        EXPECT_EQ(Pixel(image, c.host, 3, 3), c.mark);  // the corner triangle
+        EXPECT_EQ(Pixel(image, c.host, 12, 2), c.mark);
+        EXPECT_EQ(Pixel(image, c.host, 60, 58), c.tint);  // the tint, clear of the character
+        EXPECT_EQ(Pixel(image, c.host, 12, 12), c.tint);  // past the triangle's edge
+    }
+    // 4142 still shows its blue label and its character (dark ink in the middle).
+    int blue = 0, ink = 0;
+    for (int y = 2; y < 14; ++y)
+        for (int x = 16; x < 48; ++x)
+            blue += Pixel(image, 0x4142, x, y).blue() > 200 && Pixel(image, 0x4142, x, y).red() < 100;
+    for (int y = 20; y < 56; ++y)
+        for (int x = 12; x < 52; ++x) ink += qGray(Pixel(image, 0x4142, x, y).rgb()) < 100;
+    EXPECT_GT(blue, 5);
+    EXPECT_GT(ink, 50);
+
+    // The user area's cell is marked too, its label still red.
+    grid().verticalScrollBar()->setValue(IndexToRow(HostCodeToIndex(0x6941)));
+    const QImage user = Render();
+    EXPECT_EQ(Pixel(user, 0x6941, 3, 3), kChangedMark);
+    int red = 0;
+    for (int y = 2; y < 14; ++y)
+        for (int x = 16; x < 48; ++x)
+            red += Pixel(user, 0x6941, x, y).red() > 200 && Pixel(user, 0x6941, x, y).blue() < 100;
+    EXPECT_GT(red, 5);
+
+    doc.OnCompareEnd();
+    grid().verticalScrollBar()->setValue(0);
+    const QImage after = Render();
+    EXPECT_EQ(Pixel(after, 0x4142, 3, 3), kWhite);
+    EXPECT_EQ(Pixel(after, 0x4143, 60, 58), QColor(228, 228, 240));  // shaded again
+}
+
+TEST_F(CompareWindow, ListMovesTheGridAndCopiesRows) {
+    doc.OnCompareStandard();
+    view.ShowDifferences();
+    CDiffListDlg* list = view.DiffList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    QTableWidget& table = list->Table();
+    ASSERT_EQ(table.rowCount(), 4);
+    auto rowText = [&table](int row) {
+        QStringList fields;
+        for (int c = 0; c < table.columnCount(); ++c) fields << table.item(row, c)->text();
+        return fields.join('|');
+    };
+    EXPECT_EQ(rowText(0), "4142|変更|889F|亜|83C0|β|");
+    EXPECT_EQ(rowText(1), "4143|削除|FCFB||83C1|γ|");
+    EXPECT_EQ(rowText(2), "4159|追加|8ABF|漢|FCFC||");
+    EXPECT_EQ(rowText(3), "6941|変更|F041|\uE001|F040|\uE000|ﾕｰｻﾞｰ定義域");
+
+    // Enter and double-click make the row's cell current in the grid.
+    table.setFocus();
+    table.setCurrentCell(3, 1);
+    QTest::keyClick(&table, Qt::Key_Return);
+    EXPECT_EQ(grid().GetCurIndex(), HostCodeToIndex(0x6941));
+    EXPECT_TRUE(list->isVisible());  // Enter does not close the list
+    const QRect cell = table.visualItemRect(table.item(2, 0));
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, cell.center());  // a double click's first press
+    EXPECT_EQ(grid().GetCurIndex(), HostCodeToIndex(0x6941));
+    QTest::mouseDClick(table.viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(grid().GetCurIndex(), HostCodeToIndex(0x4159));
+
+    // Sorted by kind, the rows still lead to their own cells.
+    table.sortByColumn(CDiffListDlg::kKind, Qt::AscendingOrder);
+    EXPECT_EQ(table.item(0, CDiffListDlg::kKind)->text(), "削除");
+    table.setCurrentCell(0, 0);
+    QTest::keyClick(&table, Qt::Key_Enter);
+    EXPECT_EQ(grid().GetCurIndex(), HostCodeToIndex(0x4143));
+
+    // Ctrl+C: the selected rows in the order shown, tab-separated, characters escaped.
+    table.sortByColumn(CDiffListDlg::kHost, Qt::AscendingOrder);
+    table.clearSelection();
+    table.selectRow(0);
+    table.setSelectionMode(QAbstractItemView::MultiSelection);
+    table.selectRow(2);
+    table.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(&table, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "4142\t変更\t889F\t亜\t83C0\tβ\t\n4159\t追加\t8ABF\t漢\tFCFC\t\t\n");
+
+    // The list follows the comparison: another table, then the end of comparing.
+    doc.LoadFile(VELMORA_SAMPLE);
+    EXPECT_EQ(table.rowCount(), 0);
+    doc.OnCompareEnd();
+    EXPECT_FALSE(list->isVisible());
+}
+
+TEST_F(CompareWindow, PrintingWhileComparingNamesTheReference) {
+    doc.OnCompareStandard();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(dir / "out.pdf"));
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(1, 1);
+    view.PrintPages(printer);
+    const std::string command = "pdftotext -layout '" + (dir / "out.pdf") + "' -";
+    std::string text;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+        ::pclose(p);
+    }
+    EXPECT_NE(text.find("比較先：標準"), std::string::npos) << text;
+    EXPECT_NE(text.find("変更 2件"), std::string::npos) << text;
+    // The first header line is whole, up to its page number.
+    EXPECT_NE(text.find("（1/100頁）"), std::string::npos) << text;
+}
+
+// The commands in the main window: their states, the strip, a reference file, a new load.
+class CompareShell : public ::testing::Test {
+protected:
+    CompareShell() {
+        app = std::make_unique<CVelmoraApp>(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()),
+                                            &platform);
+        WriteFile(dir / "SITE.TBL", SiteTable());
+        WriteFile(dir / "SHORT.TBL", std::string(23999, '\x88'));
+    }
+    void Run(int command) { app->Frame().Action(command)->trigger(); }
+    bool Enabled(int command) { return app->Frame().Action(command)->isEnabled(); }
+    void ExpectStates(bool table, bool comparing) {
+        EXPECT_EQ(Enabled(ID_COMPARE_STANDARD), table);
+        EXPECT_EQ(Enabled(ID_COMPARE_OTHER), table);
+        EXPECT_EQ(Enabled(ID_COMPARE_END), comparing);
+        EXPECT_EQ(Enabled(ID_DIFF_LIST), comparing);
+        EXPECT_EQ(app->View().CompareStrip().isVisibleTo(&app->View()), comparing);
+    }
+    CCompareStrip& strip() { return app->View().CompareStrip(); }
+
+    TempDir dir;
+    RecordingPlatform platform;
+    std::unique_ptr<CVelmoraApp> app;
+};
+
+TEST_F(CompareShell, CommandsStripAndReference) {
+    ExpectStates(false, false);
+    const QSize form = app->View().size();
+    app->Doc().LoadFile(dir / "SITE.TBL");
+    ExpectStates(true, false);
+
+    Run(ID_COMPARE_STANDARD);
+    ExpectStates(true, true);
+    EXPECT_EQ(app->View().size(), form + QSize(0, CCompareStrip::kHeight));
+    EXPECT_EQ(strip().ReferenceText(), "比較先：標準ﾏｯﾋﾟﾝｸﾞ（IBM939→CP932）");
+    EXPECT_EQ(strip().CountsText(), "変更 2件　追加 1件　削除 1件（ﾕｰｻﾞｰ定義域 1件）");
+
+    // A table loaded while comparing is compared with the same reference.
+    app->Doc().LoadFile(VELMORA_SAMPLE);
+    EXPECT_EQ(strip().CountsText(), "変更 0件　追加 0件　削除 0件（ﾕｰｻﾞｰ定義域 0件）");
+
+    // Another table file as the reference, chosen in the file dialog: read, not shown.
+    const std::string temp = test::ReadFile(dir / "temp.tbl");
+    platform.answers = {dir / "SITE.TBL"};
+    Run(ID_COMPARE_OTHER);
+    EXPECT_EQ(platform.requests.back().title, "比較するﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙを選んで下さい。");
+    EXPECT_EQ(platform.requests.back().initialName, "IBM939.TBL");
+    EXPECT_EQ(strip().ReferenceText(), QString::fromStdString("比較先：" + (dir / "SITE.TBL")));
+    EXPECT_EQ(strip().CountsText(), "変更 2件　追加 1件　削除 1件（ﾕｰｻﾞｰ定義域 1件）");
+    EXPECT_EQ(app->Doc().Table().TblFilePath(), VELMORA_SAMPLE);
+    EXPECT_EQ(test::ReadFile(dir / "temp.tbl"), temp);
+    EXPECT_TRUE(platform.messages.empty());
+
+    // A reference that fails its load shows the load's message and changes nothing.
+    platform.answers = {dir / "SHORT.TBL"};
+    Run(ID_COMPARE_OTHER);
+    EXPECT_EQ(platform.requests.back().initialName, "SITE.TBL");
+    EXPECT_EQ(platform.MessageIds(), std::vector<int>{IDS_TBL_WRONG_SIZE});
+    EXPECT_EQ(strip().ReferenceText(), QString::fromStdString("比較先：" + (dir / "SITE.TBL")));
+    EXPECT_EQ(app->Doc().Table().TblFilePath(), VELMORA_SAMPLE);
+    EXPECT_EQ(test::ReadFile(dir / "temp.tbl"), temp);
+    EXPECT_EQ(platform.waitDepth, 0);
+
+    // A failed load of the shown table keeps the comparison; only the table commands go.
+    app->Doc().LoadFile(dir / "SHORT.TBL");
+    ExpectStates(false, true);
+
+    Run(ID_COMPARE_END);
+    ExpectStates(false, false);
+    EXPECT_EQ(app->View().size(), form);
+}
+
+}  // namespace
+}  // namespace velmora

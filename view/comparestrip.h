@@ -1,0 +1,35 @@
+#pragma once
+
+// The strip under the grid while comparing: what the table is compared with,
+// and per kind its mark and how many cells differ so.
+
+#include <QString>
+#include <QWidget>
+
+namespace velmora {
+
+class TableComparison;
+
+class CCompareStrip : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kHeight = 20;
+
+    explicit CCompareStrip(QWidget* parent = nullptr);
+
+    // The comparison shown (not owned; it outlives the strip).
+    void SetComparison(const TableComparison* comparison);
+
+    // What the strip says, as plain text: the reference, then the counts.
+    QString ReferenceText() const;
+    QString CountsText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const TableComparison* m_comparison = nullptr;
+};
+
+}  // namespace velmora

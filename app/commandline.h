@@ -8,10 +8,10 @@
 namespace velmora {
 
 struct CommandLine {
-    enum class Mode { Window, Help, Version, Dump, Find, Reading, Pdf, Invalid };
+    enum class Mode { Window, Help, Version, Dump, Find, Reading, Pdf, FindAll, GoTo, Invalid };
     Mode mode = Mode::Window;
     std::string file;   // the table file: loaded at start-up, or the one a job reads
-    std::string value;  // the text of --find, the host code of --reading, the output of --pdf
+    std::string value;  // the text of --find and --find-all, the host code of --reading and --goto, the output of --pdf
     std::string error;  // what was wrong, for Invalid
 };
 

@@ -6,9 +6,13 @@
 
 namespace velmora {
 
+bool IsCellReadable(const CellContent& content) {
+    return content.IsDefined() && !content.sjis.empty() && !content.userDefined;
+}
+
 std::optional<Message> ReadingMessage(int index, const HostCodeTable& table, ReverseConverter& converter) {
     const CellContent content = DescribeCell(table, index);
-    if (!content.IsDefined() || content.sjis.empty() || content.userDefined) return std::nullopt;
+    if (!IsCellReadable(content)) return std::nullopt;
     const std::string& cell = content.sjis;
 
     std::string readings;

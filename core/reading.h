@@ -2,6 +2,7 @@
 
 // The readings of the character in a cell, for the reading command.
 
+#include "core/cellcontent.h"
 #include "core/hostcodetable.h"
 #include "core/message.h"
 
@@ -24,6 +25,10 @@ public:
 // Readings are added, each as 「reading」, until the text first grows past
 // this many bytes of Shift-JIS; the one that crosses it is kept whole.
 inline constexpr std::size_t kMaxReadingBytes = 255;
+
+// Whether a cell has a character to read: defined, with a non-empty string,
+// outside the host's user-defined area.
+bool IsCellReadable(const CellContent& content);
 
 // The reading message for cell `index` of `table`, or nothing (silently)
 // when there is no cell, it is undefined, its string is empty, or it lies in

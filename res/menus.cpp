@@ -20,6 +20,10 @@ constexpr MenuEntry kMainMenu[] = {
     {ID_APP_EXIT, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"},
     {kPopup, "検索(&S)"},
     {ID_KANJI_SEARCH, "漢字検索(&F)\tCtrl+F"},
+    {ID_FIND_NEXT, "次を検索(&N)\tF3"},
+    {ID_FIND_PREVIOUS, "前を検索(&P)\tShift+F3"},
+    {kSeparator, ""},
+    {ID_GOTO_HOST_CODE, "ﾎｽﾄｺｰﾄﾞへ移動(&G)...\tCtrl+G"},
     {kPopup, "ﾍﾙﾌﾟ(&H)"},
     {ID_APP_ABOUT, "Velmora のﾊﾞｰｼﾞｮﾝ情報(&A)..."},
 };
@@ -36,10 +40,12 @@ constexpr Accelerator kAccelerators[] = {
     {"Ctrl+X", ID_EDIT_CUT},       {"Shift+Del", ID_EDIT_CUT},   {"Ctrl+V", ID_EDIT_PASTE},
     {"Shift+Ins", ID_EDIT_PASTE},  {"Ctrl+Z", ID_EDIT_UNDO},     {"Alt+Backspace", ID_EDIT_UNDO},
     {"F6", ID_NEXT_PANE},          {"Shift+F6", ID_PREV_PANE},
+    {"Ctrl+G", ID_GOTO_HOST_CODE}, {"F3", ID_FIND_NEXT},         {"Shift+F3", ID_FIND_PREVIOUS},
 };
 
 constexpr int kTableCommands[] = {ID_KANJI_SEARCH, ID_ENLARGED_DISPLAY, ID_READING_DISPLAY,
-                                  ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW};
+                                  ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
+                                  ID_GOTO_HOST_CODE, ID_FIND_NEXT, ID_FIND_PREVIOUS};
 
 }  // namespace
 

@@ -33,6 +33,14 @@ constexpr Entry kStrings[] = {
     {IDS_TBL_READ_FAILED, "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\r\n%s\r\nが読み込めません。\r\n%s"},
     {IDS_PRINT_HEADER, "ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ名：%s　　　ﾌｫﾝﾄ名：%s　　（%d/%d頁）"},
     {IDS_PDF_WRITE_FAILED, "PDFﾌｧｲﾙ「%s」が書き込めません。\r\n%s"},
+    {IDS_GOTO_TEXT_BAD, "移動先のホストコードは、１６進４桁で指定して下さい。"},
+    {IDS_GOTO_OUTSIDE,
+     "指定のホストコード「%s」は表示テーブルにありません。\r\n"
+     "4040、または4140～72E9（２バイト目は40～FF）で指定して下さい。"},
+    {IDS_UNICODE_TEXT_BAD, "Unicodeで検索する文字は、U+に続けて１６進４～６桁（10FFFFまで）で指定して下さい。"},
+    {IDS_READING_NOT_FOUND, "指定の読み「%s」の漢字は見つかりません。"},
+    {IDS_NO_OTHER_KANJI, "指定の漢字「%s」は、ほかには見つかりません。"},
+    {IDS_NO_OTHER_READING, "指定の読み「%s」の漢字は、ほかには見つかりません。"},
     {IDS_APP_TITLE, "Velmora"},
     {IDS_UNTITLED, "無題"},
     {IDS_TEXT_TOO_LONG, "%1 文字以内で入力してください。"},
@@ -42,12 +50,18 @@ constexpr Entry kStrings[] = {
      "        velmora --find TEXT FILE\n"
      "        velmora --reading HOST FILE\n"
      "        velmora --pdf OUT FILE\n"
+     "        velmora --find-all TEXT FILE\n"
+     "        velmora --goto HOST FILE\n"
      "\n"
      "  FILE          起動時に読み込むﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ (*.TBL)\n"
      "  --dump FILE   表示ﾃｰﾌﾞﾙを1行1ｺｰﾄﾞで出力します (HOST<TAB>PC<TAB>文字、UTF-8)\n"
      "  --find TEXT FILE     TEXT (漢字１文字、またはS-JISｺｰﾄﾞ16進4桁) のﾎｽﾄｺｰﾄﾞを探します\n"
      "  --reading HOST FILE  ﾎｽﾄｺｰﾄﾞHOST (16進4桁) の文字の読みを表示します\n"
      "  --pdf OUT FILE       全ﾍﾟｰｼﾞをPDFﾌｧｲﾙOUT (A4) に出力します\n"
+     "  --find-all TEXT FILE TEXT の見つかる全てのｺｰﾄﾞを1行1ｺｰﾄﾞで出力します (HOST<TAB>PC<TAB>文字)\n"
+     "                       TEXT: 漢字１文字、S-JISｺｰﾄﾞ16進4桁、U+XXXX (Unicode)、\n"
+     "                       またはひらがな・カタカナの読み (--find は最初の１つ)\n"
+     "  --goto HOST FILE     ﾎｽﾄｺｰﾄﾞHOST (16進4桁、4040は先頭) のｺｰﾄﾞを出力します\n"
      "  --help        この説明を表示します\n"
      "  --version     ﾊﾞｰｼﾞｮﾝを表示します\n"},
     {IDS_CLI_BAD_ARGUMENTS, "velmora: 引数が正しくありません: %s\n'velmora --help' で使い方を表示します。\n"},
@@ -60,6 +74,17 @@ constexpr Entry kStrings[] = {
     {IDS_BUTTON_CANCEL, "ｷｬﾝｾﾙ"},
     {IDS_SPACE_MARK, "(4040)"},
     {IDS_SPACE_NAME, "空白"},
+    {IDS_FIND_HELP_MORE, "U+XXXX（Unicode）や、ひらがな・\nカタカナの読みでも探せます。"},
+    {IDS_FIND_PREFIX, "読みを前方一致で探す(&P)"},
+    {IDS_FIND_LIST_ALL, "一覧(&L)"},
+    {IDS_RESULT_TITLE, "検索結果「%s」（%d件）"},
+    {IDS_RESULT_HOST, "ﾎｽﾄｺｰﾄﾞ"},
+    {IDS_RESULT_PC, "PCｺｰﾄﾞ"},
+    {IDS_RESULT_CHAR, "文字"},
+    {IDS_RESULT_GO, "移動(&G)"},
+    {IDS_GOTO_TITLE, "ﾎｽﾄｺｰﾄﾞへ移動"},
+    {IDS_GOTO_PROMPT, "ﾎｽﾄｺｰﾄﾞ(&H):"},
+    {IDS_GOTO_HELP, "移動先のﾎｽﾄｺｰﾄﾞを１６進４桁で\n入力します（4040は先頭のｾﾙ）。"},
 };
 
 constexpr bool SortedById() {

@@ -26,6 +26,13 @@ enum StringId : int {
     IDS_TEMP_READ_FAILED = 3102,
     IDS_TBL_READ_FAILED = 3103,
     IDS_PRINT_HEADER = 3200,
+    // Go to a host code, the Unicode and reading forms, find next and previous.
+    IDS_GOTO_TEXT_BAD = 3600,
+    IDS_GOTO_OUTSIDE = 3601,
+    IDS_UNICODE_TEXT_BAD = 3602,
+    IDS_READING_NOT_FOUND = 3603,
+    IDS_NO_OTHER_KANJI = 3604,
+    IDS_NO_OTHER_READING = 3605,
     IDS_PDF_WRITE_FAILED = 3201,
     IDS_UNTITLED = 61443,
     IDS_TEXT_TOO_LONG = 61716,
@@ -40,6 +47,18 @@ enum StringId : int {
     IDS_BUTTON_CANCEL = 64003,
     IDS_SPACE_MARK = 64010,
     IDS_SPACE_NAME = 64011,
+    // The search dialog's more forms, the result list, the go-to dialog.
+    IDS_FIND_HELP_MORE = 64600,
+    IDS_FIND_PREFIX = 64601,
+    IDS_FIND_LIST_ALL = 64602,
+    IDS_RESULT_TITLE = 64603,
+    IDS_RESULT_HOST = 64604,
+    IDS_RESULT_PC = 64605,
+    IDS_RESULT_CHAR = 64606,
+    IDS_RESULT_GO = 64607,
+    IDS_GOTO_TITLE = 64608,
+    IDS_GOTO_PROMPT = 64609,
+    IDS_GOTO_HELP = 64610,
 };
 
 // The UTF-8 text of string `id`, or nullptr when the table has no such string.

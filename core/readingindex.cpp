@@ -4,7 +4,6 @@
 #include "core/cp932.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace velmora {
 namespace {
@@ -90,17 +89,28 @@ std::vector<std::string> ReadingKeys(std::string_view reading) {
 ReadingIndex ReadingIndex::Build(const HostCodeTable& table, ReverseConverter& converter) {
     ReadingIndex index;
     if (!table.HasTable()) return index;
-    // A PC code kept at several host codes is asked for once.
-    std::unordered_map<std::string, std::vector<std::string>> keysOf;
+    // The readings of each PC code, as places in m_cells, asked for once
+    // however many cells hold the code.
+    std::vector<int> slotOfCode(0x10000, -1);
+    std::vector<std::vector<int>> keysOfSlot;
     const int cells = table.DispTableSize() / 2;
     for (int i = 0; i < cells; ++i) {
         const CellContent cell = DescribeCell(table, i);
         if (!IsCellReadable(cell)) continue;
-        auto [it, fresh] = keysOf.try_emplace(cell.sjis);
-        if (fresh)
+        int& slot = slotOfCode[cell.lead << 8 | cell.trail];
+        if (slot < 0) {
+            slot = static_cast<int>(keysOfSlot.size());
+            std::vector<int>& keys = keysOfSlot.emplace_back();
             for (const std::string& reading : converter.ReverseConvert(cell.sjis))
-                for (std::string& key : ReadingKeys(reading)) AddKey(it->second, std::move(key));
-        for (const std::string& key : it->second) index.m_cells[key].push_back(i);  // i ascends: stays sorted
+                for (std::string& key : ReadingKeys(reading)) {
+                    const auto [it, fresh] =
+                        index.m_keys.try_emplace(std::move(key), static_cast<int>(index.m_cells.size()));
+                    if (fresh) index.m_cells.emplace_back();
+                    if (std::find(keys.begin(), keys.end(), it->second) == keys.end()) keys.push_back(it->second);
+                }
+        }
+        for (int key : keysOfSlot[static_cast<std::size_t>(slot)])
+            index.m_cells[static_cast<std::size_t>(key)].push_back(i);  // i ascends
     }
     return index;
 }
@@ -109,12 +119,15 @@ std::vector<int> ReadingIndex::Find(std::string_view kana, bool prefix) const {
     const std::string key = ToHiragana(kana);
     if (key.empty()) return {};
     if (!prefix) {
-        const auto it = m_cells.find(key);
-        return it == m_cells.end() ? std::vector<int>{} : it->second;
+        const auto it = m_keys.find(key);
+        return it == m_keys.end() ? std::vector<int>{} : m_cells[static_cast<std::size_t>(it->second)];
     }
     std::vector<int> found;
-    for (auto it = m_cells.lower_bound(key); it != m_cells.end() && it->first.starts_with(key); ++it)
-        found.insert(found.end(), it->second.begin(), it->second.end());
+    for (const auto& [reading, place] : m_keys)
+        if (reading.starts_with(key)) {
+            const std::vector<int>& more = m_cells[static_cast<std::size_t>(place)];
+            found.insert(found.end(), more.begin(), more.end());
+        }
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;

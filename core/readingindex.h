@@ -13,9 +13,9 @@
 #include "core/hostcodetable.h"
 #include "core/reading.h"
 
-#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace velmora {
@@ -42,7 +42,8 @@ public:
     std::vector<int> Find(std::string_view kana, bool prefix) const;
 
 private:
-    std::map<std::string, std::vector<int>, std::less<>> m_cells;  // reading (hiragana) -> cells, ascending
+    std::unordered_map<std::string, int> m_keys;  // reading (hiragana) -> its place in m_cells
+    std::vector<std::vector<int>> m_cells;        // the cells of each reading, ascending
 };
 
 }  // namespace velmora

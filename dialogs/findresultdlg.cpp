@@ -27,6 +27,7 @@ CFindResultDlg::CFindResultDlg(const QString& title, const std::vector<CellConte
     m_list.setGeometry(du.rect(7, 7, 160, 150));
     m_list.setRootIsDecorated(false);
     m_list.setUniformRowHeights(true);
+    m_list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list.setSelectionMode(QAbstractItemView::SingleSelection);
     m_list.setHeaderLabels({Text(IDS_RESULT_HOST), Text(IDS_RESULT_PC), Text(IDS_RESULT_CHAR)});
     const QFont charFont = PointFont(fontFace, 120);

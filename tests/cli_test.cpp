@@ -137,8 +137,7 @@ TEST_F(Cli, FindAllGoToAndTheLongerForms) {
         {"--goto 4F5", 2, "", "移動先のホストコードは、１６進４桁で指定して下さい。\n"},
         {"--find-all U+12", 2, "",
          "Unicodeで検索する文字は、U+に続けて１６進４～６桁（10FFFFまで）で指定して下さい。\n"},
-        {"--find-all 漢字", 2, "",
-         "検索する漢字は、漢字１文字か、対象漢字のS-JISｺｰﾄﾞを１６進４桁で指定して下さい。\n"},
+        {"--find-all 漢字", 2, "", "検索する漢字は、漢字１文字か、対象漢字のS-JISｺｰﾄﾞを１６進４桁で指定して下さい。\n"},
     };
     for (const Case& c : cases) {
         const Outcome r = Start(c.args + " '" + (dir / "DUP.TBL") + "'");
@@ -162,9 +161,9 @@ TEST_F(Cli, FindAllGoToAndTheLongerForms) {
 }
 
 TEST_F(Cli, UsageErrorsExitWith2) {
-    for (const char* args : {"--dump", "--bogus", "--dump a b", "a b", "--find", "--find x", "--reading 4F58",
-                             "--dump --find x a", "--find-all", "--find-all x", "--goto 4F58", "--goto 4F58 a b",
-                             "--find-all x --goto y a"}) {
+    for (const char* args :
+         {"--dump", "--bogus", "--dump a b", "a b", "--find", "--find x", "--reading 4F58", "--dump --find x a",
+          "--find-all", "--find-all x", "--goto 4F58", "--goto 4F58 a b", "--find-all x --goto y a"}) {
         const Outcome r = Start(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err, "") << args;

@@ -93,7 +93,7 @@ void BM_FindAllByReadingIndexKept(benchmark::State& state) {
     const SearchQuery query = ParseSearchText(kText);
     for (auto _ : state) benchmark::DoNotOptimize(FindAllCells(table, query, index));
 }
-BENCHMARK(BM_FindAllByReadingIndexKept)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindAllByReadingIndexKept)->Unit(benchmark::kMicrosecond);
 
 // Whether dictionary reading `r` reads `kana` (hiragana): '-' dropped,
 // katakana folded, equal to the stem before '.' or to the whole word.

@@ -1,6 +1,9 @@
 #include "app/cli.h"
 
+#include "core/cellcontent.h"
+#include "core/cellsearch.h"
 #include "core/cp932.h"
+#include "core/gotohostcode.h"
 #include "core/hostcodetable.h"
 #include "core/hostdataconverter.h"
 #include "core/kanjidic.h"
@@ -55,22 +58,68 @@ int Dump(const std::string& file) {
     return WriteStdout(DumpTable(table)) ? kExitOk : kExitFailed;
 }
 
+// Every cell `query` finds; a reading is looked up in KANJIDIC.
+std::vector<int> FindAllInTable(const HostCodeTable& table, const SearchQuery& query) {
+    if (query.form != SearchForm::Reading) return FindAllCells(table, query, ReadingIndex{});
+    KanjidicConverter converter;
+    return FindAllCells(table, query, ReadingIndex::Build(table, converter));
+}
+
 int Find(const std::string& text, const std::string& file) {
     StderrSink sink;
     // The text is checked first: a usage error whatever the table.
-    const auto bytes = Utf8ToCp932(text);
-    if (!bytes || !IsValidSearchText(*bytes)) {
-        sink.ShowMessage(Message(IDS_SEARCH_TEXT_BAD));
+    const SearchQuery query = ParseSearchText(text);
+    if (!query.IsValid()) {
+        sink.ShowMessage(Message(query.error));
         return kExitUsage;
     }
     HostCodeTable table;
     if (!Load(file, table, sink)) return kExitFailed;
-    const KanjiSearchResult result = FindKanji(table.DispTable(), table.DispTableSize(), *bytes);
+    if (query.form != SearchForm::PcCode) {
+        const std::vector<int> found = FindAllInTable(table, query);
+        if (found.empty()) {
+            sink.ShowMessage(NotFoundMessage(query));
+            return kExitFailed;
+        }
+        return WriteStdout(TextOf(CellFoundMessage(table, found.front()))) ? kExitOk : kExitFailed;
+    }
+    const KanjiSearchResult result = FindKanji(table.DispTable(), table.DispTableSize(), *Utf8ToCp932(text));
     if (result.index < 0) {
         sink.ShowMessage(KanjiNotFoundMessage(text));
         return kExitFailed;
     }
     return WriteStdout(TextOf(KanjiFoundMessage(result))) ? kExitOk : kExitFailed;
+}
+
+int FindAll(const std::string& text, const std::string& file) {
+    StderrSink sink;
+    const SearchQuery query = ParseSearchText(text);
+    if (!query.IsValid()) {
+        sink.ShowMessage(Message(query.error));
+        return kExitUsage;
+    }
+    HostCodeTable table;
+    if (!Load(file, table, sink)) return kExitFailed;
+    const std::vector<int> found = FindAllInTable(table, query);
+    if (found.empty()) {
+        sink.ShowMessage(NotFoundMessage(query));
+        return kExitFailed;
+    }
+    std::string lines;
+    for (int index : found) lines += DumpLine(DescribeCell(table, index));
+    return WriteStdout(lines) ? kExitOk : kExitFailed;
+}
+
+int GoTo(const std::string& host, const std::string& file) {
+    StderrSink sink;
+    const GoToTarget target = ParseGoToText(host);
+    if (target.error) {
+        sink.ShowMessage(*target.error);
+        return target.error->id == IDS_GOTO_TEXT_BAD ? kExitUsage : kExitFailed;
+    }
+    HostCodeTable table;
+    if (!Load(file, table, sink)) return kExitFailed;
+    return WriteStdout(DumpLine(DescribeCell(table, target.index))) ? kExitOk : kExitFailed;
 }
 
 int Reading(const std::string& host, const std::string& file) {
@@ -203,6 +252,8 @@ int RunCommandLineJob(const CommandLine& cl) {
         case CommandLine::Mode::Export: return Export(cl);
         case CommandLine::Mode::Convert: return Convert(cl);
         case CommandLine::Mode::Diff: return Diff(cl.file, cl.other);
+        case CommandLine::Mode::FindAll: return FindAll(cl.value, cl.file);
+        case CommandLine::Mode::GoTo: return GoTo(cl.value, cl.file);
         case CommandLine::Mode::Invalid:
         case CommandLine::Mode::Window:
         case CommandLine::Mode::Pdf: break;

@@ -25,12 +25,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--version") {
             cl.mode = CommandLine::Mode::Version;
             return cl;
-        } else if (arg == "--dump" || arg == "--find" || arg == "--reading" || arg == "--pdf") {
+        } else if (arg == "--dump" || arg == "--find" || arg == "--reading" || arg == "--pdf" || arg == "--find-all" ||
+                   arg == "--goto") {
             if (cl.mode != CommandLine::Mode::Window) return invalid(arg);
-            cl.mode = arg == "--dump"   ? CommandLine::Mode::Dump
-                      : arg == "--find" ? CommandLine::Mode::Find
-                      : arg == "--pdf"  ? CommandLine::Mode::Pdf
-                                        : CommandLine::Mode::Reading;
+            cl.mode = arg == "--dump"       ? CommandLine::Mode::Dump
+                      : arg == "--find"     ? CommandLine::Mode::Find
+                      : arg == "--pdf"      ? CommandLine::Mode::Pdf
+                      : arg == "--find-all" ? CommandLine::Mode::FindAll
+                      : arg == "--goto"     ? CommandLine::Mode::GoTo
+                                            : CommandLine::Mode::Reading;
             if (cl.mode != CommandLine::Mode::Dump) {
                 if (i + 1 == args.size()) return invalid(arg);
                 cl.value = args[++i];

@@ -1,6 +1,8 @@
 #include "app/qtplatform.h"
 
 #include "dialogs/finddlg.h"
+#include "dialogs/findresultdlg.h"
+#include "dialogs/gotodlg.h"
 #include "res/strings.h"
 
 #include <QApplication>
@@ -126,10 +128,23 @@ std::optional<SaveFileChoice> QtPlatform::RunSaveFileDialog(const SaveFileReques
     return choice;
 }
 
-std::optional<std::string> QtPlatform::RunFindDialog(const std::string& fontFace) {
+std::optional<FindAnswer> QtPlatform::RunFindDialog(const std::string& fontFace) {
     CFindDlg dialog(*this, QString::fromStdString(fontFace), window_);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return dialog.FindText();
+    return FindAnswer(dialog.FindText(), dialog.ListAll(), dialog.Prefix());
+}
+
+std::optional<std::string> QtPlatform::RunGoToDialog(const std::string& initial) {
+    CGoToDlg dialog(*this, QString::fromStdString(initial), window_);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.HostCodeText();
+}
+
+std::optional<int> QtPlatform::RunResultListDialog(const std::string& title, const std::vector<CellContent>& cells,
+                                                   const std::string& fontFace) {
+    CFindResultDlg dialog(QString::fromStdString(title), cells, QString::fromStdString(fontFace), window_);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.ChosenIndex();
 }
 
 void QtPlatform::SetCaption(const std::string& text) {

@@ -18,7 +18,10 @@ public:
     void ShowMessage(const Message& message) override;
     std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) override;
     std::optional<SaveFileChoice> RunSaveFileDialog(const SaveFileRequest& request) override;
-    std::optional<std::string> RunFindDialog(const std::string& fontFace) override;
+    std::optional<FindAnswer> RunFindDialog(const std::string& fontFace) override;
+    std::optional<std::string> RunGoToDialog(const std::string& initial) override;
+    std::optional<int> RunResultListDialog(const std::string& title, const std::vector<CellContent>& cells,
+                                           const std::string& fontFace) override;
     void SetCaption(const std::string& text) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;

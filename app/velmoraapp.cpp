@@ -45,6 +45,9 @@ void CVelmoraApp::ConnectCommands() {
     on(ID_APP_ABOUT, [this] { OnAppAbout(); });
     on(ID_TABLE_EXPORT, [this] { m_doc->OnTableExport(); });
     on(ID_KANJI_SEARCH, [this] { m_doc->OnKanjiSearch(); });
+    on(ID_FIND_NEXT, [this] { m_doc->OnFindNext(); });
+    on(ID_FIND_PREVIOUS, [this] { m_doc->OnFindPrevious(); });
+    on(ID_GOTO_HOST_CODE, [this] { m_doc->OnGoToHostCode(); });
     on(ID_ENLARGED_DISPLAY, [this] { m_doc->OnEnlargedDisplay(); });
     on(ID_READING_DISPLAY, [this] { m_doc->OnReadingDisplay(); });
     on(ID_FILE_PRINT, [this] { m_view->OnFilePrint(); });

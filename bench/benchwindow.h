@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velmora::bench {
 
@@ -17,7 +18,12 @@ public:
     void ShowMessage(const Message&) override { std::abort(); }
     std::optional<std::string> RunOpenFileDialog(const OpenFileRequest&) override { return std::nullopt; }
     std::optional<SaveFileChoice> RunSaveFileDialog(const SaveFileRequest&) override { return std::nullopt; }
-    std::optional<std::string> RunFindDialog(const std::string&) override { return std::nullopt; }
+    std::optional<FindAnswer> RunFindDialog(const std::string&) override { return std::nullopt; }
+    std::optional<std::string> RunGoToDialog(const std::string&) override { return std::nullopt; }
+    std::optional<int> RunResultListDialog(const std::string&, const std::vector<CellContent>&,
+                                           const std::string&) override {
+        return std::nullopt;
+    }
     void SetCaption(const std::string&) override {}
     void BeginWaitCursor() override {}
     void EndWaitCursor() override {}

@@ -31,15 +31,23 @@ int HexToInt(std::string_view text) {
     return value;
 }
 
+int SearchValue(std::string_view text) {
+    if (text.size() == 4) return HexToInt(text);
+    if (text.size() == 2) return static_cast<std::uint8_t>(text[0]) * 256 + static_cast<std::uint8_t>(text[1]);
+    return 0;
+}
+
+bool IsSearchedValue(int value) {
+    // Compared unsigned: a bad text (-1) is the largest value of all.
+    const auto v = static_cast<unsigned>(value);
+    return v != 0 && v < 0xFCFB;
+}
+
 KanjiSearchResult FindKanji(const std::uint8_t* table, int size, std::string_view text) {
     KanjiSearchResult result;
-    if (text.size() == 4)
-        result.value = HexToInt(text);
-    else if (text.size() == 2)
-        result.value = static_cast<std::uint8_t>(text[0]) * 256 + static_cast<std::uint8_t>(text[1]);
-    // Compared unsigned: a bad text (-1) is the largest value of all.
+    result.value = SearchValue(text);
+    if (!IsSearchedValue(result.value) || !table) return result;
     const auto value = static_cast<unsigned>(result.value);
-    if (value == 0 || value >= 0xFCFB || !table) return result;
     const auto b0 = static_cast<std::uint8_t>(value >> 8);
     const auto b1 = static_cast<std::uint8_t>(value & 0xFF);
     const int cells = size / 2;

@@ -22,6 +22,14 @@ struct KanjiSearchResult {
     int value = 0;   // the code searched for (-1 for bad digits)
 };
 
+// The code a valid search text stands for: its 4 hex digits (-1 for bad
+// digits), or its 2 bytes as one code; 0 for any other length.
+int SearchValue(std::string_view text);
+
+// Whether a code is ever searched for: not 0, and below 0xFCFB (so never the
+// filler); a bad text's -1 is not.
+bool IsSearchedValue(int value);
+
 // Scans `table` (`size` bytes, 2 per cell) for the first cell holding the code
 // of `text`. The value 0 and values from 0xFCFB up are never searched.
 KanjiSearchResult FindKanji(const std::uint8_t* table, int size, std::string_view text);

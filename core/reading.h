@@ -2,6 +2,7 @@
 
 // The readings of the character in a cell, for the reading command.
 
+#include "core/cellcontent.h"
 #include "core/hostcodetable.h"
 #include "core/message.h"
 

@@ -2,11 +2,15 @@
 
 // The display table as text, one line per cell: HOST<TAB>PC<TAB>CHAR.
 
+#include "core/cellcontent.h"
 #include "core/hostcodetable.h"
 
 #include <string>
 
 namespace velmora {
+
+// One cell's line, ending in '\n'; the fields as DumpTable describes them.
+std::string DumpLine(const CellContent& cell);
 
 // HOST: 4 upper-case hex digits (the cell of 0x4140 as 4040); PC: the cell's
 // two bytes as 4 hex digits; CHAR: the cell decoded to UTF-8, empty when the

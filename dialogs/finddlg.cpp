@@ -1,7 +1,7 @@
 #include "dialogs/finddlg.h"
 
+#include "core/cellsearch.h"
 #include "core/cp932.h"
-#include "core/kanjisearch.h"
 #include "qtsupport/qtresources.h"
 #include "res/strings.h"
 
@@ -12,23 +12,32 @@
 namespace velmora {
 
 std::string g_strLastFind;
+bool g_bLastFindPrefix = false;
 
 namespace {
 
-// Typing and pasting stop at 4 bytes of Shift-JIS.
+// Typing and pasting stop at 4 bytes of Shift-JIS, unless the text is (or is
+// becoming) "U+XXXX" or a reading in kana.
 class ByteLimit : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override {
-        return Cp932Length(input.toStdString()) <= static_cast<std::size_t>(CFindDlg::kMaxTextBytes) ? Acceptable
-                                                                                                     : Invalid;
+        const std::string text = input.toStdString();
+        return Cp932Length(text) <= static_cast<std::size_t>(CFindDlg::kMaxTextBytes) || IsLongFormText(text)
+                   ? Acceptable
+                   : Invalid;
     }
 };
 
 }  // namespace
 
 CFindDlg::CFindDlg(MessageSink& sink, const QString& fontFace, QWidget* parent)
-    : QDialog(parent), m_sink(sink), m_edit(this), m_strFind(g_strLastFind) {
+    : QDialog(parent),
+      m_sink(sink),
+      m_edit(this),
+      m_prefix(QString::fromUtf8(LoadString(IDS_FIND_PREFIX)), this),
+      m_list(QString::fromUtf8(LoadString(IDS_FIND_LIST_ALL)), this),
+      m_strFind(g_strLastFind) {
     setWindowTitle(QString::fromUtf8(LoadString(IDS_FIND_TITLE)));
     setWindowIcon(AppIcon());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -39,13 +48,17 @@ CFindDlg::CFindDlg(MessageSink& sink, const QString& fontFace, QWidget* parent)
     prompt->setGeometry(du.rect(7, 12, 41, 8));
     prompt->setBuddy(&m_edit);
 
-    m_edit.setGeometry(du.rect(50, 7, 33, 16));
+    m_edit.setGeometry(du.rect(50, 7, 67, 16));
     m_edit.setValidator(new ByteLimit(&m_edit));
     m_edit.setText(QString::fromStdString(m_strFind));
     m_edit.InitFont(fontFace);
 
     auto* help = new QLabel(QString::fromUtf8(LoadString(IDS_FIND_HELP)), this);
     help->setGeometry(du.rect(7, 30, 113, 16));
+    auto* more = new QLabel(QString::fromUtf8(LoadString(IDS_FIND_HELP_MORE)), this);
+    more->setGeometry(du.rect(7, 48, 113, 16));
+    m_prefix.setGeometry(du.rect(7, 68, 167, 10));
+    m_prefix.setChecked(g_bLastFindPrefix);
 
     auto* ok = new QPushButton("OK", this);
     ok->setGeometry(du.rect(124, 7, 50, 14));
@@ -54,11 +67,15 @@ CFindDlg::CFindDlg(MessageSink& sink, const QString& fontFace, QWidget* parent)
     auto* cancel = new QPushButton(QString::fromUtf8(LoadString(IDS_BUTTON_CANCEL)), this);
     cancel->setGeometry(du.rect(124, 24, 50, 14));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_list.setGeometry(du.rect(124, 41, 50, 14));
+    connect(&m_list, &QPushButton::clicked, this, &CFindDlg::OnListAll);
 
     setTabOrder(&m_edit, ok);
     setTabOrder(ok, cancel);
+    setTabOrder(cancel, &m_list);
+    setTabOrder(&m_list, &m_prefix);
     m_edit.setFocus();
-    setFixedSize(du.x(181), du.y(53));
+    setFixedSize(du.x(181), du.y(84));
 }
 
 void CFindDlg::FocusEdit() {
@@ -66,21 +83,27 @@ void CFindDlg::FocusEdit() {
     m_edit.selectAll();
 }
 
-void CFindDlg::accept() {
+void CFindDlg::accept() { Finish(false); }
+
+void CFindDlg::OnListAll() { Finish(true); }
+
+void CFindDlg::Finish(bool listAll) {
     const std::string text = m_edit.text().toStdString();
-    if (Cp932Length(text) > static_cast<std::size_t>(kMaxTextBytes)) {
+    if (!IsLongFormText(text) && Cp932Length(text) > static_cast<std::size_t>(kMaxTextBytes)) {
         m_sink.ShowMessage(Message(IDS_TEXT_TOO_LONG, {static_cast<long long>(kMaxTextBytes)}));
         FocusEdit();
         return;
     }
     m_strFind = text;
     g_strLastFind = m_strFind;  // remembered even when the check below refuses it
-    const auto bytes = Utf8ToCp932(m_strFind);
-    if (!bytes || !IsValidSearchText(*bytes)) {
-        m_sink.ShowMessage(Message(IDS_SEARCH_TEXT_BAD));
+    g_bLastFindPrefix = m_prefix.isChecked();
+    const SearchQuery query = ParseSearchText(m_strFind, m_prefix.isChecked());
+    if (!query.IsValid()) {
+        m_sink.ShowMessage(Message(query.error));
         FocusEdit();
         return;
     }
+    m_listAll = listAll;
     QDialog::accept();
 }
 

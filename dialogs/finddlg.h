@@ -1,12 +1,18 @@
 #pragma once
 
 // The search dialog: one field for a kanji or four hexadecimal digits of its
-// Shift-JIS code. It remembers the last text entered for the rest of the run.
+// Shift-JIS code, or for the longer forms "U+XXXX" and a reading in kana
+// (core/cellsearch.h); the 4-byte limit holds for the kanji forms only. OK
+// searches, the list button asks for every occurrence; a check box matches
+// readings as prefixes. It remembers the last text and the check box for the
+// rest of the run.
 
 #include "core/message.h"
 #include "dialogs/editexf.h"
 
+#include <QCheckBox>
 #include <QDialog>
+#include <QPushButton>
 
 #include <string>
 
@@ -14,6 +20,8 @@ namespace velmora {
 
 // The last text for which OK got past the length check, as typed (UTF-8).
 extern std::string g_strLastFind;
+// The prefix check box as it was then.
+extern bool g_bLastFindPrefix;
 
 class CFindDlg : public QDialog {
     Q_OBJECT
@@ -24,20 +32,31 @@ public:
 
     // The text accepted with OK.
     const std::string& FindText() const { return m_strFind; }
+    // Whether the list button closed the dialog, and the prefix option then.
+    bool ListAll() const { return m_listAll; }
+    bool Prefix() const { return m_prefix.isChecked(); }
     CEditExf& Edit() { return m_edit; }
+    QCheckBox& PrefixBox() { return m_prefix; }
+    QPushButton& ListButton() { return m_list; }
 
     static constexpr int kMaxTextBytes = 4;
 
 public slots:
     // OK and Enter: length check, remember, search text check, close.
     void accept() override;
+    // The list button: the same checks, then close asking for the list.
+    void OnListAll();
 
 private:
     void FocusEdit();
+    void Finish(bool listAll);
 
     MessageSink& m_sink;
     CEditExf m_edit;
+    QCheckBox m_prefix;
+    QPushButton m_list;
     std::string m_strFind;
+    bool m_listAll = false;
 };
 
 }  // namespace velmora

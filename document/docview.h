@@ -10,6 +10,8 @@ public:
     virtual ~DocView() = default;
     // Makes cell `index` current and scrolls it into view.
     virtual void SelectCell(int index) = 0;
+    // The current cell's index, -1 when there is none.
+    virtual int CurrentCell() const = 0;
     virtual void ShowBalloon() = 0;
     virtual void ShowReading() = 0;
 };

@@ -4,6 +4,7 @@
 // the open-file dialog, the main window's caption and the wait cursor. The
 // program uses the Qt implementation; tests use a recorder.
 
+#include "core/cellcontent.h"
 #include "core/message.h"
 
 #include <optional>
@@ -40,6 +41,18 @@ struct SaveFileChoice {
     bool option = false;  // the check box
 };
 
+// What the search dialog was closed with: its text (UTF-8, as typed), whether
+// the list of every occurrence was asked for, and the reading prefix option.
+struct FindAnswer {
+    FindAnswer(std::string text_, bool listAll_ = false, bool prefix_ = false)
+        : text(std::move(text_)), listAll(listAll_), prefix(prefix_) {}
+    FindAnswer(const char* text_) : FindAnswer(std::string(text_)) {}
+
+    std::string text;
+    bool listAll;
+    bool prefix;
+};
+
 class Platform : public MessageSink {
 public:
     // The chosen file's full path, or nullopt when the dialog was cancelled.
@@ -48,10 +61,17 @@ public:
     // The file to write, its filter and the check box; nullopt when cancelled.
     // An existing file is confirmed in the dialog.
     virtual std::optional<SaveFileChoice> RunSaveFileDialog(const SaveFileRequest& request) = 0;
-    // The search dialog, showing the last text entered; the accepted text
-    // (UTF-8, as typed), or nullopt when it was cancelled. `fontFace`: the
-    // face of the text field.
-    virtual std::optional<std::string> RunFindDialog(const std::string& fontFace) = 0;
+    // The search dialog, showing the last text entered; what it was closed
+    // with (OK or the list button), or nullopt when it was cancelled.
+    // `fontFace`: the face of the text field.
+    virtual std::optional<FindAnswer> RunFindDialog(const std::string& fontFace) = 0;
+    // The go-to dialog, starting with `initial`; the accepted host code text,
+    // or nullopt when it was cancelled.
+    virtual std::optional<std::string> RunGoToDialog(const std::string& initial) = 0;
+    // The list of the cells a search found, under `title`, characters in
+    // `fontFace`; the index of the cell chosen to go to, or nullopt.
+    virtual std::optional<int> RunResultListDialog(const std::string& title, const std::vector<CellContent>& cells,
+                                                   const std::string& fontFace) = 0;
     virtual void SetCaption(const std::string& text) = 0;
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;

@@ -3,8 +3,10 @@
 // The program's one document: the loaded host code table and its path, the
 // load command, and the commands that act on the table.
 
+#include "core/cellsearch.h"
 #include "core/hostcodetable.h"
 #include "core/reading.h"
+#include "core/readingindex.h"
 #include "core/settings.h"
 #include "core/tablecompare.h"
 #include "core/tableexport.h"
@@ -15,7 +17,9 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -46,8 +50,19 @@ public:
     bool ExportTo(const std::string& path, ExportFormat format, bool readings);
 
     // The search command: the search dialog, then the scan; the found cell
-    // becomes current after the "found" message.
+    // becomes current after the "found" message. A Unicode text goes the same
+    // way; a reading, or the dialog's list button, shows every cell found in
+    // the result list instead. The search is kept for find next / previous.
     void OnKanjiSearch();
+    // Find next / previous: the last search again from the cell after
+    // (before) the current one, wrapping around; a message when no other
+    // cell matches. Without a search yet, the search command.
+    void OnFindNext();
+    void OnFindPrevious();
+    // Go to a host code: the go-to dialog, then its cell becomes current.
+    void OnGoToHostCode();
+    // Every cell `query` finds in the table, ascending.
+    std::vector<int> FindAll(const SearchQuery& query);
     // The first cell holding the code of `text` (Shift-JIS), announced with
     // the "found" message; -1 when none does.
     int SearchKanji(const std::string& text);
@@ -79,7 +94,10 @@ public:
 
     // Where readings come from: KANJIDIC unless replaced.
     ReverseConverter& Converter() const { return *m_converter; }
-    void SetConverter(std::unique_ptr<ReverseConverter> converter) { m_converter = std::move(converter); }
+    void SetConverter(std::unique_ptr<ReverseConverter> converter) {
+        m_converter = std::move(converter);
+        m_readingIndex.reset();
+    }
 
     bool HasTable() const { return m_table.HasTable(); }
     const HostCodeTable& Table() const { return m_table; }
@@ -95,6 +113,11 @@ signals:
     void ComparisonChanged(bool active);
 
 private:
+    // The table's readings, read at the first reading search after a load.
+    const ReadingIndex& Readings();
+    void ShowAllOccurrences(const SearchQuery& query);
+    void FindAgain(FindDirection direction);
+
     const Settings& m_settings;
     const UserPlaces m_places;
     Platform& m_platform;
@@ -111,6 +134,9 @@ private:
     std::unique_ptr<HostCodeTable> m_otherTable;
     std::string m_referenceName;
     TableComparison m_comparison;
+
+    std::optional<ReadingIndex> m_readingIndex;
+    std::optional<SearchQuery> m_lastSearch;
 };
 
 }  // namespace velmora

@@ -21,6 +21,10 @@ constexpr MenuEntry kMainMenu[] = {
     {ID_APP_EXIT, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"},
     {kPopup, "検索(&S)"},
     {ID_KANJI_SEARCH, "漢字検索(&F)\tCtrl+F"},
+    {ID_FIND_NEXT, "次を検索(&N)\tF3"},
+    {ID_FIND_PREVIOUS, "前を検索(&P)\tShift+F3"},
+    {kSeparator, ""},
+    {ID_GOTO_HOST_CODE, "ﾎｽﾄｺｰﾄﾞへ移動(&G)...\tCtrl+G"},
     {kPopup, "表示(&V)"},
     {ID_COMPARE_STANDARD, "標準ﾏｯﾋﾟﾝｸﾞと比較(&S)\tCtrl+D"},
     {ID_COMPARE_OTHER, "他のﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙと比較(&O)...\tCtrl+Shift+D"},
@@ -56,10 +60,14 @@ constexpr Accelerator kAccelerators[] = {
     {"Ctrl+D", ID_COMPARE_STANDARD},
     {"Ctrl+Shift+D", ID_COMPARE_OTHER},
     {"F8", ID_DIFF_LIST},
+    {"Ctrl+G", ID_GOTO_HOST_CODE},
+    {"F3", ID_FIND_NEXT},
+    {"Shift+F3", ID_FIND_PREVIOUS},
 };
 
 constexpr int kTableCommands[] = {ID_KANJI_SEARCH,       ID_ENLARGED_DISPLAY, ID_READING_DISPLAY,  ID_FILE_PRINT,
-                                  ID_FILE_PRINT_PREVIEW, ID_TABLE_EXPORT,     ID_COMPARE_STANDARD, ID_COMPARE_OTHER};
+                                  ID_FILE_PRINT_PREVIEW, ID_TABLE_EXPORT,     ID_COMPARE_STANDARD, ID_COMPARE_OTHER,
+                                  ID_GOTO_HOST_CODE,     ID_FIND_NEXT,        ID_FIND_PREVIOUS};
 constexpr int kComparisonCommands[] = {ID_COMPARE_END, ID_DIFF_LIST};
 
 }  // namespace

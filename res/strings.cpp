@@ -63,6 +63,14 @@ constexpr Entry kStrings[] = {
     {IDS_DIFF_USER_DEFINED, "ﾕｰｻﾞｰ定義域"},
     {IDS_STANDARD_MAPPING_FAILED,
      "標準ﾏｯﾋﾟﾝｸﾞ（IBM939→CP932）が作成できません。ｼｽﾃﾑの文字ｺｰﾄﾞ変換（iconv）を確認して下さい。"},
+    {IDS_GOTO_TEXT_BAD, "移動先のホストコードは、１６進４桁で指定して下さい。"},
+    {IDS_GOTO_OUTSIDE,
+     "指定のホストコード「%s」は表示テーブルにありません。\r\n"
+     "4040、または4140～72E9（２バイト目は40～FF）で指定して下さい。"},
+    {IDS_UNICODE_TEXT_BAD, "Unicodeで検索する文字は、U+に続けて１６進４～６桁（10FFFFまで）で指定して下さい。"},
+    {IDS_READING_NOT_FOUND, "指定の読み「%s」の漢字は見つかりません。"},
+    {IDS_NO_OTHER_KANJI, "指定の漢字「%s」は、ほかには見つかりません。"},
+    {IDS_NO_OTHER_READING, "指定の読み「%s」の漢字は、ほかには見つかりません。"},
     {IDS_APP_TITLE, "Velmora"},
     {IDS_UNTITLED, "無題"},
     {IDS_TEXT_TOO_LONG, "%1 文字以内で入力してください。"},
@@ -75,6 +83,8 @@ constexpr Entry kStrings[] = {
      "        velmora --export FORMAT OUT FILE [--readings]\n"
      "        velmora --convert FILE [HOSTDATA] [--to cp932]\n"
      "        velmora --diff FILE [OTHER]\n"
+     "        velmora --find-all TEXT FILE\n"
+     "        velmora --goto HOST FILE\n"
      "\n"
      "  FILE          起動時に読み込むﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ (*.TBL)\n"
      "  --dump FILE   表示ﾃｰﾌﾞﾙを1行1ｺｰﾄﾞで出力します (HOST<TAB>PC<TAB>文字、UTF-8)\n"
@@ -88,6 +98,10 @@ constexpr Entry kStrings[] = {
      "  --diff FILE [OTHER]  OTHER (省略時は標準ﾏｯﾋﾟﾝｸﾞ) と異なるｺｰﾄﾞを1行1ｺｰﾄﾞで出力します\n"
      "                       (HOST<TAB>種別<TAB>PC<TAB>文字<TAB>比較先PC<TAB>比較先文字、\n"
      "                       終了ｺｰﾄﾞ 0 相違なし、1 相違あり、2 異常)\n"
+     "  --find-all TEXT FILE TEXT の見つかる全てのｺｰﾄﾞを1行1ｺｰﾄﾞで出力します (HOST<TAB>PC<TAB>文字)\n"
+     "                       TEXT: 漢字１文字、S-JISｺｰﾄﾞ16進4桁、U+XXXX (Unicode)、\n"
+     "                       またはひらがな・カタカナの読み (--find は最初の１つ)\n"
+     "  --goto HOST FILE     ﾎｽﾄｺｰﾄﾞHOST (16進4桁、4040は先頭) のｺｰﾄﾞを出力します\n"
      "  --help        この説明を表示します\n"
      "  --version     ﾊﾞｰｼﾞｮﾝを表示します\n"},
     {IDS_CLI_BAD_ARGUMENTS, "velmora: 引数が正しくありません: %s\n'velmora --help' で使い方を表示します。\n"},
@@ -104,6 +118,17 @@ constexpr Entry kStrings[] = {
     {IDS_SPACE_MARK, "(4040)"},
     {IDS_SPACE_NAME, "空白"},
     {IDS_EXPORT_READINGS, "読みの列を付ける(&R)"},
+    {IDS_FIND_HELP_MORE, "U+XXXX（Unicode）や、ひらがな・\nカタカナの読みでも探せます。"},
+    {IDS_FIND_PREFIX, "読みを前方一致で探す(&P)"},
+    {IDS_FIND_LIST_ALL, "一覧(&L)"},
+    {IDS_RESULT_TITLE, "検索結果「%s」（%d件）"},
+    {IDS_RESULT_HOST, "ﾎｽﾄｺｰﾄﾞ"},
+    {IDS_RESULT_PC, "PCｺｰﾄﾞ"},
+    {IDS_RESULT_CHAR, "文字"},
+    {IDS_RESULT_GO, "移動(&G)"},
+    {IDS_GOTO_TITLE, "ﾎｽﾄｺｰﾄﾞへ移動"},
+    {IDS_GOTO_PROMPT, "ﾎｽﾄｺｰﾄﾞ(&H):"},
+    {IDS_GOTO_HELP, "移動先のﾎｽﾄｺｰﾄﾞを１６進４桁で\n入力します（4040は先頭のｾﾙ）。"},
 };
 
 constexpr bool SortedById() {

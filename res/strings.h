@@ -29,6 +29,13 @@ enum StringId : int {
     // Why a file is not written, in place of the system's text.
     IDS_NOT_A_REGULAR_FILE = 3104,
     IDS_PRINT_HEADER = 3200,
+    // Go to a host code, the Unicode and reading forms, find next and previous.
+    IDS_GOTO_TEXT_BAD = 3600,
+    IDS_GOTO_OUTSIDE = 3601,
+    IDS_UNICODE_TEXT_BAD = 3602,
+    IDS_READING_NOT_FOUND = 3603,
+    IDS_NO_OTHER_KANJI = 3604,
+    IDS_NO_OTHER_READING = 3605,
     IDS_PDF_WRITE_FAILED = 3201,
     // The user's private folders; the last %s is the reason, a string below or the system's text.
     IDS_PRIVATE_FOLDER_BAD = 3300,
@@ -76,6 +83,18 @@ enum StringId : int {
     IDS_SPACE_MARK = 64010,
     IDS_SPACE_NAME = 64011,
     IDS_EXPORT_READINGS = 64020,
+    // The search dialog's more forms, the result list, the go-to dialog.
+    IDS_FIND_HELP_MORE = 64600,
+    IDS_FIND_PREFIX = 64601,
+    IDS_FIND_LIST_ALL = 64602,
+    IDS_RESULT_TITLE = 64603,
+    IDS_RESULT_HOST = 64604,
+    IDS_RESULT_PC = 64605,
+    IDS_RESULT_CHAR = 64606,
+    IDS_RESULT_GO = 64607,
+    IDS_GOTO_TITLE = 64608,
+    IDS_GOTO_PROMPT = 64609,
+    IDS_GOTO_HELP = 64610,
 };
 
 // The UTF-8 text of string `id`, or nullptr when the table has no such string.

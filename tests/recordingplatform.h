@@ -32,12 +32,33 @@ public:
         return answer;
     }
 
-    std::optional<std::string> RunFindDialog(const std::string& fontFace) override {
+    std::optional<FindAnswer> RunFindDialog(const std::string& fontFace) override {
         findFonts.push_back(fontFace);
         if (findAnswers.empty()) return std::nullopt;
         auto answer = findAnswers.front();
         findAnswers.pop_front();
         return answer;
+    }
+
+    std::optional<std::string> RunGoToDialog(const std::string& initial) override {
+        goToInitials.push_back(initial);
+        if (goToAnswers.empty()) return std::nullopt;
+        auto answer = goToAnswers.front();
+        goToAnswers.pop_front();
+        return answer;
+    }
+
+    // Records the list and chooses its row `listChoices.front()` (nullopt: closed).
+    std::optional<int> RunResultListDialog(const std::string& title, const std::vector<CellContent>& cells,
+                                           const std::string&) override {
+        lists.push_back({title, cells});
+        if (listChoices.empty() || !listChoices.front()) {
+            if (!listChoices.empty()) listChoices.pop_front();
+            return std::nullopt;
+        }
+        const int row = *listChoices.front();
+        listChoices.pop_front();
+        return HostCodeToIndex(cells.at(static_cast<std::size_t>(row)).hostCode);
     }
 
     void SetCaption(const std::string& text) override { captions.push_back(text); }
@@ -54,8 +75,16 @@ public:
     std::vector<OpenFileRequest> requests;
     std::deque<std::optional<SaveFileChoice>> saveAnswers;  // what the next save dialogs return
     std::vector<SaveFileRequest> saveRequests;
-    std::deque<std::optional<std::string>> findAnswers;  // what the next search dialogs return
+    std::deque<std::optional<FindAnswer>> findAnswers;  // what the next search dialogs return
     std::vector<std::string> findFonts;
+    std::deque<std::optional<std::string>> goToAnswers;
+    std::vector<std::string> goToInitials;
+    struct List {
+        std::string title;
+        std::vector<CellContent> cells;
+    };
+    std::vector<List> lists;
+    std::deque<std::optional<int>> listChoices;
     std::vector<Message> messages;
     std::vector<std::string> captions;
     int waitDepth = 0;

@@ -28,6 +28,7 @@ public:
 
     // The document's commands on the grid's current cell.
     void SelectCell(int index) override { m_ctlTable.SetCurIndex(index); }
+    int CurrentCell() const override { return m_ctlTable.GetCurIndex(); }
     // The current cell's character enlarged in the balloon (modal), or
     // nothing for no current cell or an undefined one.
     void ShowBalloon() override;

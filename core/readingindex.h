@@ -1,0 +1,49 @@
+#pragma once
+
+// The kanji of a table by reading: every on and kun reading the reverse
+// converter gives for the table's characters, kana folded to hiragana and
+// the dictionary's marks taken off, pointing at the cells that read so.
+//
+// A dictionary reading is found under these forms:
+//   - katakana and hiragana alike ("コウ" under こう);
+//   - '-' marks dropped: "-だか" under だか, "こ-" under こ;
+//   - a reading with okurigana after '.' under its stem and under its whole
+//     word: "たか.い" under たか and たかい.
+
+#include "core/hostcodetable.h"
+#include "core/reading.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace velmora {
+
+// Whether `utf8` is one or more full-width kana: hiragana, katakana, the
+// long-vowel mark and the kana iteration marks, nothing else.
+bool IsKanaText(std::string_view utf8);
+
+// `utf8` with its katakana as hiragana; every other character as it is.
+std::string ToHiragana(std::string_view utf8);
+
+// The forms under which dictionary reading `reading` is found (see above),
+// without repeats; none for an empty reading.
+std::vector<std::string> ReadingKeys(std::string_view reading);
+
+class ReadingIndex {
+public:
+    // Reads every cell of `table` the reading command reads (CellHasReadings),
+    // asking `converter` once per distinct character. Empty without a table.
+    static ReadingIndex Build(const HostCodeTable& table, ReverseConverter& converter);
+
+    // The cells, ascending, with a reading equal to `kana` (katakana or
+    // hiragana), or starting with it when `prefix`. None for an empty text.
+    std::vector<int> Find(std::string_view kana, bool prefix) const;
+
+private:
+    std::unordered_map<std::string, int> m_keys;  // reading (hiragana) -> its place in m_cells
+    std::vector<std::vector<int>> m_cells;        // the cells of each reading, ascending
+};
+
+}  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include "app/cli.h"
 #include "qtsupport/qtresources.h"
+#include "qtsupport/userfont.h"
 #include "res/strings.h"
 #include "view/pdfexport.h"
 
@@ -22,8 +23,12 @@ int RunPdfJob(int& argc, char** argv, const CommandLine& cl) {
     StderrSink sink;
     if (!LoadTableForJob(cl.file, table, settings, sink)) return kExitFailed;
 
+    // A user font that does not load is reported; the pages are written without it.
+    std::unique_ptr<UserFont> userFont;
+    if (!settings.GetEudcFontFile().empty()) userFont = UserFont::Load(settings.GetEudcFontFile(), sink);
+
     QString error;
-    const PagePainter pages(table, settings.GetShowFontName());
+    const PagePainter pages(table, settings.GetShowFontName(), userFont.get());
     if (!ExportPdf(pages, QString::fromStdString(cl.value), QString::fromUtf8(LoadString(IDS_UNTITLED)), &error)) {
         sink.ShowMessage(Message(IDS_PDF_WRITE_FAILED, {cl.value, error.toStdString()}));
         return kExitFailed;

@@ -27,9 +27,9 @@ std::optional<std::string> QtPlatform::RunOpenFileDialog(const OpenFileRequest& 
     dialog.setFileMode(QFileDialog::AnyFile);  // a typed name need not exist: the load reports it
     QStringList filters;
     for (const FileFilter& f : request.filters) {
-        // Qt reads the patterns from the parentheses of the label.
-        const QString label = QString::fromStdString(f.label);
-        const QString pattern = QString::fromStdString(f.pattern);
+        // Qt reads the patterns from the parentheses of the label, separated by blanks, not ';'.
+        const QString label = QString::fromStdString(f.label).replace(';', ' ');
+        const QString pattern = QString::fromStdString(f.pattern).replace(';', ' ');
         filters << (label.endsWith("(" + pattern + ")") ? label : label + " (" + pattern + ")");
     }
     dialog.setNameFilters(filters);

@@ -3,7 +3,7 @@
 // fills, labels and glyphs at the same places with everything prepared
 // beforehand (the toolkit's own limit).
 
-#include "core/cp932.h"
+#include "core/cellcontent.h"
 #include "core/tablegeometry.h"
 #include "document/velmoradoc.h"
 #include "qtsupport/qtresources.h"
@@ -51,7 +51,8 @@ struct Fixture {
         const HostCodeTable& t = doc.Table();
         for (int i = 0; i < kCellCount; ++i) {
             labels.push_back(QString::fromStdString(PcCodeLabel(t.LeadByte(i), t.TrailByte(i))));
-            chars.push_back(QString::fromStdString(Cp932ToUtf8(t.CellString(i)).value_or("")));
+            // The glyphs the grid's faces have (no missing-glyph boxes), as the grid draws them.
+            chars.push_back(QString::fromStdString(DescribeCell(t, i, grid().Coverage()).glyphs));
         }
         // Every glyph rendered once, so neither side pays for the glyph cache.
         for (int top = 0; top < 1198; top += VisibleRows() - 1) {

@@ -1,8 +1,9 @@
 // Writing all 100 pages of the sample to PDF, against a bare loop that draws
 // the same lines and texts into a PDF writer with everything prepared.
 
-#include "core/cp932.h"
+#include "core/cellcontent.h"
 #include "core/tablegeometry.h"
+#include "qtsupport/fontcoverage.h"
 #include "qtsupport/qtresources.h"
 #include "view/pagepainter.h"
 #include "view/pdfexport.h"
@@ -33,9 +34,11 @@ struct Fixture {
         dir = t + "/";
         AbortSink sink;
         table.LoadTblFile(VELMORA_SAMPLE, 24000, dir + "temp.tbl", sink);
+        // The glyphs the page's faces have (no missing-glyph boxes), as the pages draw them.
+        const FontCoverage faces("IBM MINCHO");
         for (int i = 0; i < kCellCount; ++i) {
             labels.push_back(QString::fromLatin1(PcCodeLabel(table.LeadByte(i), table.TrailByte(i))));
-            chars.push_back(QString::fromStdString(Cp932ToUtf8(table.CellString(i)).value_or("")));
+            chars.push_back(QString::fromStdString(DescribeCell(table, i, faces).glyphs));
         }
     }
     std::string dir;

@@ -29,10 +29,20 @@ Settings Settings::Load(const std::string& iniPath) {
     readInt("FukidashiFontSize", s.m_nFukidashiFontSize, kDefaultFukidashiFontSize);
     readInt("FukidashiStringWidth", s.m_nFukidashiStringWidth, kDefaultFukidashiStringWidth);
     readInt("HostCodeTblFileSize", s.m_nHostCodeTblFileSize, kDefaultHostCodeTblFileSize);
+    // A relative path is taken from the INI file's folder, not from wherever the program was started.
+    s.m_strEudcFontFile = ini.GetString(kSettingsSection, "EudcFontFile").value_or("");
+    if (!s.m_strEudcFontFile.empty() && s.m_strEudcFontFile[0] != '/' && iniPath.find('/') != std::string::npos)
+        s.m_strEudcFontFile = iniPath.substr(0, iniPath.rfind('/') + 1) + s.m_strEudcFontFile;
 
     // A settings file that cannot be written is not an error: the defaults hold for this run.
     ini.Save();
     return s;
+}
+
+bool SaveEudcFontFile(const std::string& iniPath, const std::string& path) {
+    IniFile ini = IniFile::Load(iniPath);
+    ini.SetString(kSettingsSection, "EudcFontFile", path);
+    return ini.Save();
 }
 
 std::string GetProgramDir() {

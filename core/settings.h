@@ -1,6 +1,6 @@
 #pragma once
 
-// The five settings of Velmora.INI, read and repaired once at start-up.
+// The settings of Velmora.INI, read and repaired once at start-up.
 
 #include <string>
 
@@ -29,6 +29,10 @@ public:
     int GetDispFontSize() const { return m_nDispFontSize; }
     int GetFukidashiFontSize() const { return m_nFukidashiFontSize; }
     int GetFukidashiStringWidth() const { return m_nFukidashiStringWidth; }
+    // The site's font of user-defined characters: empty when not set; a
+    // relative path is made relative to the INI file's folder. Never written
+    // by the settings step.
+    const std::string& GetEudcFontFile() const { return m_strEudcFontFile; }
 
 private:
     std::string m_strShowFontName = kDefaultShowFontName;
@@ -36,7 +40,12 @@ private:
     int m_nDispFontSize = kDefaultDispFontSize;
     int m_nFukidashiFontSize = kDefaultFukidashiFontSize;
     int m_nFukidashiStringWidth = kDefaultFukidashiStringWidth;
+    std::string m_strEudcFontFile;
 };
+
+// Writes `path` as the EudcFontFile setting of the INI file at `iniPath`,
+// keeping every other line; false when the file could not be written.
+bool SaveEudcFontFile(const std::string& iniPath, const std::string& path);
 
 // The directory of the running executable, ending in '/'.
 std::string GetProgramDir();

@@ -41,6 +41,10 @@ public:
     // The balloon and the reading of the view's current cell.
     void OnEnlargedDisplay();
     void OnReadingDisplay();
+    // The user font command: the open-file dialog (starting at the last font
+    // chosen), the view takes the font, and only a font it took is written to
+    // the INI file as EudcFontFile.
+    void OnEudcFontSelect();
 
     // The view the commands act on (the document's first view), or none.
     void AddView(DocView* view) { m_pFirstView = view; }
@@ -71,6 +75,7 @@ private:
     HostCodeTable m_table;
     DocView* m_pFirstView = nullptr;
     std::unique_ptr<ReverseConverter> m_converter;
+    std::string m_strEudcFontFile;
 };
 
 }  // namespace velmora

@@ -25,6 +25,12 @@ enum StringId : int {
     IDS_TBL_READ_FAILED = 3103,
     IDS_PRINT_HEADER = 3200,
     IDS_PDF_WRITE_FAILED = 3201,
+    // The site's font of user-defined characters.
+    IDS_EUDC_DIALOG_TITLE = 3300,
+    IDS_EUDC_DIALOG_FILTER = 3301,
+    IDS_EUDC_READ_FAILED = 3302,
+    IDS_EUDC_NOT_A_FONT = 3303,
+    IDS_EUDC_SAVE_FAILED = 3304,
     IDS_UNTITLED = 61443,
     IDS_TEXT_TOO_LONG = 61716,
     // Command line.

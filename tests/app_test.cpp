@@ -25,7 +25,7 @@ using test::WriteFile;
 
 const int kTableCommands[] = {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_KANJI_SEARCH, ID_ENLARGED_DISPLAY,
                               ID_READING_DISPLAY};
-const int kAlwaysCommands[] = {ID_TBL_FILE_LOAD, ID_FILE_PRINT_SETUP, ID_APP_ABOUT, ID_APP_EXIT};
+const int kAlwaysCommands[] = {ID_TBL_FILE_LOAD, ID_FILE_PRINT_SETUP, ID_APP_ABOUT, ID_APP_EXIT, ID_EUDC_FONT_SELECT};
 
 class Shell : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 // code and the character in the display font. It reads the table it is given
 // and announces what the user asks for; its owner acts.
 
+#include "qtsupport/fontcoverage.h"
 #include "view/chartblctrl.h"
 
 #include <QFont>
@@ -28,6 +29,10 @@ public:
     // display face and size (tenths of a point) of the characters.
     void SetTable(const HostCodeTable* table) { m_table = table; }
     void SetDisplayFont(const QString& face, int tenthsOfPoint);
+    // The site's font of user-defined characters (not owned; null for none).
+    void SetUserFont(const UserFont* font);
+    // Which glyphs the faces of the grid have.
+    const GlyphCoverage& Coverage() const { return m_coverage; }
 
     // One row per 8 cells of the table, then row 0 selected; the column stays.
     void RefillRows();
@@ -57,10 +62,13 @@ private:
     const HostCodeTable* m_table = nullptr;
     QString m_dispFace;
     int m_nDispFontSize = 0;
+    const UserFont* m_userFont = nullptr;
+    FontCoverage m_coverage;
     QList<QAction*> m_contextActions;
     // Fonts for the paint call under way.
     QFont m_labelFont;
     QFont m_dispFont;
+    QFont m_userCharFont;  // the display font with the user font first
 };
 
 }  // namespace velmora

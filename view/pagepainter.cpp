@@ -4,6 +4,7 @@
 #include "core/message.h"
 #include "core/tablegeometry.h"
 #include "qtsupport/qtresources.h"
+#include "qtsupport/userfont.h"
 #include "res/strings.h"
 
 #include <QPagedPaintDevice>
@@ -38,6 +39,12 @@ QFont HeightFont(const QString& face, int millimetres) {
 }
 
 }  // namespace
+
+PagePainter::PagePainter(const HostCodeTable& table, std::string showFontName, const UserFont* userFont)
+    : m_table(table),
+      m_strShowFontName(std::move(showFontName)),
+      m_userFont(userFont),
+      m_coverage(QString::fromStdString(m_strShowFontName), userFont) {}
 
 int PagePainter::PageCount() const { return PageGeometry::PageCount(m_table.DispTableSize()); }
 
@@ -88,9 +95,10 @@ void PagePainter::PaintPage(QPainter& painter, const QRect& printable, int page,
     if (m_table.HasTable()) {
         const QFont codeFont = PageFont(kGothicFace, 90);
         const QFont charFont = HeightFont(face, G::kCharacterHeight);
+        const QFont userCharFont = m_userFont ? m_userFont->Over(charFont) : charFont;
         for (int k = 0; k < G::kRows; ++k) {
             for (int j = 0; j < kCellsPerRow; ++j) {
-                const CellContent cell = DescribeCell(m_table, first + kCellsPerRow * k + j);
+                const CellContent cell = DescribeCell(m_table, first + kCellsPerRow * k + j, m_coverage);
                 if (!cell.IsPrintedOnPaper()) continue;  // blank on paper
                 painter.setFont(codeFont);
                 const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
@@ -100,10 +108,10 @@ void PagePainter::PaintPage(QPainter& painter, const QRect& printable, int page,
                     painter.drawText(Units(G::SpaceName(k, j)), flags, QString::fromUtf8("空白"));
                     continue;
                 }
-                if (!cell.text.empty()) {
-                    painter.setFont(charFont);
+                if (cell.HasGlyph()) {
+                    painter.setFont(cell.useUserFont ? userCharFont : charFont);
                     painter.drawText(Units(G::Character(k, j)), Qt::AlignCenter | Qt::TextSingleLine,
-                                     QString::fromStdString(cell.text));
+                                     QString::fromStdString(cell.glyphs));
                 }
             }
         }

@@ -6,6 +6,7 @@
 // print preview and PDF.
 
 #include "core/hostcodetable.h"
+#include "qtsupport/fontcoverage.h"
 
 #include <QRect>
 #include <string>
@@ -17,8 +18,8 @@ namespace velmora {
 
 class PagePainter {
 public:
-    PagePainter(const HostCodeTable& table, std::string showFontName)
-        : m_table(table), m_strShowFontName(std::move(showFontName)) {}
+    // `userFont`: the site's font of user-defined characters (not owned), or null.
+    PagePainter(const HostCodeTable& table, std::string showFontName, const UserFont* userFont = nullptr);
 
     int PageCount() const;
 
@@ -36,6 +37,8 @@ public:
 private:
     const HostCodeTable& m_table;
     std::string m_strShowFontName;
+    const UserFont* m_userFont;
+    FontCoverage m_coverage;
 };
 
 }  // namespace velmora

@@ -14,7 +14,11 @@ FontCoverage::FontCoverage(const QString& displayFace, const UserFont* userFont)
 bool FontCoverage::DisplayFaceHasGlyph(char32_t c) const { return m_displayFace.supportsCharacter(c); }
 
 // Qt's own answer takes in every face it would fall back to, application fonts included.
-bool FontCoverage::SystemHasGlyph(char32_t c) const { return QFontMetrics(m_display).inFontUcs4(c); }
+bool FontCoverage::SystemHasGlyph(char32_t c) const {
+    auto it = m_system.constFind(c);
+    if (it == m_system.cend()) it = m_system.insert(c, QFontMetrics(m_display).inFontUcs4(c));
+    return *it;
+}
 
 bool FontCoverage::UserFontHasGlyph(char32_t c) const { return m_user.isValid() && m_user.supportsCharacter(c); }
 

@@ -7,6 +7,7 @@
 #include "core/glyphcoverage.h"
 
 #include <QFont>
+#include <QHash>
 #include <QRawFont>
 #include <QString>
 
@@ -27,6 +28,7 @@ private:
     QFont m_display;
     QRawFont m_displayFace;
     QRawFont m_user;
+    mutable QHash<char32_t, bool> m_system;  // Qt's answers, asked once per character
 };
 
 }  // namespace velmora

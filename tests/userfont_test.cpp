@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -282,8 +284,14 @@ TEST(SiteFontSetting, PdfEmbedsTheFontAndInksItsCells) {
 
     auto [status, out] = run(kFixture);
     ASSERT_EQ(status, 0) << out;
+    // Listed for page 81 and embedded ("emb" yes), as the other faces are.
     const std::string fonts = Shell("pdffonts -f 81 -l 81 '" + pdf + "'").second;
-    EXPECT_NE(fonts.find("VelmoraFixtureEUDC"), std::string::npos) << fonts;
+    const auto at = fonts.find("VelmoraFixtureEUDC");
+    ASSERT_NE(at, std::string::npos) << fonts;
+    std::istringstream line(fonts.substr(at, fonts.find('\n', at) - at));
+    std::vector<std::string> columns{std::istream_iterator<std::string>(line), {}};
+    ASSERT_GE(columns.size(), 5u);
+    EXPECT_EQ(columns[columns.size() - 5], "yes");  // name, type, encoding, emb, sub, uni, object, generation
     EXPECT_EQ(Shell("pdffonts -f 1 -l 1 '" + pdf + "'").second.find("VelmoraFixtureEUDC"), std::string::npos);
     struct Place {
         int page, k, j;

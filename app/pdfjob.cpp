@@ -2,6 +2,7 @@
 
 #include "app/cli.h"
 #include "qtsupport/qtresources.h"
+#include "qtsupport/userfont.h"
 #include "res/strings.h"
 #include "view/pdfexport.h"
 
@@ -22,9 +23,13 @@ int RunPdfJob(int& argc, char** argv, const CommandLine& cl) {
     StderrSink sink;
     if (!LoadTableForJob(cl.file, table, settings, sink)) return kExitFailed;
 
+    // A user font that does not load is reported; the pages are written without it.
+    std::unique_ptr<UserFont> userFont;
+    if (!settings.GetEudcFontFile().empty()) userFont = UserFont::Load(settings.GetEudcFontFile(), sink);
+
     // OUT keeps its bytes: a name that is not UTF-8 never passes through a QString.
     std::string error;
-    const PagePainter pages(table, settings.GetShowFontName());
+    const PagePainter pages(table, settings.GetShowFontName(), nullptr, userFont.get());
     if (!ExportPdf(pages, cl.value, QString::fromUtf8(LoadString(IDS_UNTITLED)), &error)) {
         sink.ShowMessage(Message(IDS_PDF_WRITE_FAILED, {cl.value, error}));
         return kExitFailed;

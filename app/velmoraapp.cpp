@@ -50,6 +50,7 @@ void CVelmoraApp::ConnectCommands() {
     on(ID_GOTO_HOST_CODE, [this] { m_doc->OnGoToHostCode(); });
     on(ID_ENLARGED_DISPLAY, [this] { m_doc->OnEnlargedDisplay(); });
     on(ID_READING_DISPLAY, [this] { m_doc->OnReadingDisplay(); });
+    on(ID_EUDC_FONT_SELECT, [this] { m_doc->OnEudcFontSelect(); });
     on(ID_FILE_PRINT, [this] { m_view->OnFilePrint(); });
     on(ID_FILE_PRINT_PREVIEW, [this] { m_view->OnFilePrintPreview(); });
     on(ID_FILE_PRINT_SETUP, [this] { m_view->OnFilePrintSetup(); });
@@ -66,6 +67,8 @@ void CVelmoraApp::ConnectCommands() {
 }
 
 void CVelmoraApp::OnFirstLoad() {
+    // The site's font first, so that a message about it comes before the load's dialog.
+    if (!m_settings.GetEudcFontFile().empty()) m_view->UseEudcFontFile(m_settings.GetEudcFontFile());
     if (m_startFile.empty())
         m_doc->OnTblFileLoad();
     else

@@ -14,6 +14,7 @@
 // disturbs less.
 
 #include "bench/benchwindow.h"
+#include "core/cellcontent.h"
 #include "core/cp932.h"
 #include "core/tablegeometry.h"
 #include "document/velmoradoc.h"
@@ -63,7 +64,8 @@ struct Fixture {
         const HostCodeTable& t = doc.Table();
         for (int i = 0; i < kCellCount; ++i) {
             labels.push_back(QString::fromStdString(PcCodeLabel(t.LeadByte(i), t.TrailByte(i))));
-            chars.push_back(QString::fromStdString(Cp932ToUtf8(t.CellString(i)).value_or("")));
+            // The glyphs the grid's faces have (no missing-glyph boxes), as the grid draws them.
+            chars.push_back(QString::fromStdString(DescribeCell(t, i, grid().Coverage()).glyphs));
         }
     }
 

@@ -2,8 +2,10 @@
 // the same lines and texts into a PDF writer with everything prepared.
 
 #include "bench/scratchdir.h"
+#include "core/cellcontent.h"
 #include "core/cp932.h"
 #include "core/tablegeometry.h"
+#include "qtsupport/fontcoverage.h"
 #include "qtsupport/qtresources.h"
 #include "view/pagepainter.h"
 #include "view/pdfexport.h"
@@ -31,9 +33,11 @@ struct Fixture {
     Fixture() {
         AbortSink sink;
         table.LoadTblFile(VELMORA_SAMPLE, 24000, dir.path() + "temp.tbl", sink);
+        // The glyphs the page's faces have (no missing-glyph boxes), as the pages draw them.
+        const FontCoverage faces("IBM MINCHO");
         for (int i = 0; i < kCellCount; ++i) {
             labels.push_back(QString::fromLatin1(PcCodeLabel(table.LeadByte(i), table.TrailByte(i))));
-            chars.push_back(QString::fromStdString(Cp932ToUtf8(table.CellString(i)).value_or("")));
+            chars.push_back(QString::fromStdString(DescribeCell(table, i, faces).glyphs));
         }
     }
     bench::ScratchDir dir;

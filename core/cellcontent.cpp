@@ -5,6 +5,39 @@
 #include "res/strings.h"
 
 namespace velmora {
+namespace {
+
+class EveryGlyph : public GlyphCoverage {
+public:
+    bool DisplayFaceHasGlyph(char32_t) const override { return true; }
+    bool SystemHasGlyph(char32_t) const override { return true; }
+    bool UserFontHasGlyph(char32_t) const override { return false; }
+};
+
+enum class Face { None, Display, User };
+
+Face FaceFor(char32_t c, const GlyphCoverage& faces) {
+    if (IsControlCharacter(c)) return Face::None;
+    if (IsPrivateUseCharacter(c)) {
+        if (faces.UserFontHasGlyph(c)) return Face::User;
+        return faces.DisplayFaceHasGlyph(c) ? Face::Display : Face::None;
+    }
+    if (faces.SystemHasGlyph(c)) return Face::Display;
+    return faces.UserFontHasGlyph(c) ? Face::User : Face::None;
+}
+
+void ChooseGlyphs(CellContent& c, const GlyphCoverage& faces) {
+    for (std::string_view rest = c.text; !rest.empty();) {
+        const auto ch = DecodeUtf8Char(rest);
+        if (!ch) break;  // the codec gives well-formed UTF-8
+        const Face face = FaceFor(ch->codePoint, faces);
+        if (face != Face::None) c.glyphs.append(rest.substr(0, ch->length));
+        if (face == Face::User) c.useUserFont = true;
+        rest.remove_prefix(ch->length);
+    }
+}
+
+}  // namespace
 
 bool IsStringDefined(int hostCode, const std::string& text) {
     if (hostCode < kFirstHostCode || hostCode > kLastHostCode || text.size() != 2) return false;
@@ -14,6 +47,12 @@ bool IsStringDefined(int hostCode, const std::string& text) {
 bool CellContent::IsPrintedOnPaper() const { return IsStringDefined(hostCode, sjis); }
 
 CellContent DescribeCell(const HostCodeTable& table, int index, const TableComparison* comparison) {
+    static const EveryGlyph everyGlyph;
+    return DescribeCell(table, index, everyGlyph, comparison);
+}
+
+CellContent DescribeCell(const HostCodeTable& table, int index, const GlyphCoverage& faces,
+                         const TableComparison* comparison) {
     CellContent c;
     const int host = IndexToHostCode(index);
     if (host == 0 || !table.HasCell(index)) return c;
@@ -34,6 +73,7 @@ CellContent DescribeCell(const HostCodeTable& table, int index, const TableCompa
     c.pcLabel = PcCodeLabel(c.lead, c.trail);
     c.sjis = PcCodeString(c.lead, c.trail);
     if (!c.sjis.empty()) c.text = Cp932ToUtf8(c.sjis).value_or("");
+    if (c.kind == CellKind::Character) ChooseGlyphs(c, faces);
     return c;
 }
 

@@ -4,6 +4,7 @@
 // page, the balloon, the reading command and the command line all ask for.
 // Painters draw what it says; they decide nothing about the cell themselves.
 
+#include "core/glyphcoverage.h"
 #include "core/hostcodetable.h"
 #include "core/tablecompare.h"
 
@@ -31,7 +32,12 @@ struct CellContent {
     std::string spaceName;
     bool userDefined = false;        // in the host's user-defined area: the label is red
     DiffKind diff = DiffKind::Same;  // against the reference while a comparison is active: marked unless Same
+    // What the character area draws: the characters of `text` that a face has
+    // a glyph for (see DescribeCell), in order; nothing at all when empty.
+    std::string glyphs;
+    bool useUserFont = false;  // `glyphs` are drawn with the site's font of user-defined characters first
 
+    bool HasGlyph() const { return !glyphs.empty(); }
     bool IsDefined() const { return kind == CellKind::Space || kind == CellKind::Character; }
     // The code the cell is shown and reported under (0x4040 for the space cell).
     int ShownHostCode() const { return velmora::ShownHostCode(hostCode); }
@@ -43,7 +49,18 @@ struct CellContent {
 // code: false outside 0x4140..0x72E9 or unless exactly two bytes.
 bool IsStringDefined(int hostCode, const std::string& text);
 
-// The content of cell `index` of `table`, with its kind in `comparison` when one is given.
+// The content of cell `index` of `table`, with its kind in `comparison` when
+// one is given, its glyphs decided with `faces`: control characters are
+// dropped; a private-use character is drawn from the user font if it has the
+// glyph, else from the display face itself (a face the system falls back to
+// does not count there: without the site's font its characters stay blank);
+// any other character from the display face or its fallbacks, else from the
+// user font. A character no face has is dropped.
+CellContent DescribeCell(const HostCodeTable& table, int index, const GlyphCoverage& faces,
+                         const TableComparison* comparison = nullptr);
+
+// The same, as if every face had every glyph and there were no user font
+// (for what a cell holds, not how it looks).
 CellContent DescribeCell(const HostCodeTable& table, int index, const TableComparison* comparison = nullptr);
 
 }  // namespace velmora

@@ -6,20 +6,15 @@
 
 namespace velmora {
 
-bool IsHostCodeOfCell(int code) {
-    if (code == kSpaceHostCode) return true;
-    return code >= kFirstHostCode && code <= kLastHostCode && (code & 0xFF) >= 0x40;
-}
-
 GoToTarget ParseGoToText(std::string_view text) {
     GoToTarget target;
     const int code = text.size() == 4 ? HexToInt(text) : -1;
     if (code < 0) {
         target.error = Message(IDS_GOTO_TEXT_BAD);
-    } else if (!IsHostCodeOfCell(code)) {
+    } else if (const int index = CellOfHostCode(code); index < 0) {
         target.error = Message(IDS_GOTO_OUTSIDE, {std::string(text)});
     } else {
-        target.index = HostCodeToIndex(code == kSpaceHostCode ? kFirstHostCode : code);
+        target.index = index;
     }
     return target;
 }

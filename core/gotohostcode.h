@@ -10,11 +10,6 @@
 
 namespace velmora {
 
-// Whether `code` is the host code of a cell of the display table: first byte
-// 0x41..0x72 with a second byte 0x40..0xFF, up to 0x72E9; or 0x4040, the host
-// space, which is the cell of 0x4140.
-bool IsHostCodeOfCell(int code);
-
 struct GoToTarget {
     int index = -1;                // the cell, when the text names one
     std::optional<Message> error;  // otherwise what is wrong with it

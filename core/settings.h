@@ -1,7 +1,7 @@
 #pragma once
 
-// The five settings of Velmora.INI, read and repaired once at start-up, and
-// the optional place of the kanji dictionary.
+// The settings of Velmora.INI, read and repaired once at start-up, and
+// the optional places of the kanji dictionary and the site's user font.
 
 #include "core/kanjidic.h"
 
@@ -35,6 +35,10 @@ public:
     int GetFukidashiFontSize() const { return m_nFukidashiFontSize; }
     int GetFukidashiStringWidth() const { return m_nFukidashiStringWidth; }
     const std::string& GetKanjidicFile() const { return m_strKanjidicFile; }
+    // The site's font of user-defined characters: empty when not set; a
+    // relative path is made relative to the INI file's folder. Never written
+    // by the settings step.
+    const std::string& GetEudcFontFile() const { return m_strEudcFontFile; }
 
 private:
     std::string m_strShowFontName = kDefaultShowFontName;
@@ -43,6 +47,11 @@ private:
     int m_nFukidashiFontSize = kDefaultFukidashiFontSize;
     int m_nFukidashiStringWidth = kDefaultFukidashiStringWidth;
     std::string m_strKanjidicFile = kKanjidicPath;
+    std::string m_strEudcFontFile;
 };
+
+// Writes `path` as the EudcFontFile setting of the INI file at `iniPath`,
+// keeping every other line; false when the file could not be written.
+bool SaveEudcFontFile(const std::string& iniPath, const std::string& path);
 
 }  // namespace velmora

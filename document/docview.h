@@ -1,7 +1,9 @@
 #pragma once
 
 // What the document's commands ask of its view: the grid's current cell, the
-// balloon and the reading of the current cell.
+// balloon and the reading of the current cell, the font of the site's characters.
+
+#include <string>
 
 namespace velmora {
 
@@ -14,6 +16,10 @@ public:
     virtual int CurrentCell() const = 0;
     virtual void ShowBalloon() = 0;
     virtual void ShowReading() = 0;
+    // Draws the site's user-defined characters with the font file at `path`
+    // from now on; false, after saying why, when it cannot be loaded: then
+    // nothing changes.
+    virtual bool UseEudcFontFile(const std::string& path) = 0;
 };
 
 }  // namespace velmora

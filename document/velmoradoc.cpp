@@ -15,20 +15,28 @@
 #include <cstdio>
 
 namespace velmora {
+namespace {
+
+// An open-file dialog that starts where `previous` was, its name filled in.
+OpenFileRequest RequestFrom(int title, int filter, const std::string& previous) {
+    const auto slash = previous.rfind('/');
+    return {LoadString(title), ParseFileFilter(LoadString(filter)), previous,
+            slash == std::string::npos ? previous : previous.substr(slash + 1)};
+}
+
+}  // namespace
 
 CVelmoraDoc::CVelmoraDoc(const Settings& settings, UserPlaces places, Platform& platform, QObject* parent)
     : QObject(parent),
       m_settings(settings),
       m_places(std::move(places)),
       m_platform(platform),
-      m_converter(std::make_unique<KanjidicConverter>(settings.GetKanjidicFile())) {}
+      m_converter(std::make_unique<KanjidicConverter>(settings.GetKanjidicFile())),
+      m_strEudcFontFile(settings.GetEudcFontFile()) {}
 
 void CVelmoraDoc::OnTblFileLoad() {
     // The next dialog starts where the last chosen file was.
-    const std::string& previous = m_table.TblFilePath();
-    const auto slash = previous.rfind('/');
-    OpenFileRequest request{LoadString(IDS_LOAD_DIALOG_TITLE), ParseFileFilter(LoadString(IDS_LOAD_DIALOG_FILTER)),
-                            previous, slash == std::string::npos ? previous : previous.substr(slash + 1)};
+    const OpenFileRequest request = RequestFrom(IDS_LOAD_DIALOG_TITLE, IDS_LOAD_DIALOG_FILTER, m_table.TblFilePath());
     if (const auto chosen = m_platform.RunOpenFileDialog(request)) LoadFile(*chosen);
 }
 
@@ -262,6 +270,15 @@ void CVelmoraDoc::OnEnlargedDisplay() {
 
 void CVelmoraDoc::OnReadingDisplay() {
     if (m_pFirstView) m_pFirstView->ShowReading();
+}
+
+void CVelmoraDoc::OnEudcFontSelect() {
+    const auto chosen =
+        m_platform.RunOpenFileDialog(RequestFrom(IDS_EUDC_DIALOG_TITLE, IDS_EUDC_DIALOG_FILTER, m_strEudcFontFile));
+    if (!chosen || !m_pFirstView || !m_pFirstView->UseEudcFontFile(*chosen)) return;
+    m_strEudcFontFile = *chosen;
+    const std::string& ini = m_places.settingsFile;
+    if (!SaveEudcFontFile(ini, *chosen)) m_platform.ShowMessage(Message(IDS_EUDC_SAVE_FAILED, {ini}));
 }
 
 }  // namespace velmora

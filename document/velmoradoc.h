@@ -69,6 +69,10 @@ public:
     // The balloon and the reading of the view's current cell.
     void OnEnlargedDisplay();
     void OnReadingDisplay();
+    // The user font command: the open-file dialog (starting at the last font
+    // chosen), the view takes the font, and only a font it took is written to
+    // the INI file as EudcFontFile.
+    void OnEudcFontSelect();
 
     // Comparing the table with a reference: the standard mapping (built at the
     // first comparison, kept for the run), or another table file chosen in the
@@ -137,6 +141,8 @@ private:
 
     std::optional<ReadingIndex> m_readingIndex;
     std::optional<SearchQuery> m_lastSearch;
+
+    std::string m_strEudcFontFile;
 };
 
 }  // namespace velmora

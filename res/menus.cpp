@@ -13,6 +13,7 @@ constexpr MenuEntry kMainMenu[] = {
     {kPopup, "ﾌｧｲﾙ(&F)"},
     {ID_TBL_FILE_LOAD, "PCOMMﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ読込(&L)\tCtrl+L"},
     {ID_TABLE_EXPORT, "ｴｸｽﾎﾟｰﾄ(&E)...\tCtrl+E"},
+    {ID_EUDC_FONT_SELECT, "外字ﾌｫﾝﾄの選択(&U)..."},
     {kSeparator, ""},
     {ID_FILE_PRINT, "印刷(&P)...\tCtrl+P"},
     {ID_FILE_PRINT_PREVIEW, "印刷ﾌﾟﾚﾋﾞｭｰ(&V)"},

@@ -65,6 +65,12 @@ enum StringId : int {
     IDS_DIFF_LIST_COLUMNS = 3509,
     IDS_DIFF_USER_DEFINED = 3510,
     IDS_STANDARD_MAPPING_FAILED = 3511,
+    // The site's font of user-defined characters.
+    IDS_EUDC_DIALOG_TITLE = 3700,
+    IDS_EUDC_DIALOG_FILTER = 3701,
+    IDS_EUDC_READ_FAILED = 3702,
+    IDS_EUDC_NOT_A_FONT = 3703,
+    IDS_EUDC_SAVE_FAILED = 3704,
     IDS_UNTITLED = 61443,
     IDS_TEXT_TOO_LONG = 61716,
     // Command line.

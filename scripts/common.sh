@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-translations-l10n
   fonts-ipafont-mincho fonts-ipafont-gothic kanjidic
-  xvfb poppler-utils
+  xvfb poppler-utils python3-fonttools
   qt6-svg-dev
   # tests/icu_proof.py: ICU's makeconv and uconv, and Debian's own python3.
   icu-devtools python3

@@ -38,7 +38,7 @@ using test::WriteFile;
 const int kTableCommands[] = {ID_FILE_PRINT,       ID_FILE_PRINT_PREVIEW, ID_KANJI_SEARCH,
                               ID_ENLARGED_DISPLAY, ID_READING_DISPLAY,    ID_TABLE_EXPORT,
                               ID_GOTO_HOST_CODE,   ID_FIND_NEXT,          ID_FIND_PREVIOUS};
-const int kAlwaysCommands[] = {ID_TBL_FILE_LOAD, ID_FILE_PRINT_SETUP, ID_APP_ABOUT, ID_APP_EXIT};
+const int kAlwaysCommands[] = {ID_TBL_FILE_LOAD, ID_FILE_PRINT_SETUP, ID_APP_ABOUT, ID_APP_EXIT, ID_EUDC_FONT_SELECT};
 
 // Every file under `folder` with its size and time of last change.
 std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>> Files(

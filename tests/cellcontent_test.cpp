@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace velmora {
 namespace {
 
@@ -64,6 +66,73 @@ TEST(CellContent, NoCellOutsideTheTableOrWithoutOne) {
     test::RecordingSink sink;
     ASSERT_EQ(table.LoadTblFile(dir / "T.TBL", 24000, dir / "temp.tbl", sink), LoadResult::Loaded);
     for (int index : {-1, kCellCount, kCellCount + 100}) EXPECT_EQ(DescribeCell(table, index).kind, CellKind::Outside);
+}
+
+// The faces of a surface as sets of characters.
+class FakeFaces : public GlyphCoverage {
+public:
+    std::set<char32_t> face, fallbacks, user;
+    bool DisplayFaceHasGlyph(char32_t c) const override { return face.count(c) > 0; }
+    bool SystemHasGlyph(char32_t c) const override { return face.count(c) > 0 || fallbacks.count(c) > 0; }
+    bool UserFontHasGlyph(char32_t c) const override { return user.count(c) > 0; }
+};
+
+TEST(CellContent, GlyphsComeFromTheFacesThatHaveThem) {
+    test::TempDir dir;
+    test::WriteFile(dir / "T.TBL", test::MakeTblFile({{0x4141, 0x8ABF},     // 漢: the display face
+                                                      {0x4142, 0x83BF},     // α: only a fallback face
+                                                      {0x4143, 0x819F},     // ◆: no face
+                                                      {0x4144, 0x819A},     // ★: only the user font
+                                                      {0x4145, 0x1B1B},     // ESC ESC
+                                                      {0x4146, 0x01A3},     // ^A and ｣
+                                                      {0x6941, 0xF040},     // U+E000: the user font
+                                                      {0x6942, 0xF041},     // U+E001: the display face itself
+                                                      {0x6943, 0xF042}}));  // U+E002: only a fallback face
+    HostCodeTable table;
+    test::RecordingSink sink;
+    ASSERT_EQ(table.LoadTblFile(dir / "T.TBL", 24000, dir / "temp.tbl", sink), LoadResult::Loaded);
+
+    FakeFaces faces;
+    faces.face = {U'漢', U'｣', 0xE001, 0x1B, 0x01};  // a font may claim controls: they stay undrawn
+    faces.fallbacks = {U'α', 0xE002, 0x1B};
+    faces.user = {U'★', 0xE000, 0xE001, 0xE002};
+    FakeFaces none;
+    struct Case {
+        int host;
+        const char* withFaces;
+        bool userFont;
+        const char* withoutFaces;  // no face has anything
+        const char* anyFace;       // the two-argument answer
+    };
+    const Case cases[] = {
+        {0x4141, "漢", false, "", "漢"},
+        {0x4142, "α", false, "", "α"},
+        {0x4143, "", false, "", "◆"},
+        {0x4144, "★", true, "", "★"},
+        {0x4145, "", false, "", ""},
+        {0x4146, "｣", false, "", "｣"},
+        {0x6941, "\uE000", true, "", "\uE000"},
+        {0x6942, "\uE001", true, "", "\uE001"},  // the user font wins in its own area
+        {0x6943, "\uE002", true, "", "\uE002"},
+    };
+    for (const Case& c : cases) {
+        const int index = HostCodeToIndex(c.host);
+        const CellContent cell = DescribeCell(table, index, faces);
+        EXPECT_EQ(cell.glyphs, c.withFaces) << std::hex << c.host;
+        EXPECT_EQ(cell.useUserFont, c.userFont) << std::hex << c.host;
+        EXPECT_EQ(DescribeCell(table, index, none).glyphs, c.withoutFaces) << std::hex << c.host;
+        EXPECT_FALSE(DescribeCell(table, index, none).useUserFont);
+        EXPECT_EQ(DescribeCell(table, index).glyphs, c.anyFace) << std::hex << c.host;
+        EXPECT_FALSE(DescribeCell(table, index).useUserFont);
+        EXPECT_EQ(cell.text, DescribeCell(table, index).text);  // what the cell holds does not change
+    }
+
+    // Without the user font, a private-use character comes only from the display face itself.
+    faces.user.clear();
+    EXPECT_EQ(DescribeCell(table, HostCodeToIndex(0x6941), faces).glyphs, "");
+    EXPECT_EQ(DescribeCell(table, HostCodeToIndex(0x6942), faces).glyphs, "\uE001");
+    EXPECT_EQ(DescribeCell(table, HostCodeToIndex(0x6943), faces).glyphs, "");
+    EXPECT_EQ(DescribeCell(table, HostCodeToIndex(0x4144), faces).glyphs, "");
 }
 
 }  // namespace

@@ -193,6 +193,45 @@ TEST(Settings, StrayCarriageReturnsAreBlanks) {
     }
 }
 
+TEST(Settings, EudcFontFileIsReadButNeverWrittenByTheStep) {
+    TempDir dir;
+    struct Case {
+        const char* line;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"EudcFontFile=/fonts/EUDC.TTE\n", "/fonts/EUDC.TTE"},
+        {"EudcFontFile=fonts/EUDC.TTE\n", dir / "fonts/EUDC.TTE"},  // from the INI file's folder
+        {"EudcFontFile=\n", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("[Settings]\nShowFontName=IPAMincho\nDispFontSize=1\n") + c.line;
+        WriteFile(dir / "Velmora.INI", text);
+        EXPECT_EQ(Settings::Load(dir / "Velmora.INI").GetEudcFontFile(), c.expected) << c.line;
+        // The missing keys are added; EudcFontFile is left as it was, absent or empty.
+        const std::string after = ReadFile(dir / "Velmora.INI");
+        EXPECT_EQ(after.rfind(text, 0), 0u) << after;
+        EXPECT_EQ(after.find("EudcFontFile", text.size()), std::string::npos) << after;
+    }
+}
+
+TEST(Settings, SavingTheEudcFontFileWritesOnlyThatKey) {
+    TempDir dir;
+    const std::string before = "; site\r\n[Settings]\r\nDispFontSize=abc\r\n\r\n[Other]\r\nEudcFontFile=x\r\n";
+    WriteFile(dir / "Velmora.INI", before);
+    ASSERT_TRUE(SaveEudcFontFile(dir / "Velmora.INI", "/fonts/ＥＵＤＣ.TTE"));
+    EXPECT_EQ(ReadFile(dir / "Velmora.INI"),
+              "; site\r\n[Settings]\r\nDispFontSize=abc\r\nEudcFontFile=/fonts/ＥＵＤＣ.TTE\r\n\r\n"
+              "[Other]\r\nEudcFontFile=x\r\n");
+    ASSERT_TRUE(SaveEudcFontFile(dir / "Velmora.INI", "/fonts/b.ttf"));
+    EXPECT_EQ(Settings::Load(dir / "Velmora.INI").GetEudcFontFile(), "/fonts/b.ttf");
+
+    std::filesystem::create_directory(dir / "Folder.INI");  // not a file: nothing is written
+    EXPECT_FALSE(SaveEudcFontFile(dir / "Folder.INI", "/fonts/b.ttf"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "Folder.INI"));
+}
+
 TEST(IniFile, Integers) {
     struct Case {
         const char* value;

@@ -4,6 +4,7 @@
 #include "qtsupport/diffmark.h"
 #include "qtsupport/gridpalette.h"
 #include "qtsupport/qtresources.h"
+#include "qtsupport/userfont.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -16,6 +17,13 @@ CHostCharTblCtrl::CHostCharTblCtrl(QWidget* parent) : CCharTblCtrl(parent) {}
 void CHostCharTblCtrl::SetDisplayFont(const QString& face, int tenthsOfPoint) {
     m_dispFace = face;
     m_nDispFontSize = tenthsOfPoint;
+    m_coverage = FontCoverage(face, m_userFont);
+    viewport()->update();
+}
+
+void CHostCharTblCtrl::SetUserFont(const UserFont* font) {
+    m_userFont = font;
+    m_coverage = FontCoverage(m_dispFace, m_userFont);
     viewport()->update();
 }
 
@@ -41,6 +49,7 @@ std::string CHostCharTblCtrl::GetCurCellString() const {
 void CHostCharTblCtrl::BeginPaint(QPainter&) {
     m_labelFont = PointFont(kGothicFace, 90);
     m_dispFont = m_dispFace.isEmpty() ? QFont() : PointFont(m_dispFace, m_nDispFontSize);
+    m_userCharFont = m_userFont ? m_userFont->Over(m_dispFont) : m_dispFont;
 }
 
 void CHostCharTblCtrl::DrawCells(QPainter& painter, int row, const GridGeometry& g) {
@@ -50,7 +59,7 @@ void CHostCharTblCtrl::DrawCells(QPainter& painter, int row, const GridGeometry&
     for (int j = 0; j < kCellsPerRow; ++j) {
         // Cells past the table's last code share the shading of undefined ones.
         const CellContent cell =
-            HostCodeToIndex(h0 + j) < 0 ? CellContent{} : DescribeCell(*m_table, i0 + j, m_comparison);
+            HostCodeToIndex(h0 + j) < 0 ? CellContent{} : DescribeCell(*m_table, i0 + j, m_coverage, m_comparison);
         if (!cell.IsDefined()) painter.fillRect(ToQRect(g.CellArea(j)), GridPalette::kUndefinedFill);
         PaintDiffMark(painter, ToQRect(g.CellArea(j)), GridGeometry::kDiffMarkSide, cell.diff);
         if (!cell.IsDefined()) continue;
@@ -65,11 +74,11 @@ void CHostCharTblCtrl::DrawCells(QPainter& painter, int row, const GridGeometry&
             painter.drawText(ToQRect(g.SpaceName(j)), flags, QString::fromStdString(cell.spaceName));
             continue;
         }
-        if (cell.text.empty()) continue;
-        painter.setFont(m_dispFont);
+        if (!cell.HasGlyph()) continue;  // never the missing-glyph box
+        painter.setFont(cell.useUserFont ? m_userCharFont : m_dispFont);
         painter.setPen(Qt::black);
         painter.drawText(ToQRect(g.Character(j)), Qt::AlignCenter | Qt::TextSingleLine,
-                         QString::fromStdString(cell.text));
+                         QString::fromStdString(cell.glyphs));
     }
 }
 

@@ -4,6 +4,7 @@
 // code and the character in the display font. It reads the table it is given
 // and announces what the user asks for; its owner acts.
 
+#include "qtsupport/fontcoverage.h"
 #include "view/chartblctrl.h"
 
 #include <QFont>
@@ -31,6 +32,10 @@ public:
     // The comparison whose differing cells are marked (not owned; none: no marks).
     void SetComparison(const TableComparison* comparison) { m_comparison = comparison; }
     void SetDisplayFont(const QString& face, int tenthsOfPoint);
+    // The site's font of user-defined characters (not owned; null for none).
+    void SetUserFont(const UserFont* font);
+    // Which glyphs the faces of the grid have.
+    const GlyphCoverage& Coverage() const { return m_coverage; }
 
     // One row per 8 cells of the table, then row 0 selected; the column stays.
     void RefillRows();
@@ -61,10 +66,13 @@ private:
     const TableComparison* m_comparison = nullptr;
     QString m_dispFace;
     int m_nDispFontSize = 0;
+    const UserFont* m_userFont = nullptr;
+    FontCoverage m_coverage;
     QList<QAction*> m_contextActions;
     // Fonts for the paint call under way.
     QFont m_labelFont;
     QFont m_dispFont;
+    QFont m_userCharFont;  // the display font with the user font first
 };
 
 }  // namespace velmora

@@ -5,6 +5,7 @@
 #include "core/tablegeometry.h"
 #include "qtsupport/diffmark.h"
 #include "qtsupport/qtresources.h"
+#include "qtsupport/userfont.h"
 #include "res/strings.h"
 
 #include <QPagedPaintDevice>
@@ -39,6 +40,14 @@ QFont HeightFont(const QString& face, int millimetres) {
 }
 
 }  // namespace
+
+PagePainter::PagePainter(const HostCodeTable& table, std::string showFontName, const TableComparison* comparison,
+                         const UserFont* userFont)
+    : m_table(table),
+      m_strShowFontName(std::move(showFontName)),
+      m_comparison(comparison),
+      m_userFont(userFont),
+      m_coverage(QString::fromStdString(m_strShowFontName), userFont) {}
 
 int PagePainter::PageCount() const { return PageGeometry::PageCount(m_table.DispTableSize()); }
 
@@ -93,9 +102,10 @@ void PagePainter::PaintPage(QPainter& painter, const QRect& printable, int page,
     if (m_table.HasTable()) {
         const QFont codeFont = PageFont(kGothicFace, 90);
         const QFont charFont = HeightFont(face, G::kCharacterHeight);
+        const QFont userCharFont = m_userFont ? m_userFont->Over(charFont) : charFont;
         for (int k = 0; k < G::kRows; ++k) {
             for (int j = 0; j < kCellsPerRow; ++j) {
-                const CellContent cell = DescribeCell(m_table, first + kCellsPerRow * k + j, m_comparison);
+                const CellContent cell = DescribeCell(m_table, first + kCellsPerRow * k + j, m_coverage, m_comparison);
                 // Inside the grid lines.
                 PaintDiffMark(painter, QRectF(Units(G::Cell(k, j))).adjusted(1, 1, -1, -1), G::kDiffMarkSide * kUnit,
                               cell.diff);
@@ -108,10 +118,10 @@ void PagePainter::PaintPage(QPainter& painter, const QRect& printable, int page,
                     painter.drawText(Units(G::SpaceName(k, j)), flags, QString::fromStdString(cell.spaceName));
                     continue;
                 }
-                if (!cell.text.empty()) {
-                    painter.setFont(charFont);
+                if (cell.HasGlyph()) {
+                    painter.setFont(cell.useUserFont ? userCharFont : charFont);
                     painter.drawText(Units(G::Character(k, j)), Qt::AlignCenter | Qt::TextSingleLine,
-                                     QString::fromStdString(cell.text));
+                                     QString::fromStdString(cell.glyphs));
                 }
             }
         }

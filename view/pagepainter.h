@@ -7,6 +7,7 @@
 
 #include "core/hostcodetable.h"
 #include "core/tablecompare.h"
+#include "qtsupport/fontcoverage.h"
 
 #include <QRect>
 #include <string>
@@ -20,8 +21,9 @@ class PagePainter {
 public:
     // With an active `comparison` the pages mark the cells that differ, and
     // a second header line names the reference beside a legend of the marks.
-    PagePainter(const HostCodeTable& table, std::string showFontName, const TableComparison* comparison = nullptr)
-        : m_table(table), m_strShowFontName(std::move(showFontName)), m_comparison(comparison) {}
+    // `userFont`: the site's font of user-defined characters (not owned), or null.
+    PagePainter(const HostCodeTable& table, std::string showFontName, const TableComparison* comparison = nullptr,
+                const UserFont* userFont = nullptr);
 
     int PageCount() const;
 
@@ -43,6 +45,8 @@ private:
     const HostCodeTable& m_table;
     std::string m_strShowFontName;
     const TableComparison* m_comparison;
+    const UserFont* m_userFont;
+    FontCoverage m_coverage;
 };
 
 }  // namespace velmora

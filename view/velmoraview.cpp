@@ -119,7 +119,8 @@ void CVelmoraView::OnFilePrintSetup() {
 }
 
 void CVelmoraView::PrintPages(QPrinter& printer) {
-    const PagePainter pages(m_doc.Table(), m_doc.GetSettings().GetShowFontName(), &m_doc.Comparison());
+    const PagePainter pages(m_doc.Table(), m_doc.GetSettings().GetShowFontName(), &m_doc.Comparison(),
+                            m_userFont.get());
     const int count = pages.PageCount();
     int first = 1, last = count;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
@@ -178,10 +179,19 @@ void CVelmoraView::ShowBalloon() {
     const Settings& settings = m_doc.GetSettings();
     const QPoint corner =
         m_ctlTable.viewport()->mapToGlobal(cell.topLeft() + QPoint(BalloonGeometry::kOffset, BalloonGeometry::kOffset));
-    CFukidasiDlg balloon(
-        corner, QString::fromStdString(DescribeCell(m_doc.Table(), index).text), settings.GetFukidashiStringWidth(),
-        PointFont(QString::fromStdString(settings.GetShowFontName()), settings.GetFukidashiFontSize()), &m_ctlTable);
+    const CellContent content = DescribeCell(m_doc.Table(), index, m_ctlTable.Coverage());
+    const QFont font = PointFont(QString::fromStdString(settings.GetShowFontName()), settings.GetFukidashiFontSize());
+    CFukidasiDlg balloon(corner, QString::fromStdString(content.glyphs), settings.GetFukidashiStringWidth(),
+                         content.useUserFont ? m_userFont->Over(font) : font, &m_ctlTable);
     balloon.exec();
+}
+
+bool CVelmoraView::UseEudcFontFile(const std::string& path) {
+    auto font = UserFont::Load(path, m_doc.GetPlatform());
+    if (!font) return false;
+    m_ctlTable.SetUserFont(font.get());
+    m_userFont = std::move(font);  // the previous font leaves the database only now
+    return true;
 }
 
 void CVelmoraView::ShowReading() {

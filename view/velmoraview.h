@@ -4,6 +4,7 @@
 
 #include "dialogs/difflistdlg.h"
 #include "document/docview.h"
+#include "qtsupport/userfont.h"
 #include "view/comparestrip.h"
 #include "view/hostchartblctrl.h"
 
@@ -34,6 +35,10 @@ public:
     void ShowBalloon() override;
     // The readings of the current cell's character in a message, or nothing.
     void ShowReading() override;
+    // The grid, the balloon and the printed pages take the font, or the
+    // platform shows why it cannot be loaded.
+    bool UseEudcFontFile(const std::string& path) override;
+    const UserFont* GetUserFont() const { return m_userFont.get(); }
 
     CVelmoraDoc& GetDocument() const { return m_doc; }
     CHostCharTblCtrl& Grid() { return m_ctlTable; }
@@ -81,6 +86,7 @@ private:
     QPointer<CDiffListDlg> m_diffList;
     bool m_loadRequested = false;
     std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<UserFont> m_userFont;
     int m_nHorzRes = 0;  // the printable area of the last print or preview, device pixels
     int m_nVertRes = 0;
     QPrintPreviewWidget::ViewMode m_previewMode = QPrintPreviewWidget::SinglePageView;

@@ -1,0 +1,333 @@
+// The site's own characters: drawn with the user font in the grid, the
+// balloon, the printed pages and the PDF; nothing at all where no face has a
+// glyph; the command that chooses the font and the setting that names it.
+
+#include "app/velmoraapp.h"
+#include "core/tablegeometry.h"
+#include "dialogs/fukidasidlg.h"
+#include "document/velmoradoc.h"
+#include "qtsupport/qtresources.h"
+#include "res/strings.h"
+#include "tests/recordingplatform.h"
+#include "tests/testutil.h"
+#include "view/pagepainter.h"
+#include "view/velmoraview.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <sstream>
+
+namespace velmora {
+namespace {
+
+using test::ReadFile;
+using test::RecordingPlatform;
+using test::TempDir;
+using test::WriteFile;
+
+constexpr const char* kFixture = VELMORA_EUDC_FIXTURE;
+
+// Host codes of the test table and what they hold.
+constexpr int kSquare = 0x6941;    // U+E000, in the fixture font
+constexpr int kTriangle = 0x6942;  // U+E001, in the fixture font
+constexpr int kUnknown = 0x6943;   // U+E002, in no font
+constexpr int kDiamond = 0x69FC;   // U+E0BB, in the fixture font
+constexpr int kControl = 0x72E7;   // ESC ESC
+constexpr int kFrame = 0x72E8;     // U+E757, in the fixture font
+constexpr int kLast = 0x72E9;      // U+E756, in the fixture font
+constexpr int kKanji = 0x4F58;     // 漢, in the display face
+
+constexpr int kInFont[] = {kSquare, kTriangle, kDiamond, kFrame, kLast};
+constexpr int kInNoFont[] = {kUnknown, kControl};
+
+// The sample with a control code and U+E757 (F9FC) in its last row.
+std::string TestTable() { return test::WithCodes(ReadFile(VELMORA_SAMPLE), {{kControl, 0x1B1B}, {kFrame, 0xF9FC}}); }
+
+// Dark grey pixels of `area`: the characters are black, the labels red or blue.
+int Ink(const QImage& image, const QRect& area) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::max({c.red(), c.green(), c.blue()}) < 110) ++n;
+        }
+    return n;
+}
+
+int Red(const QImage& image, const QRect& area) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 180 && c.green() < 100 && c.blue() < 100) ++n;
+        }
+    return n;
+}
+
+// Runs a shell command; its status and standard output.
+std::pair<int, std::string> Shell(const std::string& command) {
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return {-1, out};
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    const int raw = ::pclose(p);
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out};
+}
+
+class SiteFont : public ::testing::Test {
+protected:
+    SiteFont()
+        : settings(Settings::Load(dir / "Velmora.INI")),
+          doc(settings, UserPlaces::InFolder(dir.dir()), platform),
+          view(doc) {
+        view.show();
+        WriteFile(dir / "SITE.TBL", TestTable());
+        doc.LoadFile(dir / "SITE.TBL");
+        EXPECT_TRUE(platform.messages.empty());
+    }
+
+    CHostCharTblCtrl& grid() { return view.Grid(); }
+
+    // The grid scrolled to the cell of `host`, rendered: the glyph area's ink and the label's red.
+    std::pair<int, int> GridCell(int host) {
+        const int index = HostCodeToIndex(host);
+        grid().verticalScrollBar()->setValue(IndexToRow(index));
+        QImage image(grid().viewport()->size(), QImage::Format_RGB32);
+        grid().viewport()->render(&image);
+        const GridGeometry g(FromQRect(grid().ItemRect(IndexToRow(index))));
+        const int k = IndexToColumn(index) - 1;
+        // The lower part of the character box: the label above it is left out.
+        const QRect glyph = ToQRect(g.Character(k)).adjusted(0, 8, 0, 0);
+        return {Ink(image, glyph), Red(image, ToQRect(g.CodeLabel(k)).adjusted(0, 0, 0, -40))};
+    }
+
+    // The balloon of the cell of `host`: the ink of its text box.
+    int BalloonInk(int host) {
+        grid().SetCurIndex(HostCodeToIndex(host));
+        int ink = -1;
+        QTimer::singleShot(0, [&] {
+            if (auto* balloon = qobject_cast<CFukidasiDlg*>(QApplication::activeModalWidget())) {
+                // Inside the rounded corners of the frame.
+                ink = Ink(balloon->grab().toImage(), balloon->GetTextRect().adjusted(8, 8, -8, -8));
+                QTest::keyClick(balloon, Qt::Key_Escape);
+            }
+        });
+        doc.OnEnlargedDisplay();
+        return ink;
+    }
+
+    TempDir dir;
+    RecordingPlatform platform;
+    Settings settings;
+    CVelmoraDoc doc;
+    CVelmoraView view;
+};
+
+TEST_F(SiteFont, GridShowsTheSiteCharactersOnlyWithTheFontAndNeverABox) {
+    for (int host : kInFont) {
+        const auto [ink, red] = GridCell(host);
+        EXPECT_EQ(ink, 0) << std::hex << host;
+        EXPECT_GT(red, 0) << std::hex << host;
+    }
+    for (int host : kInNoFont) EXPECT_EQ(GridCell(host).first, 0) << std::hex << host;
+    const int kanji = GridCell(kKanji).first;
+    EXPECT_GT(kanji, 0);
+
+    ASSERT_TRUE(view.UseEudcFontFile(kFixture));
+    EXPECT_TRUE(platform.messages.empty());
+    for (int host : kInFont) {
+        const auto [ink, red] = GridCell(host);
+        EXPECT_GT(ink, 100) << std::hex << host;
+        EXPECT_GT(red, 0) << std::hex << host;
+    }
+    // The filled square is the fixture's, not an outlined box: it covers most of the em.
+    EXPECT_GT(GridCell(kSquare).first, 800);
+    for (int host : kInNoFont) {
+        const auto [ink, red] = GridCell(host);
+        EXPECT_EQ(ink, 0) << std::hex << host;
+        EXPECT_GT(red, 0) << std::hex << host;
+    }
+    EXPECT_EQ(GridCell(kKanji).first, kanji);  // the display face keeps everything else
+}
+
+TEST_F(SiteFont, BalloonEnlargesTheSiteCharacter) {
+    EXPECT_EQ(BalloonInk(kSquare), 0);
+    EXPECT_EQ(BalloonInk(kControl), 0);
+    ASSERT_TRUE(view.UseEudcFontFile(kFixture));
+    // Most of the 180-pixel box: the square drawn 140 points high.
+    EXPECT_GT(BalloonInk(kSquare), 180 * 180 / 3);
+    EXPECT_GT(BalloonInk(kLast), 1000);
+    EXPECT_EQ(BalloonInk(kUnknown), 0);
+    EXPECT_EQ(BalloonInk(kControl), 0);
+}
+
+TEST_F(SiteFont, PrintedPagesDrawTheSiteCharactersToo) {
+    // Page 81 starts at 6940: the square and the triangle are cells 1 and 2 of its first row.
+    auto render = [this] {
+        QImage image(2100, 2970, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        const PagePainter pages(doc.Table(), "IBM MINCHO", nullptr, view.GetUserFont());
+        pages.PaintPage(painter, image.rect(), 81, pages.PageCount());
+        return image;
+    };
+    // Cell (0, j) in tenths of a millimetre, its grid lines left out: below the label, and the label.
+    auto glyph = [](int j) { return ToQRect(PageGeometry::Cell(0, j).Inset(1, 6, 1, 1)); };
+    auto label = [](int j) { return ToQRect(PageGeometry::Cell(0, j).Inset(1, 1, 1, 18)); };
+    auto units = [](QRect mm) { return QRect(mm.left() * 10, mm.top() * 10, mm.width() * 10, mm.height() * 10); };
+    const QImage without = render();
+    for (int j : {1, 2, 3}) EXPECT_EQ(Ink(without, units(glyph(j))), 0) << j;
+    ASSERT_TRUE(view.UseEudcFontFile(kFixture));
+    const QImage with = render();
+    EXPECT_GT(Ink(with, units(glyph(1))), 10000);  // the square, about 13 x 14 mm
+    EXPECT_GT(Ink(with, units(glyph(2))), 3000);
+    EXPECT_EQ(Ink(with, units(glyph(3))), 0);  // U+E002: in no font
+    for (const QImage* page : {&without, &with})
+        for (int j : {1, 2, 3}) EXPECT_GT(Ink(*page, units(label(j))), 0) << j;
+}
+
+TEST_F(SiteFont, CommandTakesOnlyAFontAndWritesOnlyItsKey) {
+    WriteFile(dir / "notes.ttf", "not a font\n");
+    std::filesystem::create_directory(dir / "folder.ttf");
+    ASSERT_EQ(::mkfifo((dir / "pipe.ttf").c_str(), 0600), 0);
+    const std::string ini = ReadFile(dir / "Velmora.INI");
+    platform.answers = {dir / "missing.ttf", dir / "notes.ttf", dir / "folder.ttf", dir / "pipe.ttf", std::nullopt};
+    for (int i = 0; i < 5; ++i) doc.OnEudcFontSelect();
+    EXPECT_EQ(platform.MessageIds(),
+              (std::vector<int>{IDS_EUDC_READ_FAILED, IDS_EUDC_NOT_A_FONT, IDS_EUDC_NOT_A_FONT, IDS_EUDC_NOT_A_FONT}));
+    EXPECT_EQ(FormatMessageText(platform.messages[1]),
+              "外字ﾌｫﾝﾄﾌｧｲﾙ\r\n" + (dir / "notes.ttf") +
+                  "\r\nはTrueType/OpenTypeのﾌｫﾝﾄではありません。外字は表示されません。");
+    EXPECT_EQ(ReadFile(dir / "Velmora.INI"), ini);
+    EXPECT_EQ(view.GetUserFont(), nullptr);
+    EXPECT_EQ(GridCell(kSquare).first, 0);
+    const OpenFileRequest& first = platform.requests[0];
+    EXPECT_EQ(first.title, "外字ﾌｫﾝﾄﾌｧｲﾙを選んで下さい。");
+    ASSERT_EQ(first.filters.size(), 2u);
+    EXPECT_EQ(first.filters[0].pattern, "*.tte;*.ttf;*.otf");
+    EXPECT_EQ(first.initialDir, "");
+
+    platform.answers = {kFixture};
+    doc.OnEudcFontSelect();
+    EXPECT_EQ(platform.messages.size(), 4u);
+    EXPECT_EQ(ReadFile(dir / "Velmora.INI"), ini + "EudcFontFile=" + kFixture + "\n");
+    EXPECT_GT(GridCell(kSquare).first, 800);
+
+    // A bad choice now keeps the font that works, and the INI file.
+    platform.answers = {dir / "notes.ttf"};
+    doc.OnEudcFontSelect();
+    EXPECT_EQ(platform.requests.back().initialDir, kFixture);
+    EXPECT_EQ(platform.MessageIds().back(), IDS_EUDC_NOT_A_FONT);
+    EXPECT_EQ(ReadFile(dir / "Velmora.INI"), ini + "EudcFontFile=" + kFixture + "\n");
+    EXPECT_GT(GridCell(kSquare).first, 800);
+}
+
+TEST(SiteFontSetting, WindowProgramLoadsItBeforeTheFirstLoad) {
+    struct Case {
+        std::string file;
+        std::vector<int> messages;
+        bool loaded;
+    };
+    TempDir dir;
+    WriteFile(dir / "notes.ttf", "not a font\n");
+    const Case cases[] = {{kFixture, {}, true}, {"notes.ttf", {IDS_EUDC_NOT_A_FONT}, false}};
+    for (const Case& c : cases) {
+        const std::string ini = "[Settings]\nEudcFontFile=" + c.file + "\n";
+        WriteFile(dir / "Velmora.INI", ini);
+        RecordingPlatform platform;
+        CVelmoraApp app(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()), &platform);
+        emit app.View().LoadTableRequested();
+        EXPECT_EQ(platform.MessageIds(), c.messages) << c.file;
+        EXPECT_EQ(app.View().GetUserFont() != nullptr, c.loaded) << c.file;
+        EXPECT_EQ(platform.requests.size(), 1u);                     // then the load's dialog, as always
+        EXPECT_EQ(ReadFile(dir / "Velmora.INI").rfind(ini, 0), 0u);  // the setting stays as it was
+    }
+}
+
+TEST(SiteFontSetting, PdfEmbedsTheFontAndInksItsCells) {
+    TempDir dir;
+    std::filesystem::copy_file(VELMORA_EXE, dir / "velmora");
+    WriteFile(dir / "SITE.TBL", TestTable());
+    WriteFile(dir / "notes.ttf", "not a font\n");
+    const std::string pdf = dir / "t.pdf";
+    auto run = [&](const std::string& font) {
+        WriteFile(dir / "Velmora.INI", "[Settings]\nEudcFontFile=" + font + "\n");
+        std::filesystem::remove(pdf);
+        return Shell("env -u DISPLAY '" + (dir / "velmora") + "' --pdf '" + pdf + "' '" + (dir / "SITE.TBL") +
+                     "' 2>&1");
+    };
+    // Page `page` at 100 dpi: the ink in the glyph area of cell (k, j), and in its label.
+    auto cell = [&](int page, int k, int j) {
+        const std::string png = dir / "page";
+        Shell("pdftoppm -r 100 -gray -singlefile -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" +
+              pdf + "' '" + png + "'");
+        const QImage image(QString::fromStdString(png + ".pgm"));
+        EXPECT_FALSE(image.isNull());
+        auto pixels = [](const Rect& mm) {
+            const double s = 100 / 25.4;
+            return QRect(QPoint(int(mm.left * s), int(mm.top * s)),
+                         QPoint(int(mm.right * s) - 1, int(mm.bottom * s) - 1));
+        };
+        return std::pair{Ink(image, pixels(PageGeometry::Cell(k, j).Inset(1, 6, 1, 1))),
+                         Ink(image, pixels(PageGeometry::Cell(k, j).Inset(1, 1, 1, 18)))};
+    };
+
+    auto [status, out] = run(kFixture);
+    ASSERT_EQ(status, 0) << out;
+    // Listed for page 81 and embedded ("emb" yes), as the other faces are.
+    const std::string fonts = Shell("pdffonts -f 81 -l 81 '" + pdf + "'").second;
+    const auto at = fonts.find("VelmoraFixtureEUDC");
+    ASSERT_NE(at, std::string::npos) << fonts;
+    std::istringstream line(fonts.substr(at, fonts.find('\n', at) - at));
+    std::vector<std::string> columns{std::istream_iterator<std::string>(line), {}};
+    ASSERT_GE(columns.size(), 5u);
+    EXPECT_EQ(columns[columns.size() - 5], "yes");  // name, type, encoding, emb, sub, uni, object, generation
+    EXPECT_EQ(Shell("pdffonts -f 1 -l 1 '" + pdf + "'").second.find("VelmoraFixtureEUDC"), std::string::npos);
+    struct Place {
+        int page, k, j;
+        bool ink;
+    };
+    const Place places[] = {{81, 0, 1, true},     // 6941 U+E000
+                            {81, 0, 2, true},     // 6942 U+E001
+                            {81, 0, 3, false},    // 6943 U+E002
+                            {82, 11, 4, true},    // 69FC U+E0BB
+                            {100, 9, 0, true},    // 72E8 U+E757
+                            {100, 9, 1, true},    // 72E9 U+E756
+                            {100, 8, 7, false}};  // 72E7 ESC ESC
+    for (const Place& p : places) {
+        const auto [ink, label] = cell(p.page, p.k, p.j);
+        EXPECT_EQ(ink > 100, p.ink) << p.page << ":" << p.k << "," << p.j << " " << ink;
+        EXPECT_EQ(ink == 0, !p.ink) << p.page << ":" << p.k << "," << p.j << " " << ink;
+        EXPECT_GT(label, 0);
+    }
+
+    // A file that is no font: said on stderr, and the pages come without it.
+    std::tie(status, out) = run(dir / "notes.ttf");
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("外字ﾌｫﾝﾄﾌｧｲﾙ\n" + (dir / "notes.ttf") + "\nはTrueType/OpenTypeのﾌｫﾝﾄではありません。"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(Shell("pdffonts -f 81 -l 81 '" + pdf + "'").second.find("VelmoraFixtureEUDC"), std::string::npos);
+    for (const Place& p : places) {
+        const auto [ink, label] = cell(p.page, p.k, p.j);
+        EXPECT_EQ(ink, 0) << p.page << ":" << p.k << "," << p.j;
+        EXPECT_GT(label, 0) << p.page << ":" << p.k << "," << p.j;
+    }
+}
+
+}  // namespace
+}  // namespace velmora

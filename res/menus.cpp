@@ -13,7 +13,6 @@ constexpr MenuEntry kMainMenu[] = {
     {kPopup, "ﾌｧｲﾙ(&F)"},
     {ID_TBL_FILE_LOAD, "PCOMMﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ読込(&L)\tCtrl+L"},
     {ID_TABLE_EXPORT, "ｴｸｽﾎﾟｰﾄ(&E)...\tCtrl+E"},
-    {ID_EUDC_FONT_SELECT, "外字ﾌｫﾝﾄの選択(&U)..."},
     {kSeparator, ""},
     {ID_FILE_PRINT, "印刷(&P)...\tCtrl+P"},
     {ID_FILE_PRINT_PREVIEW, "印刷ﾌﾟﾚﾋﾞｭｰ(&V)"},
@@ -32,6 +31,8 @@ constexpr MenuEntry kMainMenu[] = {
     {ID_COMPARE_END, "比較の終了(&E)"},
     {kSeparator, ""},
     {ID_DIFF_LIST, "相違一覧(&L)...\tF8"},
+    {kSeparator, ""},
+    {ID_EUDC_FONT_SELECT, "外字ﾌｫﾝﾄの選択(&U)..."},
     {kPopup, "ﾍﾙﾌﾟ(&H)"},
     {ID_APP_ABOUT, "Velmora のﾊﾞｰｼﾞｮﾝ情報(&A)..."},
 };

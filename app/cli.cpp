@@ -58,25 +58,33 @@ int Dump(const std::string& file) {
     return WriteStdout(DumpTable(table)) ? kExitOk : kExitFailed;
 }
 
-// Every cell `query` finds; a reading is looked up in KANJIDIC.
-std::vector<int> FindAllInTable(const HostCodeTable& table, const SearchQuery& query) {
+// The search text checked (a usage error whatever the table), then FILE loaded:
+// kExitOk, or the status to end with.
+int PrepareSearch(const std::string& text, const std::string& file, SearchQuery& query, HostCodeTable& table,
+                  Settings& settings, MessageSink& sink) {
+    query = ParseSearchText(text);
+    if (!query.IsValid()) {
+        sink.ShowMessage(Message(query.error));
+        return kExitUsage;
+    }
+    return LoadTableForJob(file, table, settings, sink) ? kExitOk : kExitFailed;
+}
+
+// Every cell `query` finds; a reading is looked up in the KANJIDIC the settings name.
+std::vector<int> FindAllInTable(const HostCodeTable& table, const SearchQuery& query, const Settings& settings) {
     if (query.form != SearchForm::Reading) return FindAllCells(table, query, ReadingIndex{});
-    KanjidicConverter converter;
+    KanjidicConverter converter(settings.GetKanjidicFile());
     return FindAllCells(table, query, ReadingIndex::Build(table, converter));
 }
 
 int Find(const std::string& text, const std::string& file) {
     StderrSink sink;
-    // The text is checked first: a usage error whatever the table.
-    const SearchQuery query = ParseSearchText(text);
-    if (!query.IsValid()) {
-        sink.ShowMessage(Message(query.error));
-        return kExitUsage;
-    }
+    SearchQuery query;
     HostCodeTable table;
-    if (!Load(file, table, sink)) return kExitFailed;
+    Settings settings;
+    if (const int status = PrepareSearch(text, file, query, table, settings, sink); status != kExitOk) return status;
     if (query.form != SearchForm::PcCode) {
-        const std::vector<int> found = FindAllInTable(table, query);
+        const std::vector<int> found = FindAllInTable(table, query, settings);
         if (found.empty()) {
             sink.ShowMessage(NotFoundMessage(query));
             return kExitFailed;
@@ -93,14 +101,11 @@ int Find(const std::string& text, const std::string& file) {
 
 int FindAll(const std::string& text, const std::string& file) {
     StderrSink sink;
-    const SearchQuery query = ParseSearchText(text);
-    if (!query.IsValid()) {
-        sink.ShowMessage(Message(query.error));
-        return kExitUsage;
-    }
+    SearchQuery query;
     HostCodeTable table;
-    if (!Load(file, table, sink)) return kExitFailed;
-    const std::vector<int> found = FindAllInTable(table, query);
+    Settings settings;
+    if (const int status = PrepareSearch(text, file, query, table, settings, sink); status != kExitOk) return status;
+    const std::vector<int> found = FindAllInTable(table, query, settings);
     if (found.empty()) {
         sink.ShowMessage(NotFoundMessage(query));
         return kExitFailed;

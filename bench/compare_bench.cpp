@@ -2,6 +2,7 @@
 // anew each time (conversion descriptor, 9500 conversions, the display table),
 // against a bare loop doing the same conversions and cell compares.
 
+#include "bench/sampletable.h"
 #include "core/hostcodetable.h"
 #include "core/standardmapping.h"
 #include "core/tablecompare.h"
@@ -17,25 +18,8 @@ namespace {
 
 using namespace velmora;
 
-class NullSink : public MessageSink {
-public:
-    void ShowMessage(const Message&) override { std::abort(); }
-};
-
-const HostCodeTable& Sample() {
-    static const HostCodeTable table = [] {
-        std::string dir = "/tmp/velmora-bench-XXXXXX";
-        if (!::mkdtemp(dir.data())) std::abort();
-        HostCodeTable t;
-        NullSink sink;
-        t.LoadTblFile(VELMORA_SAMPLE, 24000, dir + "/temp.tbl", sink);
-        return t;
-    }();
-    return table;
-}
-
 void BM_CompareWithStandard(benchmark::State& state) {
-    const HostCodeTable& table = Sample();
+    const HostCodeTable& table = bench::SampleTable();
     for (auto _ : state) {
         const HostCodeTable standard = BuildStandardMapping();
         const TableComparison comparison(table, standard, "standard");
@@ -46,7 +30,7 @@ BENCHMARK(BM_CompareWithStandard)->Unit(benchmark::kMillisecond);
 
 // The same conversions into a file image, then each cell against the image's code for it.
 void BM_BareConversionsAndCompares(benchmark::State& state) {
-    const std::uint8_t* disp = Sample().DispTable();
+    const std::uint8_t* disp = bench::SampleTable().DispTable();
     std::vector<std::uint8_t> file(24000);
     for (auto _ : state) {
         iconv_t cd = iconv_open("CP932", "IBM939");

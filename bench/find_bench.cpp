@@ -4,6 +4,7 @@
 // index kept, beside a bare loop over the same data that reads every cell's
 // readings and compares them with the text.
 
+#include "bench/sampletable.h"
 #include "core/cellsearch.h"
 #include "core/cp932.h"
 #include "core/iconvconverter.h"
@@ -22,23 +23,6 @@
 namespace {
 
 using namespace velmora;
-
-class NullSink : public MessageSink {
-public:
-    void ShowMessage(const Message&) override { std::abort(); }
-};
-
-const HostCodeTable& Table() {
-    static const HostCodeTable table = [] {
-        std::string dir = "/tmp/velmora-bench-XXXXXX";
-        if (!::mkdtemp(dir.data())) std::abort();
-        HostCodeTable t;
-        NullSink sink;
-        t.LoadTblFile(VELMORA_SAMPLE, 24000, dir + "/temp.tbl", sink);
-        return t;
-    }();
-    return table;
-}
 
 // The dictionary read once, before any timing.
 KanjidicConverter& Dictionary() {
@@ -74,7 +58,7 @@ const std::unordered_map<std::string, std::vector<std::string>>& PlainDictionary
 const std::string kText = "たか";
 
 void BM_FindAllByReading(benchmark::State& state) {
-    const HostCodeTable& table = Table();
+    const HostCodeTable& table = bench::SampleTable();
     KanjidicConverter& dic = Dictionary();
     const SearchQuery query = ParseSearchText(kText);
     std::size_t found = 0;
@@ -88,7 +72,7 @@ void BM_FindAllByReading(benchmark::State& state) {
 BENCHMARK(BM_FindAllByReading)->Unit(benchmark::kMillisecond);
 
 void BM_FindAllByReadingIndexKept(benchmark::State& state) {
-    const HostCodeTable& table = Table();
+    const HostCodeTable& table = bench::SampleTable();
     const ReadingIndex index = ReadingIndex::Build(table, Dictionary());
     const SearchQuery query = ParseSearchText(kText);
     for (auto _ : state) benchmark::DoNotOptimize(FindAllCells(table, query, index));
@@ -131,9 +115,9 @@ bool Reads(const std::string& r, const std::string& kana) {
 }
 
 void BM_BareReadingScan(benchmark::State& state) {
-    const HostCodeTable& table = Table();
+    const HostCodeTable& table = bench::SampleTable();
     const auto& dic = PlainDictionary();
-    const std::uint8_t* cells = table.DispTable();
+    const std::uint8_t* cells = table.Dispbench::SampleTable();
     const int count = table.DispTableSize() / 2;
     std::size_t found = 0;
     for (auto _ : state) {

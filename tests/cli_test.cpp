@@ -524,6 +524,10 @@ TEST_F(Cli, ReadingsComeFromTheDictionaryTheSettingsName) {
     const Outcome r = Start("--reading 4F58 '" VELMORA_SAMPLE "'");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "指定の漢字「漢（4F58）」の読みは\n\n「テスト」\n\nです。\n");
+    // Searching by reading asks the same dictionary.
+    EXPECT_EQ(Start("--find-all てすと '" VELMORA_SAMPLE "'").out, "4F58\t8ABF\t漢\n");
+    EXPECT_EQ(Start("--find テスト '" VELMORA_SAMPLE "'").out,
+              "指定の漢字「漢（8ABF）」はホストコード「4F58」に見つかりました。\n");
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ bool Reads(const std::string& r, const std::string& kana) {
 void BM_BareReadingScan(benchmark::State& state) {
     const HostCodeTable& table = bench::SampleTable();
     const auto& dic = PlainDictionary();
-    const std::uint8_t* cells = table.Dispbench::SampleTable();
+    const std::uint8_t* cells = table.DispTable();
     const int count = table.DispTableSize() / 2;
     std::size_t found = 0;
     for (auto _ : state) {

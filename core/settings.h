@@ -51,7 +51,8 @@ private:
 };
 
 // Writes `path` as the EudcFontFile setting of the INI file at `iniPath`,
-// keeping every other line; false when the file could not be written.
+// keeping every other line; false when the file could not be written or
+// `path` holds a line break, which no INI value can.
 bool SaveEudcFontFile(const std::string& iniPath, const std::string& path);
 
 }  // namespace velmora

@@ -227,6 +227,13 @@ TEST(Settings, SavingTheEudcFontFileWritesOnlyThatKey) {
     ASSERT_TRUE(SaveEudcFontFile(dir / "Velmora.INI", "/fonts/b.ttf"));
     EXPECT_EQ(Settings::Load(dir / "Velmora.INI").GetEudcFontFile(), "/fonts/b.ttf");
 
+    // A file name with a line break cannot be one value: it would add lines of its own.
+    const std::string saved = ReadFile(dir / "Velmora.INI");
+    for (const char* name : {"/fonts/a\nShowFontName=x.ttf", "/fonts/a\rDispFontSize=1.ttf"}) {
+        EXPECT_FALSE(SaveEudcFontFile(dir / "Velmora.INI", name));
+        EXPECT_EQ(ReadFile(dir / "Velmora.INI"), saved);
+    }
+
     std::filesystem::create_directory(dir / "Folder.INI");  // not a file: nothing is written
     EXPECT_FALSE(SaveEudcFontFile(dir / "Folder.INI", "/fonts/b.ttf"));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "Folder.INI"));

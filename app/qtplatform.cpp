@@ -61,6 +61,10 @@ QString SuffixOf(const std::vector<FileFilter>& filters, int index) {
 }  // namespace
 
 void QtPlatform::ShowMessage(const Message& message) {
+    if (holding_) {
+        held_.push_back(message);
+        return;
+    }
     CentredMessageBox box(message.icon == MsgIcon::Information ? QMessageBox::Information : QMessageBox::Warning,
                           QString::fromUtf8(LoadString(IDS_APP_TITLE)),
                           QString::fromStdString(ToDisplayLineBreaks(FormatMessageText(message))), QMessageBox::Ok,
@@ -69,6 +73,13 @@ void QtPlatform::ShowMessage(const Message& message) {
     if (waitCursors_ > 0) QApplication::setOverrideCursor(Qt::ArrowCursor);
     box.exec();
     if (waitCursors_ > 0) QApplication::restoreOverrideCursor();
+}
+
+void QtPlatform::ReleaseMessages() {
+    holding_ = false;
+    std::vector<Message> held;
+    held.swap(held_);
+    for (const Message& message : held) ShowMessage(message);
 }
 
 std::optional<std::string> QtPlatform::RunOpenFileDialog(const OpenFileRequest& request) {

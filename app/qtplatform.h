@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <vector>
+
 namespace velmora {
 
 class QtPlatform : public Platform {
@@ -25,10 +27,14 @@ public:
     void SetCaption(const std::string& text) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
+    void HoldMessages() override { holding_ = true; }
+    void ReleaseMessages() override;
 
 private:
     QPointer<QWidget> window_;
     int waitCursors_ = 0;
+    bool holding_ = false;
+    std::vector<Message> held_;
 };
 
 }  // namespace velmora

@@ -66,9 +66,26 @@ void CVelmoraApp::ConnectCommands() {
     m_view->Grid().SetContextActions({frame.Action(ID_ENLARGED_DISPLAY), frame.Action(ID_READING_DISPLAY)});
 }
 
-void CVelmoraApp::OnFirstLoad() {
-    // The site's font first, so that a message about it comes before the load's dialog.
+void CVelmoraApp::UseSiteFont() {
     if (!m_settings.GetEudcFontFile().empty()) m_view->UseEudcFontFile(m_settings.GetEudcFontFile());
+}
+
+void CVelmoraApp::LoadStartFile() {
+    if (m_startFile.empty() || m_startFileLoaded) return;
+    m_startFileLoaded = true;
+    m_platform.HoldMessages();
+    UseSiteFont();
+    m_doc->LoadFile(m_startFile);
+}
+
+void CVelmoraApp::OnFirstLoad() {
+    // The window is on the screen: what the start-up load reported shows now.
+    if (m_startFileLoaded) {
+        m_platform.ReleaseMessages();
+        return;
+    }
+    // The site's font first, so that a message about it comes before the load's dialog.
+    UseSiteFont();
     if (m_startFile.empty())
         m_doc->OnTblFileLoad();
     else
@@ -108,6 +125,7 @@ int CVelmoraApp::Run(int& argc, char** argv, const std::string& startFile) {
     const UserPlaces places = FindUserPlaces();
     CVelmoraApp app(RunSettingsStep(places), places);
     app.SetStartFile(startFile);
+    app.LoadStartFile();
     app.Frame().show();
 
     QObject::connect(&instance, &SingleInstance::RaiseRequested, &app.Frame(), &CMainFrame::BringToFront);

@@ -32,6 +32,10 @@ public:
 
     // The file the first load reads instead of asking with the dialog.
     void SetStartFile(std::string path) { m_startFile = std::move(path); }
+    // Loads the start file now, before the window shows, so that its first
+    // paint holds the table; what the load reports waits until the window is
+    // on the screen. Without a start file the dialog waits for the window.
+    void LoadStartFile();
 
     const Settings& GetSettings() const { return m_settings; }
     CVelmoraDoc& Doc() const { return *m_doc; }
@@ -43,6 +47,7 @@ public:
 private:
     void ConnectCommands();
     void OnFirstLoad();
+    void UseSiteFont();
 
     const Settings m_settings;
     const std::string m_settingsFile;
@@ -52,6 +57,7 @@ private:
     CVelmoraView* m_view;  // owned by the frame
     std::unique_ptr<CMainFrame> m_frame;
     std::string m_startFile;
+    bool m_startFileLoaded = false;
 };
 
 }  // namespace velmora

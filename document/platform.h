@@ -75,6 +75,11 @@ public:
     virtual void SetCaption(const std::string& text) = 0;
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;
+    // While held, messages wait, in order, instead of showing; releasing shows
+    // them. The start-up load runs before the window is on the screen, and a
+    // box shown then would not be centred on it.
+    virtual void HoldMessages() {}
+    virtual void ReleaseMessages() {}
 };
 
 // Splits a Windows filter string ("label|pattern|label|pattern||") into its entries.

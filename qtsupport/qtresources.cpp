@@ -10,11 +10,14 @@
 namespace velmora {
 namespace {
 
-// The drawing at `resource` rendered at the sizes a window system asks for.
+// The drawing at `resource` rendered at the sizes a window system asks a
+// window for. Larger ones cost start-up time (each is rendered, and sent to
+// the X server with every window) for nothing: launchers and switchers take
+// the installed scalable icon.
 QIcon SvgIcon(const QString& resource) {
     QIcon icon;
     QSvgRenderer svg(resource);
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    for (int size : {16, 24, 32, 48, 64}) {
         QPixmap pm(size, size);
         pm.fill(Qt::transparent);
         QPainter p(&pm);

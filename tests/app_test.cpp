@@ -330,7 +330,7 @@ TEST(AboutBox, ShowsTheSettingsFileInUse) {
 
 TEST(Icons, DrawnIconsAreCompiledIn) {
     for (const QIcon& icon : {AppIcon(), DocumentIcon()}) {
-        for (int size : {16, 32, 256}) {
+        for (int size : {16, 32, 64}) {  // window sizes; launchers take the installed scalable icon
             const QImage image = icon.pixmap(size).toImage();
             ASSERT_EQ(image.width(), size);
             int opaque = 0;
@@ -374,7 +374,11 @@ TEST(MessageBoxes, CentredOnTheMainWindowFromTheStart) {
         }
     });
     watch.start(5);
-    // The start-up: the window shows, then the load of the command line's file reports.
+    // The start-up: the command line's file loads before the window shows, and
+    // what the load reports waits until the window is on the screen.
+    app.LoadStartFile();
+    QTest::qWait(50);
+    EXPECT_TRUE(boxes.empty());
     frame.show();
     for (int i = 0; i < 200 && boxes.empty(); ++i) QTest::qWait(10);
     ASSERT_TRUE(wm.placed);

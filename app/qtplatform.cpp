@@ -33,12 +33,12 @@ protected:
         setGeometry(QRect(w.topLeft() + QPoint((w.width() - width()) / 2, (w.height() - height()) / 2), size()));
     }
 };
-// Qt reads the patterns from the parentheses of the label.
+// Qt reads the patterns from the parentheses of the label, separated by blanks, not ';'.
 QStringList NameFilters(const std::vector<FileFilter>& filters) {
     QStringList names;
     for (const FileFilter& f : filters) {
-        const QString label = QString::fromStdString(f.label);
-        const QString pattern = QString::fromStdString(f.pattern);
+        const QString label = QString::fromStdString(f.label).replace(';', ' ');
+        const QString pattern = QString::fromStdString(f.pattern).replace(';', ' ');
         names << (label.endsWith("(" + pattern + ")") ? label : label + " (" + pattern + ")");
     }
     return names;

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -388,6 +389,33 @@ TEST(KanjidicSetting, TheWindowReadsTheDictionaryTheSettingsName) {
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(FormatMessageText(platform.messages[0]),
               "指定の漢字「漢（4F58）」の読みは\r\n\r\n「テスト」\r\n\r\nです。");
+}
+
+TEST(OpenDialog, FiltersOfSeveralPatternsShowEveryFile) {
+    TempDir dir;
+    for (const char* name : {"EUDC.TTE", "site.ttf", "site.otf", "notes.txt"}) test::WriteFile(dir / name, "x");
+    QtPlatform platform;
+    OpenFileRequest request;
+    request.filters = ParseFileFilter(LoadString(IDS_EUDC_DIALOG_FILTER));
+    request.initialDir = dir.dir();
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->selectedNameFilter(), "外字ﾌｫﾝﾄ (*.tte *.ttf *.otf)");
+        QTest::qWait(300);  // the folder is read in the background
+        if (auto* model = dialog->findChild<QFileSystemModel*>()) {
+            const QModelIndex root = model->index(QString::fromStdString(dir.dir()));
+            for (int i = 0; i < model->rowCount(root); ++i) {
+                const QModelIndex row = model->index(i, 0, root);
+                if (model->flags(row) & Qt::ItemIsEnabled) shown << model->fileName(row);
+            }
+        }
+        dialog->reject();
+    });
+    platform.RunOpenFileDialog(request);
+    shown.sort();
+    EXPECT_EQ(shown, QStringList({"EUDC.TTE", "site.otf", "site.ttf"}));
 }
 
 TEST(SaveDialog, FilterAndCheckBoxComeBack) {

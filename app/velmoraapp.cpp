@@ -79,17 +79,15 @@ void CVelmoraApp::LoadStartFile() {
 }
 
 void CVelmoraApp::OnFirstLoad() {
-    // The window is on the screen: what the start-up load reported shows now.
-    if (m_startFileLoaded) {
-        m_platform.ReleaseMessages();
+    if (m_startFile.empty()) {
+        // The site's font first, so that a message about it comes before the load's dialog.
+        UseSiteFont();
+        m_doc->OnTblFileLoad();
         return;
     }
-    // The site's font first, so that a message about it comes before the load's dialog.
-    UseSiteFont();
-    if (m_startFile.empty())
-        m_doc->OnTblFileLoad();
-    else
-        m_doc->LoadFile(m_startFile);
+    LoadStartFile();  // nothing to do when it ran before the window showed
+    // The window is on the screen: what the start-up load reported shows now.
+    m_platform.ReleaseMessages();
 }
 
 void CVelmoraApp::OnAppAbout() {

@@ -161,7 +161,8 @@ int IniFile::GetInt(std::string_view section, std::string_view key) const {
     return static_cast<int>(value);
 }
 
-void IniFile::SetString(std::string_view section, std::string_view key, std::string_view value) {
+bool IniFile::SetString(std::string_view section, std::string_view key, std::string_view value) {
+    if (value.find_first_of("\r\n") != std::string_view::npos) return false;
     changed_ = true;
     const KeyRef ref = Find(section, key);
     if (ref.line >= 0) {
@@ -170,7 +171,7 @@ void IniFile::SetString(std::string_view section, std::string_view key, std::str
         // Keep the key as it was spelt, indentation included.
         line.text = std::string(text.substr(0, text.find_first_not_of(kBlanks))) + std::string(KeyOf(text)) + "=" +
                     std::string(value);
-        return;
+        return true;
     }
     Line added{std::string(key) + "=" + std::string(value), eol_};
     if (ref.sectionEnd >= 0) {
@@ -180,11 +181,12 @@ void IniFile::SetString(std::string_view section, std::string_view key, std::str
         if (before.empty()) before = eol_;
         added.eol = before;
         lines_.insert(lines_.begin() + ref.sectionEnd, std::move(added));
-        return;
+        return true;
     }
     if (!lines_.empty() && lines_.back().eol.empty() && !lines_.back().text.empty()) lines_.back().eol = eol_;
     lines_.push_back({"[" + std::string(section) + "]", eol_});
     lines_.push_back(std::move(added));
+    return true;
 }
 
 void IniFile::SetInt(std::string_view section, std::string_view key, int value) {

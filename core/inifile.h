@@ -40,8 +40,10 @@ public:
     int GetInt(std::string_view section, std::string_view key) const;
 
     // Replaces the key's value, or adds the key at the end of its section (and
-    // the section at the end of the file). Other lines are not touched.
-    void SetString(std::string_view section, std::string_view key, std::string_view value);
+    // the section at the end of the file). Other lines are not touched. A
+    // value with a line break is refused (false): it would end its line and
+    // start lines of its own.
+    bool SetString(std::string_view section, std::string_view key, std::string_view value);
     void SetInt(std::string_view section, std::string_view key, int value);
 
     // Writes the profile back if it changed, through WriteFileContents: a file

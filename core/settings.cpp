@@ -45,11 +45,8 @@ Settings Settings::Load(const std::string& iniPath) {
 }
 
 bool SaveEudcFontFile(const std::string& iniPath, const std::string& path) {
-    // A line break would end the value and start lines of its own.
-    if (path.find_first_of("\r\n") != std::string::npos) return false;
     IniFile ini = IniFile::Load(iniPath);
-    ini.SetString(kSettingsSection, "EudcFontFile", path);
-    return ini.Save();
+    return ini.SetString(kSettingsSection, "EudcFontFile", path) && ini.Save();
 }
 
 }  // namespace velmora

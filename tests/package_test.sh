@@ -19,6 +19,11 @@ if dpkg-query -W -f='${Status}' velmora 2>/dev/null | grep -q 'install ok instal
   exit 1
 fi
 
+# Its own tools too (validators, useradd, runuser), not only what scripts/package needs.
+source "$ROOT/scripts/common.sh"
+PACKAGES+=(passwd util-linux)
+ensure_packages
+
 deb=$("$ROOT/scripts/package" | tail -n 1)
 work=$(mktemp -d)
 chmod 0755 "$work"  # the test user reads the sample here; apt's own user reads the package

@@ -41,19 +41,9 @@ namespace velmora {
 namespace {
 
 using test::ReadFile;
+using test::Shell;
 using test::TempDir;
 using test::WriteFile;
-
-// Runs a shell command; its status and standard output.
-std::pair<int, std::string> Shell(const std::string& command) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return {-1, out};
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    const int raw = ::pclose(p);
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out};
-}
 
 // A sheet that records the text drawn on it: each run of text with its box
 // (from its baseline, ascent, descent and width) and its font's height, in

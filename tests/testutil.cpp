@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -96,6 +98,16 @@ std::vector<int> RecordingSink::Ids() const {
 
 std::string RecordingSink::LastText() const {
     return messages.empty() ? std::string{} : FormatMessageText(messages.back());
+}
+
+std::pair<int, std::string> Shell(const std::string& command) {
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return {-1, out};
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    const int raw = ::pclose(p);
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out};
 }
 
 }  // namespace velmora::test

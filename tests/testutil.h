@@ -9,6 +9,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -62,6 +63,9 @@ std::string MakeTblFile(const std::vector<std::pair<int, int>>& codes, std::size
 // `file` with the PC codes of `codes` set (host code -> PC code).
 std::string WithCodes(std::string file, const std::vector<std::pair<int, int>>& codes);
 std::string ReadFile(const std::string& path);
+
+// Runs a shell command; its exit status (-1 when it did not exit) and standard output.
+std::pair<int, std::string> Shell(const std::string& command);
 
 // The bytes of a 24000-byte table file in which the cell of every host code
 // the file carries (0x4140, then second bytes 0x41..0xFE of each first byte)

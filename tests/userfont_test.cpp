@@ -35,6 +35,7 @@ namespace {
 
 using test::ReadFile;
 using test::RecordingPlatform;
+using test::Shell;
 using test::TempDir;
 using test::WriteFile;
 
@@ -75,17 +76,6 @@ int Red(const QImage& image, const QRect& area) {
             if (c.red() > 180 && c.green() < 100 && c.blue() < 100) ++n;
         }
     return n;
-}
-
-// Runs a shell command; its status and standard output.
-std::pair<int, std::string> Shell(const std::string& command) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return {-1, out};
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    const int raw = ::pclose(p);
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out};
 }
 
 class SiteFont : public ::testing::Test {

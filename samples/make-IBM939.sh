@@ -1,8 +1,10 @@
 #!/bin/sh
-# Rebuilds samples/IBM939.TBL from the system's IBM-939 -> CP932 conversion (glibc iconv).
+# Rebuilds samples/IBM939.TBL from the system's IBM-939 -> CP932 conversion
+# (glibc iconv), through the program's own standard mapping.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-g++ -std=c++20 -O2 -o "$work/make_ibm939_tbl" "$here/make_ibm939_tbl.cpp"
-"$work/make_ibm939_tbl" "$here/IBM939.TBL"
+cmake -S "$here/.." -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_BENCH=OFF >/dev/null
+cmake --build "$work" --target make_ibm939_tbl >/dev/null
+"$work/tests/make_ibm939_tbl" "$here/IBM939.TBL"

@@ -3,9 +3,9 @@
 // The jobs of the command line that need no window and no display.
 
 #include "app/commandline.h"
-#include "core/hostcodetable.h"
 #include "core/message.h"
-#include "core/settings.h"
+
+#include <string>
 
 namespace velmora {
 
@@ -26,9 +26,5 @@ public:
 // A message's text as a job prints it, ending in a line break; the texts it
 // quotes are escaped as EscapeField does, so no control reaches the terminal.
 std::string TextOf(const Message& message);
-
-// The settings step and the load of `file` at the places FindUserPlaces chooses,
-// as the window program does them.
-bool LoadTableForJob(const std::string& file, HostCodeTable& table, Settings& settings, MessageSink& sink);
 
 }  // namespace velmora

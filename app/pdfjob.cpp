@@ -1,6 +1,7 @@
 #include "app/pdfjob.h"
 
 #include "app/cli.h"
+#include "core/tablesession.h"
 #include "qtsupport/qtresources.h"
 #include "qtsupport/userfont.h"
 #include "res/strings.h"
@@ -18,10 +19,11 @@ int RunPdfJob(int& argc, char** argv, const CommandLine& cl) {
     QGuiApplication app(argc, argv);
     InstallFontSubstitutes();
 
-    HostCodeTable table;
-    Settings settings;
     StderrSink sink;
-    if (!LoadTableForJob(cl.file, table, settings, sink)) return kExitFailed;
+    TableSession session = TableSession::ForJob();
+    if (session.Load(cl.file, sink) != LoadResult::Loaded) return kExitFailed;
+    const Settings& settings = session.GetSettings();
+    const HostCodeTable& table = session.Table();
 
     // A user font that does not load is reported; the pages are written without it.
     std::unique_ptr<UserFont> userFont;

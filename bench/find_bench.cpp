@@ -64,7 +64,7 @@ void BM_FindAllByReading(benchmark::State& state) {
     std::size_t found = 0;
     for (auto _ : state) {
         const ReadingIndex index = ReadingIndex::Build(table, dic);
-        found = FindAllCells(table, query, index).size();
+        found = FindHostCodes(table, query, index).size();
         benchmark::DoNotOptimize(found);
     }
     state.counters["found"] = static_cast<double>(found);
@@ -75,7 +75,7 @@ void BM_FindAllByReadingIndexKept(benchmark::State& state) {
     const HostCodeTable& table = bench::SampleTable();
     const ReadingIndex index = ReadingIndex::Build(table, Dictionary());
     const SearchQuery query = ParseSearchText(kText);
-    for (auto _ : state) benchmark::DoNotOptimize(FindAllCells(table, query, index));
+    for (auto _ : state) benchmark::DoNotOptimize(FindHostCodes(table, query, index));
 }
 BENCHMARK(BM_FindAllByReadingIndexKept)->Unit(benchmark::kMicrosecond);
 

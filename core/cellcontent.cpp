@@ -77,4 +77,26 @@ CellContent DescribeCell(const HostCodeTable& table, int index, const GlyphCover
     return c;
 }
 
+CellContent DescribeHostCode(const HostCodeTable& table, int code, const TableComparison* comparison) {
+    if (!table.HasFileHostCode(code)) return {};
+    if (const int cell = GridCellOfFileHostCode(code); cell >= 0) return DescribeCell(table, cell, comparison);
+    CellContent c;
+    c.hostCode = code;
+    c.beyondGrid = true;
+    c.lead = table.FileLeadByte(code);
+    c.trail = table.FileTrailByte(code);
+    c.userDefined = IsUserDefinedHostCode(code);
+    if (comparison) c.diff = comparison->KindOfHostCode(code);
+    if (!IsPcCodeDefined(c.lead, c.trail)) {
+        c.kind = CellKind::Undefined;
+        return c;
+    }
+    c.kind = CellKind::Character;
+    c.pcLabel = PcCodeLabel(c.lead, c.trail);
+    c.sjis = PcCodeString(c.lead, c.trail);
+    if (!c.sjis.empty()) c.text = Cp932ToUtf8(c.sjis).value_or("");
+    c.glyphs = c.text;
+    return c;
+}
+
 }  // namespace velmora

@@ -36,6 +36,7 @@ struct CellContent {
     // a glyph for (see DescribeCell), in order; nothing at all when empty.
     std::string glyphs;
     bool useUserFont = false;  // `glyphs` are drawn with the site's font of user-defined characters first
+    bool beyondGrid = false;   // a host code of the file past the grid's last cell (0x72EA..0x7FFE)
 
     bool HasGlyph() const { return !glyphs.empty(); }
     bool IsDefined() const { return kind == CellKind::Space || kind == CellKind::Character; }
@@ -62,5 +63,11 @@ CellContent DescribeCell(const HostCodeTable& table, int index, const GlyphCover
 // The same, as if every face had every glyph and there were no user font
 // (for what a cell holds, not how it looks).
 CellContent DescribeCell(const HostCodeTable& table, int index, const TableComparison* comparison = nullptr);
+
+// What file host code `code` (see core/hostcode.h) holds, as DescribeCell
+// says it: the grid's own answer for a code the grid shows, else the same
+// answer from the file's bytes with `beyondGrid` set. Outside for a code the
+// file does not hold.
+CellContent DescribeHostCode(const HostCodeTable& table, int code, const TableComparison* comparison = nullptr);
 
 }  // namespace velmora

@@ -20,15 +20,7 @@ long UnicodeValue(std::string_view utf8) {
     if (!IsUnicodeMark(utf8)) return -1;
     const std::string_view digits = utf8.substr(2);
     if (digits.size() < 4 || digits.size() > 6) return -1;
-    long value = 0;
-    for (char c : digits) {
-        const int d = c >= '0' && c <= '9'   ? c - '0'
-                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                             : -1;
-        if (d < 0) return -1;
-        value = value * 16 + d;
-    }
+    const long value = ParseHexDigits(digits);
     if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return -1;
     return value;
 }
@@ -90,27 +82,41 @@ bool IsLongFormText(std::string_view utf8) {
     return IsKanaText(utf8) && CharCount(utf8) <= kMaxReadingLength;
 }
 
-std::vector<int> FindAllCells(const HostCodeTable& table, const SearchQuery& query, const ReadingIndex& readings) {
+std::vector<int> FindHostCodes(const HostCodeTable& table, const SearchQuery& query, const ReadingIndex& readings) {
     std::vector<int> found;
-    if (!table.HasTable()) return found;
-    const int cells = table.DispTableSize() / 2;
+    const int codes = table.FileHostCodeCount();
     switch (query.form) {
         case SearchForm::PcCode: {
             if (!IsSearchedValue(query.value)) break;
             const auto b0 = static_cast<std::uint8_t>(query.value >> 8);
             const auto b1 = static_cast<std::uint8_t>(query.value & 0xFF);
-            for (int i = 0; i < cells; ++i)
-                if (table.LeadByte(i) == b0 && table.TrailByte(i) == b1) found.push_back(i);
+            for (int ordinal = 0; ordinal < codes; ++ordinal) {
+                const int code = FileHostCodeAt(ordinal);
+                if (table.FileLeadByte(code) == b0 && table.FileTrailByte(code) == b1) found.push_back(code);
+            }
             break;
         }
         case SearchForm::Unicode:
-            for (int i = 0; i < cells; ++i)
-                if (ContainsCodePoint(DescribeCell(table, i).text, query.codePoint)) found.push_back(i);
+            for (int ordinal = 0; ordinal < codes; ++ordinal) {
+                const int code = FileHostCodeAt(ordinal);
+                if (ContainsCodePoint(DescribeHostCode(table, code).text, query.codePoint)) found.push_back(code);
+            }
             break;
-        case SearchForm::Reading: found = readings.Find(query.reading, query.prefix); break;
+        case SearchForm::Reading:
+            for (const int cell : readings.Find(query.reading, query.prefix))
+                if (const int code = FileHostCodeOfCell(cell); table.HasFileHostCode(code)) found.push_back(code);
+            break;
         case SearchForm::Invalid: break;
     }
     return found;
+}
+
+std::vector<int> GridCellsOf(const std::vector<int>& hostCodes) {
+    std::vector<int> cells;
+    cells.reserve(hostCodes.size());
+    for (const int code : hostCodes)
+        if (const int cell = GridCellOfFileHostCode(code); cell >= 0) cells.push_back(cell);
+    return cells;
 }
 
 int FindNextCell(const std::vector<int>& matches, int from, FindDirection direction) {
@@ -134,8 +140,8 @@ Message NoOtherOccurrenceMessage(const SearchQuery& query) {
                    MsgIcon::Information);
 }
 
-Message CellFoundMessage(const HostCodeTable& table, int index) {
-    return KanjiFoundMessage({index, table.LeadByte(index) << 8 | table.TrailByte(index)});
+Message CellFoundMessage(const HostCodeTable& table, int hostCode) {
+    return KanjiFoundMessage(table.FileLeadByte(hostCode) << 8 | table.FileTrailByte(hostCode), hostCode);
 }
 
 }  // namespace velmora

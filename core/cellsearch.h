@@ -27,7 +27,7 @@ enum class SearchForm { Invalid, PcCode, Unicode, Reading };
 struct SearchQuery {
     SearchForm form = SearchForm::Invalid;
     std::string text;        // as typed (UTF-8), for the messages
-    int value = 0;           // PcCode: the code, as FindKanji takes it
+    int value = 0;           // PcCode: the code
     char32_t codePoint = 0;  // Unicode
     std::string reading;     // Reading: in hiragana
     bool prefix = false;     // Reading: readings that start with it match too
@@ -47,9 +47,14 @@ SearchQuery ParseSearchText(std::string_view utf8, bool readingPrefix = false);
 // (form 2 or 3), or could still become one as it is typed.
 bool IsLongFormText(std::string_view utf8);
 
-// Every cell of `table` that `query` finds, ascending. A reading is looked up
-// in `readings`; PC code and Unicode never use it.
-std::vector<int> FindAllCells(const HostCodeTable& table, const SearchQuery& query, const ReadingIndex& readings);
+// Every host code of the file (see core/hostcode.h: the grid's and those
+// beyond it) that `query` finds in `table`, in host code order: the one scan
+// of every search. A reading is looked up in `readings`; PC code and Unicode
+// never use it.
+std::vector<int> FindHostCodes(const HostCodeTable& table, const SearchQuery& query, const ReadingIndex& readings);
+
+// The grid cells of `hostCodes` (host code order), those beyond the grid left out.
+std::vector<int> GridCellsOf(const std::vector<int>& hostCodes);
 
 enum class FindDirection { Next, Previous };
 
@@ -63,8 +68,8 @@ int FindNextCell(const std::vector<int>& matches, int from, FindDirection direct
 Message NotFoundMessage(const SearchQuery& query);
 Message NoOtherOccurrenceMessage(const SearchQuery& query);
 
-// The kanji search's "found at host code ..." for cell `index` of `table`,
-// naming the cell's own PC code: what the Unicode and reading forms report.
-Message CellFoundMessage(const HostCodeTable& table, int index);
+// The kanji search's "found at host code ..." for file host code `hostCode`
+// of `table`, naming its own PC code: what every form reports.
+Message CellFoundMessage(const HostCodeTable& table, int hostCode);
 
 }  // namespace velmora

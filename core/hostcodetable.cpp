@@ -123,10 +123,10 @@ struct KeptBytes {
 
 KeptBytes ReadKeptBytes(int fd, int fileSize, const std::string& path, MessageSink& sink) {
     KeptBytes kept;
-    // Only the first kTblBytesUsed bytes can reach temp.tbl: those are kept,
-    // the rest of the file is only counted, so the memory needed stays small
-    // whatever size the settings ask for.
-    const std::size_t keep = std::min<std::size_t>(static_cast<std::size_t>(std::max(fileSize, 0)), kTblBytesUsed);
+    // The host codes of the file are kept (temp.tbl takes the first
+    // kTblBytesUsed of them); the rest of the file is only counted, so the
+    // memory needed stays small whatever size the settings ask for.
+    const std::size_t keep = std::min<std::size_t>(static_cast<std::size_t>(std::max(fileSize, 0)), kFileHostCodeBytes);
     kept.data.reset(new (std::nothrow) std::uint8_t[keep]);
     kept.size = keep;
     auto fail = [&kept, &sink](const Message& message, LoadResult result) {
@@ -176,6 +176,7 @@ LoadResult HostCodeTable::LoadTblFileReadOnly(const std::string& givenPath, int 
     const UniqueFd fd = OpenAndRecordPath(givenPath, sink);
     if (!fd.valid()) return LoadResult::OpenFailed;
     m_pDispTable.reset();
+    m_fileHostCodes.clear();
     const KeptBytes kept = ReadKeptBytes(fd.get(), fileSize, m_strTblFilePath, sink);
     if (kept.result != LoadResult::Loaded) return kept.result;
     if (!BuildDisplayTable(kept.data.get(), kept.size, fileSize)) {
@@ -183,6 +184,23 @@ LoadResult HostCodeTable::LoadTblFileReadOnly(const std::string& givenPath, int 
         return LoadResult::Failed;
     }
     return LoadResult::Loaded;
+}
+
+void HostCodeTable::KeepFileHostCodes(const std::uint8_t* bytes, std::size_t size) {
+    m_fileHostCodes.assign(bytes, bytes + std::min<std::size_t>(size, kFileHostCodeBytes) / 2 * 2);
+}
+
+int HostCodeTable::FileHostCodeCount() const { return HasTable() ? static_cast<int>(m_fileHostCodes.size() / 2) : 0; }
+
+bool HostCodeTable::HasFileHostCode(int code) const {
+    const int ordinal = FileOrdinalOfHostCode(code);
+    return ordinal >= 0 && ordinal < FileHostCodeCount();
+}
+
+std::uint8_t HostCodeTable::PcByte(int code, int which) const {
+    if (const int cell = GridCellOfFileHostCode(code); HasCell(cell)) return m_pDispTable[2 * cell + which];
+    const int ordinal = FileOrdinalOfHostCode(code);
+    return m_fileHostCodes[2 * static_cast<std::size_t>(ordinal) + which];
 }
 
 UniqueFd HostCodeTable::OpenAndRecordPath(const std::string& givenPath, MessageSink& sink) {
@@ -203,8 +221,10 @@ UniqueFd HostCodeTable::OpenAndRecordPath(const std::string& givenPath, MessageS
 
 bool HostCodeTable::BuildDisplayTable(const std::uint8_t* kept, std::size_t keptSize, int fileSize) {
     m_pDispTable.reset();
+    KeepFileHostCodes(kept, keptSize);
     // What temp.tbl would hold, then its records read back as a load reads
     // them: bytes past its end stay zero, as a short read leaves them.
+    keptSize = std::min(keptSize, kTblBytesUsed);
     std::vector<std::uint8_t> image;
     image.reserve(kTempTblMaxSize);
     WriteTempTbl(
@@ -229,6 +249,7 @@ std::string HostCodeTable::CellString(int index) const { return PcCodeString(Lea
 
 LoadResult HostCodeTable::ReadTblFile(int fd, int fileSize, const std::string& tempPath, MessageSink& sink) {
     m_pDispTable.reset();
+    m_fileHostCodes.clear();
     KeptBytes kept = ReadKeptBytes(fd, fileSize, m_strTblFilePath, sink);
     if (kept.result != LoadResult::Loaded) return kept.result;
 
@@ -244,10 +265,12 @@ LoadResult HostCodeTable::ReadTblFile(int fd, int fileSize, const std::string& t
         written += static_cast<long long>(count);
         return WriteFull(fd, bytes, count);
     };
-    if (!WriteTempTbl(writeTemp, kept.data.get(), kept.size, fileSize) || ::ftruncate(temp.get(), written) != 0) {
+    if (!WriteTempTbl(writeTemp, kept.data.get(), std::min(kept.size, kTblBytesUsed), fileSize) ||
+        ::ftruncate(temp.get(), written) != 0) {
         sink.ShowMessage(FileError(IDS_TEMP_WRITE_FAILED, tempPath, errno));
         return LoadResult::IoError;
     }
+    KeepFileHostCodes(kept.data.get(), kept.size);
     kept.data.reset();
 
     std::unique_ptr<std::uint8_t[]> table(new (std::nothrow) std::uint8_t[kDispTableSize]());

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -56,7 +57,8 @@ public:
 
     // Builds the display table in memory from the first `keptSize` bytes of a
     // table file of `fileSize` bytes (at least kTblHeadSize; `keptSize` is
-    // that size up to kTblBytesUsed), as a load builds it through temp.tbl.
+    // that size up to kFileHostCodeBytes), as a load builds it through
+    // temp.tbl, and keeps the file's host codes.
     // False, with the table absent, when there is no memory for it.
     bool BuildDisplayTable(const std::uint8_t* kept, std::size_t keptSize, int fileSize);
 
@@ -77,14 +79,33 @@ public:
     bool IsCellDefined(int index) const { return HasCell(index) && IsPcCodeDefined(LeadByte(index), TrailByte(index)); }
 
     const std::string& TblFilePath() const { return m_strTblFilePath; }
-    void SetTblFilePath(std::string path) { m_strTblFilePath = std::move(path); }
+
+    // The whole file's host codes (see core/hostcode.h), the grid's and those
+    // beyond it: how many the file holds (all 11,971 in a file of the default
+    // size; a smaller file holds the first ones), in file order from
+    // FileHostCodeAt(0). 0 without a table.
+    int FileHostCodeCount() const;
+    bool HasFileHostCode(int code) const;
+    // The PC code bytes of file host code `code`, which HasFileHostCode: a
+    // code the grid shows gives what its cell shows.
+    std::uint8_t FileLeadByte(int code) const { return PcByte(code, 0); }
+    std::uint8_t FileTrailByte(int code) const { return PcByte(code, 1); }
+    bool IsFileHostCodeDefined(int code) const {
+        return HasFileHostCode(code) && IsPcCodeDefined(FileLeadByte(code), FileTrailByte(code));
+    }
+
+    // For tests and tools that build a table in memory: the host code bytes of a file.
+    void KeepFileHostCodes(const std::uint8_t* bytes, std::size_t size);
 
 private:
     // Opens the file at `path` made absolute; records that path when it opened,
     // shows message 3000 (and changes nothing) when it did not.
     UniqueFd OpenAndRecordPath(const std::string& path, MessageSink& sink);
 
+    std::uint8_t PcByte(int code, int which) const;
+
     std::unique_ptr<std::uint8_t[]> m_pDispTable;  // absent until a load succeeds
+    std::vector<std::uint8_t> m_fileHostCodes;     // the file's first kFileHostCodeBytes bytes
     int m_nDispTableSize = 0;                      // 0 until the first table is built, then kDispTableSize for good
     std::string m_strTblFilePath;
 };

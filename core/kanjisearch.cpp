@@ -1,6 +1,7 @@
 #include "core/kanjisearch.h"
 
 #include "core/cp932.h"
+#include "core/hostcode.h"
 #include "res/strings.h"
 
 namespace velmora {
@@ -20,15 +21,20 @@ bool IsValidSearchText(std::string_view text) {
     return text.size() == 4 && HexToInt(text) >= 0;
 }
 
-int HexToInt(std::string_view text) {
-    if (text.size() != 4) return 0;
-    int value = 0;
-    for (char c : text) {
+long ParseHexDigits(std::string_view digits) {
+    if (digits.empty() || digits.size() > 8) return -1;
+    long value = 0;
+    for (char c : digits) {
         const int digit = HexDigit(c);
         if (digit < 0) return -1;
         value = value * 16 + digit;
     }
     return value;
+}
+
+int HexToInt(std::string_view text) {
+    if (text.size() != 4) return 0;
+    return static_cast<int>(ParseHexDigits(text));
 }
 
 int SearchValue(std::string_view text) {
@@ -43,32 +49,15 @@ bool IsSearchedValue(int value) {
     return v != 0 && v < 0xFCFB;
 }
 
-KanjiSearchResult FindKanji(const std::uint8_t* table, int size, std::string_view text) {
-    KanjiSearchResult result;
-    result.value = SearchValue(text);
-    if (!IsSearchedValue(result.value) || !table) return result;
-    const auto value = static_cast<unsigned>(result.value);
-    const auto b0 = static_cast<std::uint8_t>(value >> 8);
-    const auto b1 = static_cast<std::uint8_t>(value & 0xFF);
-    const int cells = size / 2;
-    for (int i = 0; i < cells; ++i) {
-        if (table[2 * i] == b0 && table[2 * i + 1] == b1) {
-            result.index = i;
-            break;
-        }
-    }
-    return result;
-}
-
 std::string SearchKey(int value) {
     return PcCodeString(static_cast<std::uint8_t>((value >> 8) & 0xFF), static_cast<std::uint8_t>(value & 0xFF));
 }
 
-Message KanjiFoundMessage(const KanjiSearchResult& result) {
-    return Message(IDS_KANJI_FOUND,
-                   {Cp932ToUtf8Lenient(SearchKey(result.value)), static_cast<long long>(result.value),
-                    static_cast<long long>(ShownHostCode(IndexToHostCode(result.index)))},
-                   MsgIcon::Information);
+Message KanjiFoundMessage(int value, int hostCode) {
+    return Message(
+        IDS_KANJI_FOUND,
+        {Cp932ToUtf8Lenient(SearchKey(value)), static_cast<long long>(value), static_cast<long long>(hostCode)},
+        MsgIcon::Information);
 }
 
 Message KanjiNotFoundMessage(const std::string& text) { return Message(IDS_KANJI_NOT_FOUND, {text}); }

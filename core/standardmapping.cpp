@@ -28,8 +28,7 @@ HostCodeTable BuildStandardMapping() {
     const std::string file = BuildStandardTblFile();
     HostCodeTable table;
     if (file.empty()) return table;
-    table.BuildDisplayTable(reinterpret_cast<const std::uint8_t*>(file.data()), std::min(file.size(), kTblBytesUsed),
-                            kStandardTblFileSize);
+    table.BuildDisplayTable(reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), kStandardTblFileSize);
     return table;
 }
 

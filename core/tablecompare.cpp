@@ -6,7 +6,6 @@
 #include "res/strings.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace velmora {
 
@@ -41,33 +40,46 @@ std::string UserDefinedCountText(const TableComparison& comparison) {
 TableComparison::TableComparison(const HostCodeTable& table, const HostCodeTable& reference, std::string referenceName)
     : m_active(true), m_referenceName(std::move(referenceName)) {
     if (!table.HasTable() || !reference.HasTable()) return;
-    const int cells = std::min(table.DispTableSize(), reference.DispTableSize()) / 2;
-    m_kinds.resize(static_cast<std::size_t>(cells));
-    for (int i = 0; i < cells; ++i) {
-        const DiffKind kind =
-            ClassifyCell(table.LeadByte(i), table.TrailByte(i), reference.LeadByte(i), reference.TrailByte(i));
-        m_kinds[static_cast<std::size_t>(i)] = kind;
+    // A host code one side's file does not hold counts as undefined there.
+    const auto pcOf = [](const HostCodeTable& t, int code, std::uint8_t& b0, std::uint8_t& b1) {
+        const bool held = t.HasFileHostCode(code);
+        b0 = held ? t.FileLeadByte(code) : kFillerCode[0];
+        b1 = held ? t.FileTrailByte(code) : kFillerCode[1];
+    };
+    const int codes = std::max(table.FileHostCodeCount(), reference.FileHostCodeCount());
+    m_kinds.resize(static_cast<std::size_t>(codes));
+    for (int ordinal = 0; ordinal < codes; ++ordinal) {
+        const int code = FileHostCodeAt(ordinal);
+        std::uint8_t pc0, pc1, ref0, ref1;
+        pcOf(table, code, pc0, pc1);
+        pcOf(reference, code, ref0, ref1);
+        const DiffKind kind = ClassifyCell(pc0, pc1, ref0, ref1);
+        m_kinds[static_cast<std::size_t>(ordinal)] = kind;
         ++m_counts[static_cast<std::size_t>(kind)];
         if (kind == DiffKind::Same) continue;
-        m_differences.push_back(i);
-        if (IsUserDefinedHostCode(IndexToHostCode(i))) ++m_userDefined;
+        m_differences.push_back(code);
+        if (IsUserDefinedHostCode(code)) ++m_userDefined;
     }
+}
+
+DiffKind TableComparison::KindOfHostCode(int code) const {
+    const int ordinal = FileOrdinalOfHostCode(code);
+    return ordinal >= 0 && static_cast<std::size_t>(ordinal) < m_kinds.size() ? m_kinds[ordinal] : DiffKind::Same;
 }
 
 std::vector<DiffRow> DiffRows(const HostCodeTable& table, const HostCodeTable& reference,
                               const TableComparison& comparison) {
     std::vector<DiffRow> rows;
     rows.reserve(comparison.Differences().size());
-    const auto hex = [](int value) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "%04X", value & 0xFFFF);
-        return std::string(buf);
+    const auto pcOf = [](const CellContent& c) {
+        return c.kind == CellKind::Outside ? HostCodeText(kFillerCode[0] << 8 | kFillerCode[1])
+                                           : HostCodeText(c.lead << 8 | c.trail);
     };
-    for (const int index : comparison.Differences()) {
-        const CellContent cell = DescribeCell(table, index, &comparison);
-        const CellContent ref = DescribeCell(reference, index);
-        rows.push_back({index, cell.diff, cell.userDefined, hex(cell.ShownHostCode()), hex(cell.lead << 8 | cell.trail),
-                        cell.text, hex(ref.lead << 8 | ref.trail), ref.text});
+    for (const int code : comparison.Differences()) {
+        const CellContent cell = DescribeHostCode(table, code, &comparison);
+        const CellContent ref = DescribeHostCode(reference, code);
+        rows.push_back({GridCellOfFileHostCode(code), code, comparison.KindOfHostCode(code),
+                        IsUserDefinedHostCode(code), HostCodeText(code), pcOf(cell), cell.text, pcOf(ref), ref.text});
     }
     return rows;
 }

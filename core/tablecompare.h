@@ -47,11 +47,13 @@ public:
     bool IsActive() const { return m_active; }
     const std::string& ReferenceName() const { return m_referenceName; }
 
-    // The kind of cell `index`; Same outside the table or without a comparison.
-    DiffKind Kind(int index) const {
-        return index >= 0 && static_cast<std::size_t>(index) < m_kinds.size() ? m_kinds[index] : DiffKind::Same;
-    }
-    // The cells that differ, in host code order.
+    // The kind of grid cell `index`; Same for the display fillers, outside
+    // the table or without a comparison.
+    DiffKind Kind(int index) const { return KindOfHostCode(FileHostCodeOfCell(index)); }
+    // The kind of file host code `code` (see core/hostcode.h).
+    DiffKind KindOfHostCode(int code) const;
+    // The host codes of the file that differ, in host code order (every host
+    // code of the file, the grid's and those beyond it).
     const std::vector<int>& Differences() const { return m_differences; }
     int Count(DiffKind kind) const { return m_counts[static_cast<std::size_t>(kind)]; }
     // How many of the cells that differ lie in the host's user-defined area.
@@ -60,7 +62,7 @@ public:
 private:
     bool m_active = false;
     std::string m_referenceName;
-    std::vector<DiffKind> m_kinds;
+    std::vector<DiffKind> m_kinds;  // by file order (FileHostCodeAt)
     std::vector<int> m_differences;
     std::array<int, 4> m_counts{};
     int m_userDefined = 0;
@@ -74,11 +76,12 @@ std::string UserDefinedCountText(const TableComparison& comparison);
 
 // A cell that differs, as the list of differences and the command line show it.
 struct DiffRow {
-    int index = 0;
+    int index = -1;  // the grid cell; -1 for a host code beyond the grid
+    int hostCode = 0;
     DiffKind kind = DiffKind::Same;
     bool userDefined = false;  // in the host's user-defined area
-    std::string host;          // 4 hex digits, the 4140 cell as 4040
-    std::string pc;            // the table's PC code, 4 hex digits
+    std::string host;          // 4 hex digits
+    std::string pc;            // the table's PC code, 4 hex digits (FCFC where the file holds none)
     std::string text;          // its character (UTF-8; empty where the dump writes none)
     std::string refPc;         // the same of the reference
     std::string refText;

@@ -5,6 +5,7 @@
 // program uses the Qt implementation; tests use a recorder.
 
 #include "core/cellcontent.h"
+#include "core/cellsearch.h"
 #include "core/message.h"
 
 #include <optional>
@@ -43,14 +44,16 @@ struct SaveFileChoice {
 
 // What the search dialog was closed with: its text (UTF-8, as typed), whether
 // the list of every occurrence was asked for, and the reading prefix option.
+// The text is parsed here, once, where the dialog hands it back.
 struct FindAnswer {
     FindAnswer(std::string text_, bool listAll_ = false, bool prefix_ = false)
-        : text(std::move(text_)), listAll(listAll_), prefix(prefix_) {}
+        : text(std::move(text_)), listAll(listAll_), prefix(prefix_), query(ParseSearchText(text, prefix)) {}
     FindAnswer(const char* text_) : FindAnswer(std::string(text_)) {}
 
     std::string text;
     bool listAll;
     bool prefix;
+    SearchQuery query;
 };
 
 class Platform : public MessageSink {

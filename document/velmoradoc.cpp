@@ -1,18 +1,8 @@
 #include "document/velmoradoc.h"
 
 #include "core/cellcontent.h"
-#include "core/cp932.h"
 #include "core/gotohostcode.h"
-#include "core/kanjidic.h"
-#include "core/kanjisearch.h"
-#include "core/standardmapping.h"
-#include "core/ucmexport.h"
 #include "res/strings.h"
-#include "res/version.h"
-
-#include <ctime>
-
-#include <cstdio>
 
 namespace velmora {
 namespace {
@@ -28,34 +18,26 @@ OpenFileRequest RequestFrom(int title, int filter, const std::string& previous) 
 
 CVelmoraDoc::CVelmoraDoc(const Settings& settings, UserPlaces places, Platform& platform, QObject* parent)
     : QObject(parent),
-      m_settings(settings),
-      m_places(std::move(places)),
+      m_session(settings, std::move(places)),
       m_platform(platform),
-      m_converter(std::make_unique<KanjidicConverter>(settings.GetKanjidicFile())),
       m_strEudcFontFile(settings.GetEudcFontFile()) {}
 
 void CVelmoraDoc::OnTblFileLoad() {
     // The next dialog starts where the last chosen file was.
-    const OpenFileRequest request = RequestFrom(IDS_LOAD_DIALOG_TITLE, IDS_LOAD_DIALOG_FILTER, m_table.TblFilePath());
+    const OpenFileRequest request = RequestFrom(IDS_LOAD_DIALOG_TITLE, IDS_LOAD_DIALOG_FILTER, Table().TblFilePath());
     if (const auto chosen = m_platform.RunOpenFileDialog(request)) LoadFile(*chosen);
 }
 
 void CVelmoraDoc::LoadFile(const std::string& path) {
-    if (const auto refused = MakeScratchFolder(m_places)) {
-        m_platform.ShowMessage(*refused);
-        return;
-    }
     m_platform.BeginWaitCursor();
-    const LoadResult result =
-        m_table.LoadTblFile(path, m_settings.GetHostCodeTblFileSize(), m_places.TempTblPath(), m_platform);
+    const LoadResult result = m_session.Load(path, m_platform);
     m_platform.EndWaitCursor();
     if (result == LoadResult::OpenFailed) return;
-    m_readingIndex.reset();
-    if (IsComparing()) Recompare();
-    emit TableStateChanged(m_table.HasTable());
+    if (IsComparing()) emit ComparisonChanged(true);
+    emit TableStateChanged(HasTable());
     if (result == LoadResult::IoError) return;
     emit UpdateAllViews();
-    m_platform.SetCaption(m_table.TblFilePath());
+    m_platform.SetCaption(Table().TblFilePath());
 }
 
 namespace {
@@ -77,9 +59,9 @@ std::string WithoutExtension(const std::string& name) {
 }  // namespace
 
 void CVelmoraDoc::OnTableExport() {
-    if (!m_table.HasTable()) return;
+    if (!HasTable()) return;
     // The dialog starts where the last export went, else beside the table, named after the table.
-    const std::string& start = m_lastExportPath.empty() ? m_table.TblFilePath() : m_lastExportPath;
+    const std::string& start = m_lastExportPath.empty() ? Table().TblFilePath() : m_lastExportPath;
     const ExportFormat lastFormat = kExportFilterFormats[m_lastExportFilter];
     SaveFileRequest request{LoadString(IDS_EXPORT_DIALOG_TITLE),
                             ParseFileFilter(LoadString(IDS_EXPORT_DIALOG_FILTER)),
@@ -102,13 +84,8 @@ void CVelmoraDoc::OnTableExport() {
 }
 
 bool CVelmoraDoc::ExportTo(const std::string& path, ExportFormat format, bool readings) {
-    ExportOptions options;
-    if (readings) options.readings = m_converter.get();
-    options.codeSetName = ConverterNameFor(path);  // makeconv names a converter after its source file
-    options.programVersion = kVersion;
-    options.exportTime = std::time(nullptr);
     m_platform.BeginWaitCursor();
-    const auto failed = SaveExport(m_table, path, ExportTable(m_table, format, options));
+    const auto failed = m_session.Export(path, format, readings);
     m_platform.EndWaitCursor();
     if (failed) m_platform.ShowMessage(*failed);
     return !failed;
@@ -116,93 +93,51 @@ bool CVelmoraDoc::ExportTo(const std::string& path, ExportFormat format, bool re
 
 void CVelmoraDoc::OnCompareStandard() {
     m_platform.BeginWaitCursor();
-    const HostCodeTable& standard = StandardMapping();
+    const bool compared = m_session.CompareWithStandard(m_platform);
     m_platform.EndWaitCursor();
-    if (!standard.HasTable()) {
-        m_platform.ShowMessage(Message(IDS_STANDARD_MAPPING_FAILED));
-        return;
-    }
-    m_reference = &standard;
-    m_otherTable.reset();
-    m_referenceName = LoadString(IDS_STANDARD_MAPPING);
-    Recompare();
+    if (compared) emit ComparisonChanged(true);
 }
 
 void CVelmoraDoc::OnCompareOther() {
     // The dialog starts at the file compared last, else at the table's own.
-    const std::string& previous = m_otherTable ? m_otherTable->TblFilePath() : m_table.TblFilePath();
-    const auto slash = previous.rfind('/');
-    OpenFileRequest request{LoadString(IDS_COMPARE_DIALOG_TITLE), ParseFileFilter(LoadString(IDS_LOAD_DIALOG_FILTER)),
-                            previous, slash == std::string::npos ? previous : previous.substr(slash + 1)};
-    if (const auto chosen = m_platform.RunOpenFileDialog(request)) CompareWithFile(*chosen);
+    const HostCodeTable* other = m_session.OtherTable();
+    const std::string& previous = other ? other->TblFilePath() : Table().TblFilePath();
+    if (const auto chosen =
+            m_platform.RunOpenFileDialog(RequestFrom(IDS_COMPARE_DIALOG_TITLE, IDS_LOAD_DIALOG_FILTER, previous)))
+        CompareWithFile(*chosen);
 }
 
 bool CVelmoraDoc::CompareWithFile(const std::string& path) {
-    auto other = std::make_unique<HostCodeTable>();
     m_platform.BeginWaitCursor();
-    const LoadResult result = other->LoadTblFileReadOnly(path, m_settings.GetHostCodeTblFileSize(), m_platform);
+    const bool compared = m_session.CompareWithFile(path, m_platform);
     m_platform.EndWaitCursor();
-    if (result != LoadResult::Loaded) return false;
-    m_otherTable = std::move(other);
-    m_reference = m_otherTable.get();
-    m_referenceName = m_otherTable->TblFilePath();
-    Recompare();
-    return true;
+    if (compared) emit ComparisonChanged(true);
+    return compared;
 }
 
 void CVelmoraDoc::OnCompareEnd() {
-    m_reference = nullptr;
-    m_otherTable.reset();
-    m_referenceName.clear();
-    Recompare();
-}
-
-void CVelmoraDoc::Recompare() {
-    m_comparison = m_reference ? TableComparison(m_table, *m_reference, m_referenceName) : TableComparison();
-    emit ComparisonChanged(m_comparison.IsActive());
+    m_session.EndComparison();
+    emit ComparisonChanged(false);
 }
 
 void CVelmoraDoc::OnKanjiSearch() {
-    const auto answer = m_platform.RunFindDialog(m_settings.GetShowFontName());
+    const auto answer = m_platform.RunFindDialog(GetSettings().GetShowFontName());
     if (!answer) return;
-    const std::string& text = answer->text;
-    const SearchQuery query = ParseSearchText(text, answer->prefix);
-    if (query.IsValid()) m_lastSearch = query;
+    const SearchQuery& query = answer->query;
     if (answer->listAll || query.form == SearchForm::Reading) {
         ShowAllOccurrences(query);
         return;
     }
-    if (query.form == SearchForm::Unicode) {
-        const std::vector<int> found = FindAll(query);
-        if (found.empty()) {
-            m_platform.ShowMessage(NotFoundMessage(query));
-            return;
-        }
-        m_platform.ShowMessage(CellFoundMessage(m_table, found.front()));
-        if (m_pFirstView) m_pFirstView->SelectCell(found.front());
-        return;
-    }
-    // The kanji search's own forms. The dialog accepts only texts that Shift-JIS can hold.
-    const int index = SearchKanji(Utf8ToCp932(text).value_or(""));
-    if (index < 0) {
-        m_platform.ShowMessage(KanjiNotFoundMessage(text));
-        return;
-    }
-    if (m_pFirstView) m_pFirstView->SelectCell(index);
+    ShowFound(WithWaitCursor([&] { return m_session.Find(query); }));
 }
 
 std::vector<int> CVelmoraDoc::FindAll(const SearchQuery& query) {
-    static const ReadingIndex kNoReadings;
-    return FindAllCells(m_table, query, query.form == SearchForm::Reading ? Readings() : kNoReadings);
+    return WithWaitCursor([&] { return m_session.FindAll(query); });
 }
 
-const ReadingIndex& CVelmoraDoc::Readings() {
-    if (!m_readingIndex) {
-        m_platform.BeginWaitCursor();  // the dictionary may be read now
-        m_readingIndex = ReadingIndex::Build(m_table, *m_converter);
-        m_platform.EndWaitCursor();
-    }
-    return *m_readingIndex;
+void CVelmoraDoc::ShowFound(const FindOutcome& outcome) {
+    if (outcome.message) m_platform.ShowMessage(*outcome.message);
+    if (outcome.cell >= 0 && m_pFirstView) m_pFirstView->SelectCell(outcome.cell);
 }
 
 void CVelmoraDoc::ShowAllOccurrences(const SearchQuery& query) {
@@ -213,10 +148,10 @@ void CVelmoraDoc::ShowAllOccurrences(const SearchQuery& query) {
     }
     std::vector<CellContent> cells;
     cells.reserve(found.size());
-    for (int index : found) cells.push_back(DescribeCell(m_table, index));
+    for (const int code : found) cells.push_back(DescribeHostCode(Table(), code));
     const std::string title =
         FormatText(LoadString(IDS_RESULT_TITLE), {query.text, static_cast<long long>(found.size())});
-    const auto chosen = m_platform.RunResultListDialog(title, cells, m_settings.GetShowFontName());
+    const auto chosen = m_platform.RunResultListDialog(title, cells, GetSettings().GetShowFontName());
     if (chosen && m_pFirstView) m_pFirstView->SelectCell(*chosen);
 }
 
@@ -225,43 +160,21 @@ void CVelmoraDoc::OnFindNext() { FindAgain(FindDirection::Next); }
 void CVelmoraDoc::OnFindPrevious() { FindAgain(FindDirection::Previous); }
 
 void CVelmoraDoc::FindAgain(FindDirection direction) {
-    if (!m_lastSearch) {
+    if (!m_session.LastSearch()) {
         OnKanjiSearch();
         return;
     }
     const int from = m_pFirstView ? m_pFirstView->CurrentCell() : -1;
-    const int next = FindNextCell(FindAll(*m_lastSearch), from, direction);
-    if (next < 0) {
-        m_platform.ShowMessage(NotFoundMessage(*m_lastSearch));
-    } else if (next == from) {
-        m_platform.ShowMessage(NoOtherOccurrenceMessage(*m_lastSearch));
-    } else if (m_pFirstView) {
-        m_pFirstView->SelectCell(next);
-    }
+    ShowFound(WithWaitCursor([&] { return m_session.FindAgain(from, direction); }));
 }
 
 void CVelmoraDoc::OnGoToHostCode() {
     const int current = m_pFirstView ? m_pFirstView->CurrentCell() : -1;
     std::string initial;
-    if (const int host = IndexToHostCode(current); host != 0) {
-        char text[8];
-        std::snprintf(text, sizeof text, "%04X", ShownHostCode(host));
-        initial = text;
-    }
+    if (const int host = IndexToHostCode(current); host != 0) initial = HostCodeText(ShownHostCode(host));
     const auto text = m_platform.RunGoToDialog(initial);
     if (!text) return;
-    const GoToTarget target = ParseGoToText(*text);
-    if (target.error) {
-        m_platform.ShowMessage(*target.error);
-        return;
-    }
-    if (m_pFirstView) m_pFirstView->SelectCell(target.index);
-}
-
-int CVelmoraDoc::SearchKanji(const std::string& text) {
-    const KanjiSearchResult result = FindKanji(m_table.DispTable(), m_table.DispTableSize(), text);
-    if (result.index >= 0) m_platform.ShowMessage(KanjiFoundMessage(result));
-    return result.index;
+    ShowFound(m_session.GoTo(ParseGoToText(*text)));
 }
 
 void CVelmoraDoc::OnEnlargedDisplay() {
@@ -277,7 +190,7 @@ void CVelmoraDoc::OnEudcFontSelect() {
         m_platform.RunOpenFileDialog(RequestFrom(IDS_EUDC_DIALOG_TITLE, IDS_EUDC_DIALOG_FILTER, m_strEudcFontFile));
     if (!chosen || !m_pFirstView || !m_pFirstView->UseEudcFontFile(*chosen)) return;
     m_strEudcFontFile = *chosen;
-    const std::string& ini = m_places.settingsFile;
+    const std::string& ini = m_session.Places().settingsFile;
     if (!SaveEudcFontFile(ini, *chosen)) m_platform.ShowMessage(Message(IDS_EUDC_SAVE_FAILED, {ini}));
 }
 

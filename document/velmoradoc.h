@@ -4,13 +4,7 @@
 // load command, and the commands that act on the table.
 
 #include "core/cellsearch.h"
-#include "core/hostcodetable.h"
-#include "core/reading.h"
-#include "core/readingindex.h"
-#include "core/settings.h"
-#include "core/tablecompare.h"
-#include "core/tableexport.h"
-#include "core/userplaces.h"
+#include "core/tablesession.h"
 #include "document/docview.h"
 #include "document/platform.h"
 
@@ -49,23 +43,21 @@ public:
     // it stays as it was and a message says why. False on failure.
     bool ExportTo(const std::string& path, ExportFormat format, bool readings);
 
-    // The search command: the search dialog, then the scan; the found cell
-    // becomes current after the "found" message. A Unicode text goes the same
-    // way; a reading, or the dialog's list button, shows every cell found in
-    // the result list instead. The search is kept for find next / previous.
+    // The search command: the search dialog, then the search; the found cell
+    // becomes current after the "found" message. A reading, or the dialog's
+    // list button, shows every cell found in the result list instead. The
+    // search is kept for find next / previous.
     void OnKanjiSearch();
     // Find next / previous: the last search again from the cell after
     // (before) the current one, wrapping around; a message when no other
     // cell matches. Without a search yet, the search command.
     void OnFindNext();
     void OnFindPrevious();
-    // Go to a host code: the go-to dialog, then its cell becomes current.
+    // Go to a host code: the go-to dialog, then its cell becomes current (a
+    // host code beyond the grid is shown in a message).
     void OnGoToHostCode();
-    // Every cell `query` finds in the table, ascending.
+    // Every host code of the file `query` finds, ascending.
     std::vector<int> FindAll(const SearchQuery& query);
-    // The first cell holding the code of `text` (Shift-JIS), announced with
-    // the "found" message; -1 when none does.
-    int SearchKanji(const std::string& text);
     // The balloon and the reading of the view's current cell.
     void OnEnlargedDisplay();
     void OnReadingDisplay();
@@ -74,39 +66,34 @@ public:
     // the INI file as EudcFontFile.
     void OnEudcFontSelect();
 
-    // Comparing the table with a reference: the standard mapping (built at the
-    // first comparison, kept for the run), or another table file chosen in the
-    // file dialog and loaded read-only (its load's messages shown; when it
-    // fails, the comparison so far stays). Every later load is compared with
-    // the same reference until the comparison ends.
+    // Comparing the table with a reference: the standard mapping, or another
+    // table file chosen in the file dialog (see TableSession).
     void OnCompareStandard();
     void OnCompareOther();
     bool CompareWithFile(const std::string& path);
     void OnCompareEnd();
-    bool IsComparing() const { return m_reference != nullptr; }
+    bool IsComparing() const { return m_session.IsComparing(); }
     // The reference while comparing, else none.
-    const HostCodeTable* Reference() const { return m_reference; }
+    const HostCodeTable* Reference() const { return m_session.Reference(); }
     // The comparison of the table with the reference; inactive while not comparing.
-    const TableComparison& Comparison() const { return m_comparison; }
+    const TableComparison& Comparison() const { return m_session.Comparison(); }
 
     // The view the commands act on (the document's first view), or none.
     void AddView(DocView* view) { m_pFirstView = view; }
     void RemoveView(DocView* view) {
         if (m_pFirstView == view) m_pFirstView = nullptr;
     }
-    DocView* GetFirstView() const { return m_pFirstView; }
 
     // Where readings come from: KANJIDIC unless replaced.
-    ReverseConverter& Converter() const { return *m_converter; }
-    void SetConverter(std::unique_ptr<ReverseConverter> converter) {
-        m_converter = std::move(converter);
-        m_readingIndex.reset();
-    }
+    ReverseConverter& Converter() const { return m_session.Converter(); }
+    void SetConverter(std::unique_ptr<ReverseConverter> converter) { m_session.SetConverter(std::move(converter)); }
 
-    bool HasTable() const { return m_table.HasTable(); }
-    const HostCodeTable& Table() const { return m_table; }
-    const Settings& GetSettings() const { return m_settings; }
+    bool HasTable() const { return m_session.HasTable(); }
+    const HostCodeTable& Table() const { return m_session.Table(); }
+    const Settings& GetSettings() const { return m_session.GetSettings(); }
     Platform& GetPlatform() const { return m_platform; }
+    // The use cases behind the commands.
+    TableSession& Session() { return m_session; }
 
 signals:
     // After every load that got past opening the file: the table may have come or gone.
@@ -117,30 +104,25 @@ signals:
     void ComparisonChanged(bool active);
 
 private:
-    // The table's readings, read at the first reading search after a load.
-    const ReadingIndex& Readings();
     void ShowAllOccurrences(const SearchQuery& query);
     void FindAgain(FindDirection direction);
+    // The outcome's message, then its cell made current.
+    void ShowFound(const FindOutcome& outcome);
+    template <class Work>
+    auto WithWaitCursor(Work&& work) {
+        m_platform.BeginWaitCursor();  // a search may read the dictionary
+        auto result = work();
+        m_platform.EndWaitCursor();
+        return result;
+    }
 
-    const Settings& m_settings;
-    const UserPlaces m_places;
+    TableSession m_session;
     Platform& m_platform;
-    HostCodeTable m_table;
     DocView* m_pFirstView = nullptr;
-    std::unique_ptr<ReverseConverter> m_converter;
     // The last export's choices, where the next export dialog starts.
     std::string m_lastExportPath;
     int m_lastExportFilter = 0;
     bool m_lastExportReadings = false;
-
-    void Recompare();
-    const HostCodeTable* m_reference = nullptr;  // the standard mapping or m_otherTable
-    std::unique_ptr<HostCodeTable> m_otherTable;
-    std::string m_referenceName;
-    TableComparison m_comparison;
-
-    std::optional<ReadingIndex> m_readingIndex;
-    std::optional<SearchQuery> m_lastSearch;
 
     std::string m_strEudcFontFile;
 };

@@ -65,12 +65,19 @@ constexpr Entry kStrings[] = {
      "標準ﾏｯﾋﾟﾝｸﾞ（IBM939→CP932）が作成できません。ｼｽﾃﾑの文字ｺｰﾄﾞ変換（iconv）を確認して下さい。"},
     {IDS_GOTO_TEXT_BAD, "移動先のホストコードは、１６進４桁で指定して下さい。"},
     {IDS_GOTO_OUTSIDE,
-     "指定のホストコード「%s」は表示テーブルにありません。\r\n"
-     "4040、または4140～72E9（２バイト目は40～FF）で指定して下さい。"},
+     "指定のホストコード「%s」はホストコードテーブルにありません。\r\n"
+     "4040、4140～72E9（２バイト目は40～FF）、または72EA～7FFE（２バイト目は41～FE）で指定して下さい。"},
     {IDS_UNICODE_TEXT_BAD, "Unicodeで検索する文字は、U+に続けて１６進４～６桁（10FFFFまで）で指定して下さい。"},
     {IDS_READING_NOT_FOUND, "指定の読み「%s」の漢字は見つかりません。"},
     {IDS_NO_OTHER_KANJI, "指定の漢字「%s」は、ほかには見つかりません。"},
     {IDS_NO_OTHER_READING, "指定の読み「%s」の漢字は、ほかには見つかりません。"},
+    {IDS_GOTO_BEYOND_GRID,
+     "ホストコード「%s」はPCコード「%s」（%s）に対応しています。\r\n"
+     "表示テーブルの範囲外（72EA～7FFE）のため、表には表示されません。"},
+    {IDS_GOTO_BEYOND_GRID_UNDEFINED,
+     "ホストコード「%s」は未定義です。\r\n"
+     "表示テーブルの範囲外（72EA～7FFE）のため、表には表示されません。"},
+    {IDS_GOTO_NOT_IN_FILE, "ホストコード「%s」はホストコードテーブルファイルに含まれていません。"},
     {IDS_EUDC_DIALOG_TITLE, "外字ﾌｫﾝﾄﾌｧｲﾙを選んで下さい。"},
     {IDS_EUDC_DIALOG_FILTER, "外字ﾌｫﾝﾄ (*.tte;*.ttf;*.otf)|*.tte;*.ttf;*.otf|全てのﾌｧｲﾙ (*.*)|*.*||"},
     {IDS_EUDC_READ_FAILED, "外字ﾌｫﾝﾄﾌｧｲﾙ\r\n%s\r\nが読み込めません。外字は表示されません。\r\n%s"},
@@ -134,6 +141,7 @@ constexpr Entry kStrings[] = {
     {IDS_GOTO_TITLE, "ﾎｽﾄｺｰﾄﾞへ移動"},
     {IDS_GOTO_PROMPT, "ﾎｽﾄｺｰﾄﾞ(&H):"},
     {IDS_GOTO_HELP, "移動先のﾎｽﾄｺｰﾄﾞを１６進４桁で\n入力します（4040は先頭のｾﾙ）。"},
+    {IDS_BEYOND_GRID_NOTE, "表示範囲外（72EA～7FFE）"},
 };
 
 constexpr bool SortedById() {

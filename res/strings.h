@@ -36,6 +36,10 @@ enum StringId : int {
     IDS_READING_NOT_FOUND = 3603,
     IDS_NO_OTHER_KANJI = 3604,
     IDS_NO_OTHER_READING = 3605,
+    // A host code of the file beyond the grid (0x72EA..0x7FFE).
+    IDS_GOTO_BEYOND_GRID = 3620,            // %s host code, %s PC code, %s the character
+    IDS_GOTO_BEYOND_GRID_UNDEFINED = 3621,  // %s host code
+    IDS_GOTO_NOT_IN_FILE = 3622,            // %s host code
     IDS_PDF_WRITE_FAILED = 3201,
     // The user's private folders; the last %s is the reason, a string below or the system's text.
     IDS_PRIVATE_FOLDER_BAD = 3300,
@@ -101,6 +105,7 @@ enum StringId : int {
     IDS_GOTO_TITLE = 64608,
     IDS_GOTO_PROMPT = 64609,
     IDS_GOTO_HELP = 64610,
+    IDS_BEYOND_GRID_NOTE = 64611,  // a list row of a host code past the grid's last cell
 };
 
 // The UTF-8 text of string `id`, or nullptr when the table has no such string.

@@ -117,9 +117,9 @@ TEST(SearchText, LongFormsWhileTyped) {
 TEST(FindCells, EveryOccurrenceThenNextAndPreviousWrap) {
     const HostCodeTable t = SampleWithDuplicates();
     const ReadingIndex none;
-    const std::vector<int> matches = FindAllCells(t, ParseSearchText("8ABF"), none);
+    const std::vector<int> matches = GridCellsOf(FindHostCodes(t, ParseSearchText("8ABF"), none));
     ASSERT_EQ(Hosts(matches), (std::vector<int>{0x4242, 0x4F58, 0x6A41}));
-    EXPECT_EQ(FindAllCells(t, ParseSearchText("漢"), none), matches);
+    EXPECT_EQ(GridCellsOf(FindHostCodes(t, ParseSearchText("漢"), none)), matches);
 
     const int a = matches[0], b = matches[1], c = matches[2];
     const int before = HostCodeToIndex(0x4141), between = HostCodeToIndex(0x5000), after = HostCodeToIndex(0x72E9);
@@ -141,21 +141,22 @@ TEST(FindCells, EveryOccurrenceThenNextAndPreviousWrap) {
             << k.from << (k.direction == FindDirection::Next ? " next" : " previous");
 
     // One occurrence: the current cell itself is the answer (no other); none: -1.
-    const std::vector<int> one = FindAllCells(t, ParseSearchText("8D82"), none);  // 高
+    const std::vector<int> one = GridCellsOf(FindHostCodes(t, ParseSearchText("8D82"), none));  // 高
     ASSERT_EQ(Hosts(one), std::vector<int>{0x4571});
     EXPECT_EQ(FindNextCell(one, one[0], FindDirection::Next), one[0]);
     EXPECT_EQ(FindNextCell(one, one[0], FindDirection::Previous), one[0]);
     EXPECT_EQ(FindNextCell({}, 5, FindDirection::Next), -1);
     for (const char* never : {"FCFB", "0000", "FFFF", "abc"})
-        EXPECT_TRUE(FindAllCells(t, ParseSearchText(never), none).empty()) << never;
-    EXPECT_TRUE(FindAllCells(HostCodeTable{}, ParseSearchText("8ABF"), none).empty());
+        EXPECT_TRUE(FindHostCodes(t, ParseSearchText(never), none).empty()) << never;
+    EXPECT_TRUE(FindHostCodes(HostCodeTable{}, ParseSearchText("8ABF"), none).empty());
 }
 
 TEST(FindCells, ByUnicode) {
     const HostCodeTable t =
         LoadTable(test::WithCodes(test::ReadFile(VELMORA_SAMPLE), {{0x4242, 0x4142},     // two characters: "AB"
                                                                    {0x4243, 0x4100},     // "A" and a zero byte
-                                                                   {0x4244, 0xFBFC}}));  // a second 髙
+                                                                   {0x4244, 0xFBFC},     // a second 髙
+                                                                   {0x7FFE, 0x8D81}}));  // a second 香, past the grid
     const ReadingIndex none;
     struct Case {
         const char* text;
@@ -170,8 +171,9 @@ TEST(FindCells, ByUnicode) {
         {"U+E000", {0x6941}},  // the user area's private use
         {"U+0043", {}},
         {"U+20B9F", {}},
+        {"U+9999", {0x46BD, 0x7FFE}},  // and beyond the grid, at the file's last host code
     };
-    for (const Case& c : cases) EXPECT_EQ(Hosts(FindAllCells(t, ParseSearchText(c.text), none)), c.hosts) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(FindHostCodes(t, ParseSearchText(c.text), none), c.hosts) << c.text;
 }
 
 TEST(Readings, KanaFoldAndDictionaryMarks) {
@@ -237,7 +239,7 @@ TEST(Readings, IndexOverTheTable) {
     for (const Case& c : cases)
         EXPECT_EQ(Hosts(index.Find(c.text, c.prefix)), c.hosts) << c.text << (c.prefix ? " prefix" : "");
     // Through the search text: the same cells, in table order.
-    EXPECT_EQ(Hosts(FindAllCells(t, ParseSearchText("タカ"), index)), taka);
+    EXPECT_EQ(FindHostCodes(t, ParseSearchText("タカ"), index), taka);
     EXPECT_TRUE(ReadingIndex::Build(HostCodeTable{}, conv).Find("たか", false).empty());
 }
 
@@ -255,7 +257,12 @@ TEST(GoTo, HostCodeText) {
         {"4240", 192, 0},
         {"4F58", HostCodeToIndex(0x4F58), 0},
         {"72E9", 9577, 0},
-        {"72EA", -1, IDS_GOTO_OUTSIDE},
+        {"72EA", -1, 0},  // host codes of the file past the grid: no cell, no error
+        {"7ffe", -1, 0},
+        {"72FF", -1, IDS_GOTO_OUTSIDE},  // a display filler past the grid
+        {"7FFF", -1, IDS_GOTO_OUTSIDE},
+        {"8041", -1, IDS_GOTO_OUTSIDE},
+        {"7340", -1, IDS_GOTO_OUTSIDE},
         {"423F", -1, IDS_GOTO_OUTSIDE},  // second byte below 40
         {"4100", -1, IDS_GOTO_OUTSIDE},
         {"4041", -1, IDS_GOTO_OUTSIDE},
@@ -273,9 +280,10 @@ TEST(GoTo, HostCodeText) {
         EXPECT_EQ(target.index, c.index) << c.text;
         EXPECT_EQ(target.error ? target.error->id : 0, c.error) << c.text;
     }
-    EXPECT_EQ(FormatMessageText(*ParseGoToText("72ea").error),
-              "指定のホストコード「72ea」は表示テーブルにありません。\r\n"
-              "4040、または4140～72E9（２バイト目は40～FF）で指定して下さい。");
+    EXPECT_EQ(ParseGoToText("72ea").hostCode, 0x72EA);
+    EXPECT_EQ(FormatMessageText(*ParseGoToText("7fff").error),
+              "指定のホストコード「7fff」はホストコードテーブルにありません。\r\n"
+              "4040、4140～72E9（２バイト目は40～FF）、または72EA～7FFE（２バイト目は41～FE）で指定して下さい。");
 }
 
 TEST(FindCells, Messages) {
@@ -287,7 +295,7 @@ TEST(FindCells, Messages) {
               "指定の漢字「高」は、ほかには見つかりません。");
     EXPECT_EQ(FormatMessageText(NoOtherOccurrenceMessage(ParseSearchText("たか"))),
               "指定の読み「たか」の漢字は、ほかには見つかりません。");
-    EXPECT_EQ(FormatMessageText(CellFoundMessage(t, HostCodeToIndex(0x676B))),
+    EXPECT_EQ(FormatMessageText(CellFoundMessage(t, 0x676B)),
               "指定の漢字「髙（FBFC）」はホストコード「676B」に見つかりました。");
 }
 

@@ -407,10 +407,12 @@ TEST_F(Cli, FindAllGoToAndTheLongerForms) {
         {"--find-all かんじ", 1, "", "指定の読み「かんじ」の漢字は見つかりません。\n"},
         {"--goto 4040", 0, "4040\t8140\t\u3000\n", ""},
         {"--goto 4f58", 0, "4F58\t8ABF\t漢\n", ""},
-        {"--goto 41FF", 0, "41FF\tFCFB\t\n", ""},  // a cell without a PC code is still a cell
-        {"--goto 72EA", 1, "",
-         "指定のホストコード「72EA」は表示テーブルにありません。\n"
-         "4040、または4140～72E9（２バイト目は40～FF）で指定して下さい。\n"},
+        {"--goto 41FF", 0, "41FF\tFCFB\t\n", ""},        // a cell without a PC code is still a cell
+        {"--goto 72EA", 0, "72EA\tF9FC\t\uE757\n", ""},  // past the grid: a host code of the file all the same
+        {"--find-all F9FC", 0, "72EA\tF9FC\t\uE757\n", ""},
+        {"--goto 72FF", 1, "",
+         "指定のホストコード「72FF」はホストコードテーブルにありません。\n"
+         "4040、4140～72E9（２バイト目は40～FF）、または72EA～7FFE（２バイト目は41～FE）で指定して下さい。\n"},
         {"--goto 4F5", 2, "", "移動先のホストコードは、１６進４桁で指定して下さい。\n"},
         {"--find-all U+12", 2, "",
          "Unicodeで検索する文字は、U+に続けて１６進４～６桁（10FFFFまで）で指定して下さい。\n"},

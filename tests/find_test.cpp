@@ -142,7 +142,7 @@ TEST(GoToDialog, StaysOpenWithAMessageUntilTheCodeNamesACell) {
         int message;
     };
     const Case cases[] = {
-        {"72EA", IDS_GOTO_OUTSIDE}, {"4G58", IDS_GOTO_TEXT_BAD}, {"", IDS_GOTO_TEXT_BAD}, {"423f", IDS_GOTO_OUTSIDE}};
+        {"72FF", IDS_GOTO_OUTSIDE}, {"4G58", IDS_GOTO_TEXT_BAD}, {"", IDS_GOTO_TEXT_BAD}, {"423f", IDS_GOTO_OUTSIDE}};
     for (const Case& c : cases) {
         sink.messages.clear();
         dlg.Edit().setText(c.text);
@@ -151,8 +151,8 @@ TEST(GoToDialog, StaysOpenWithAMessageUntilTheCodeNamesACell) {
         EXPECT_EQ(sink.Ids(), std::vector<int>{c.message}) << c.text;
     }
     EXPECT_EQ(sink.LastText(),
-              "指定のホストコード「423f」は表示テーブルにありません。\r\n"
-              "4040、または4140～72E9（２バイト目は40～FF）で指定して下さい。");
+              "指定のホストコード「423f」はホストコードテーブルにありません。\r\n"
+              "4040、4140～72E9（２バイト目は40～FF）、または72EA～7FFE（２バイト目は41～FE）で指定して下さい。");
     dlg.Edit().setText("4040");
     QTest::keyClick(&dlg.Edit(), Qt::Key_Return);
     EXPECT_FALSE(dlg.isVisible());
@@ -394,7 +394,8 @@ TEST_F(FindCommands, GoToHostCode) {
         {"4040", 0x4040, 0},
         {"72e9", 0x72E9, 0},
         {"4F58", 0x4F58, 0},
-        {"72EA", 0x4F58, IDS_GOTO_OUTSIDE},
+        {"72EA", 0x4F58, IDS_GOTO_BEYOND_GRID},  // shown in a message: the grid stays
+        {"72FF", 0x4F58, IDS_GOTO_OUTSIDE},
         {"zz", 0x4F58, IDS_GOTO_TEXT_BAD},
         {std::nullopt, 0x4F58, 0},
     };
@@ -405,6 +406,11 @@ TEST_F(FindCommands, GoToHostCode) {
         EXPECT_EQ(Current(), c.host) << c.answer.value_or("cancel");
         EXPECT_EQ(platform.MessageIds(), c.message ? std::vector<int>{c.message} : std::vector<int>{});
     }
+    platform.goToAnswers = {"72EA"};
+    doc.OnGoToHostCode();
+    EXPECT_EQ(FormatMessageText(platform.messages.back()),
+              "ホストコード「72EA」はPCコード「F9FC」（\uE757）に対応しています。\r\n"
+              "表示テーブルの範囲外（72EA～7FFE）のため、表には表示されません。");
     // The dialog starts at the current cell's host code.
     EXPECT_EQ(platform.goToInitials.front(), "4F58");
     EXPECT_EQ(platform.goToInitials[1], "4040");

@@ -1,6 +1,7 @@
 // The kanji search, the reading message and the KANJIDIC line reader: plain
 // functions over bytes.
 
+#include "core/cellsearch.h"
 #include "core/cp932.h"
 #include "core/kanjidic.h"
 #include "core/kanjisearch.h"
@@ -84,24 +85,24 @@ TEST(KanjiSearch, FindsTheFirstCellHoldingTheCode) {
         int host;  // 0: not found
     };
     const Case cases[] = {
-        {"82A0", 0x4381}, {"82a0", 0x4381}, {"\x82\xA0", 0x4381}, {"8140", 0x4140}, {"AB", 0x4441},
-        {"FCFA", 0x4442}, {"0041", 0x4443}, {"0000", 0},          {"FCFB", 0},      {"FCFC", 0},
-        {"FFFF", 0},      {"FD00", 0},      {"12G4", 0},          {"8ABF", 0},
+        {"82A0", 0x4381}, {"82a0", 0x4381}, {"あ", 0x4381}, {"8140", 0x4040}, {"AB", 0x4441},
+        {"FCFA", 0x4442}, {"0041", 0x4443}, {"0000", 0},    {"FCFB", 0},      {"FCFC", 0},
+        {"FFFF", 0},      {"FD00", 0},      {"12G4", 0},    {"8ABF", 0},
     };
+    const ReadingIndex none;
     for (const Case& c : cases) {
-        const KanjiSearchResult r = FindKanji(t.DispTable(), t.DispTableSize(), c.text);
-        EXPECT_EQ(IndexToHostCode(r.index), c.host) << c.text;
+        const std::vector<int> found = FindHostCodes(t, ParseSearchText(c.text), none);
+        EXPECT_EQ(found.empty() ? 0 : found.front(), c.host) << c.text;
     }
-    EXPECT_EQ(FindKanji(nullptr, 0, "82A0").index, -1);
+    EXPECT_TRUE(FindHostCodes(HostCodeTable{}, ParseSearchText("82A0"), none).empty());
 }
 
 TEST(KanjiSearch, Messages) {
-    const auto text = [](const KanjiSearchResult& r) { return FormatMessageText(KanjiFoundMessage(r)); };
-    EXPECT_EQ(text({HostCodeToIndex(0x4381), 0x82A0}),
-              "指定の漢字「あ（82A0）」はホストコード「4381」に見つかりました。");
-    EXPECT_EQ(text({0, 0x8140}), "指定の漢字「\u3000（8140）」はホストコード「4040」に見つかりました。");
-    EXPECT_EQ(text({HostCodeToIndex(0x4443), 0x41}), "指定の漢字「（  41）」はホストコード「4443」に見つかりました。");
-    EXPECT_EQ(KanjiFoundMessage({0, 0x8140}).icon, MsgIcon::Information);
+    const auto text = [](int value, int host) { return FormatMessageText(KanjiFoundMessage(value, host)); };
+    EXPECT_EQ(text(0x82A0, 0x4381), "指定の漢字「あ（82A0）」はホストコード「4381」に見つかりました。");
+    EXPECT_EQ(text(0x8140, 0x4040), "指定の漢字「\u3000（8140）」はホストコード「4040」に見つかりました。");
+    EXPECT_EQ(text(0x41, 0x4443), "指定の漢字「（  41）」はホストコード「4443」に見つかりました。");
+    EXPECT_EQ(KanjiFoundMessage(0x8140, 0x4040).icon, MsgIcon::Information);
     EXPECT_EQ(FormatMessageText(KanjiNotFoundMessage("82a0")), "指定の漢字「82a0」は見つかりません。");
     EXPECT_EQ(KanjiNotFoundMessage("x").icon, MsgIcon::Warning);
 }

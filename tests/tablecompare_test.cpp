@@ -51,7 +51,7 @@ TEST_F(Compare, StandardMappingIsTheSampleByteForByte) {
     const TableComparison comparison(loaded, standard, "standard");
     EXPECT_TRUE(comparison.IsActive());
     EXPECT_TRUE(comparison.Differences().empty());
-    EXPECT_EQ(comparison.Count(DiffKind::Same), kCellCount);
+    EXPECT_EQ(comparison.Count(DiffKind::Same), kFileHostCodeCount);
     EXPECT_EQ(DiffLines(loaded, standard, comparison), "");
 }
 
@@ -78,24 +78,31 @@ TEST_F(Compare, KindsCountsAndTheCellsAnswer) {
                                                         {0x4141, 0x8141},    // changed
                                                         {0x4142, 0x8142},    // added
                                                         {0x6941, 0xF041},    // changed, user area
-                                                        {0x72E9, 0xF9FC}}),  // added, user area, last cell
+                                                        {0x72E9, 0xF9FC},    // added, user area, last cell
+                                                        {0x72EA, 0xF040},    // the same, past the grid
+                                                        {0x7FFE, 0x8ABF}}),  // changed, the file's last code
                                      "T.TBL");
     const HostCodeTable reference = Load(test::MakeTblFile({{0x4040, 0x8140},
                                                             {0x4141, 0x8140},
                                                             {0x4143, 0x8143},  // removed
-                                                            {0x6941, 0xF040}}),
+                                                            {0x6941, 0xF040},
+                                                            {0x72EA, 0xF040},
+                                                            {0x7FFE, 0x8ABE}}),
                                          "R.TBL");
     const TableComparison comparison(table, reference, "R.TBL");
     EXPECT_EQ(comparison.ReferenceName(), "R.TBL");
-    const std::vector<int> expected{HostCodeToIndex(0x4141), HostCodeToIndex(0x4142), HostCodeToIndex(0x4143),
-                                    HostCodeToIndex(0x6941), HostCodeToIndex(0x72E9)};
+    // Every host code of the file, the grid's and those past it, by host code.
+    const std::vector<int> expected{0x4141, 0x4142, 0x4143, 0x6941, 0x72E9, 0x7FFE};
     EXPECT_EQ(comparison.Differences(), expected);
-    EXPECT_EQ(comparison.Count(DiffKind::Changed), 2);
+    EXPECT_EQ(comparison.Count(DiffKind::Changed), 3);
     EXPECT_EQ(comparison.Count(DiffKind::Added), 2);
     EXPECT_EQ(comparison.Count(DiffKind::Removed), 1);
-    EXPECT_EQ(comparison.UserDefinedCount(), 2);
+    EXPECT_EQ(comparison.UserDefinedCount(), 3);
+    EXPECT_EQ(comparison.KindOfHostCode(0x7FFE), DiffKind::Changed);
+    EXPECT_EQ(DescribeHostCode(table, 0x7FFE, &comparison).diff, DiffKind::Changed);
+    EXPECT_TRUE(DescribeHostCode(table, 0x7FFE).beyondGrid);
     EXPECT_EQ(DiffCountText(comparison, DiffKind::Added), "追加 2件");
-    EXPECT_EQ(UserDefinedCountText(comparison), "（ﾕｰｻﾞｰ定義域 2件）");
+    EXPECT_EQ(UserDefinedCountText(comparison), "（ﾕｰｻﾞｰ定義域 3件）");
 
     // The cell's one answer carries the kind only when asked with the comparison.
     EXPECT_EQ(DescribeCell(table, HostCodeToIndex(0x4143), &comparison).diff, DiffKind::Removed);
@@ -107,7 +114,8 @@ TEST_F(Compare, KindsCountsAndTheCellsAnswer) {
               "4142\tadded\t8142\t。\tFCFB\t\n"
               "4143\tremoved\tFCFB\t\t8143\t，\n"
               "6941\tchanged\tF041\t\uE001\tF040\t\uE000\n"
-              "72E9\tadded\tF9FC\t\uE757\tFCFB\t\n");
+              "72E9\tadded\tF9FC\t\uE757\tFCFB\t\n"
+              "7FFE\tchanged\t8ABF\t漢\t8ABE\t汗\n");
 }
 
 TEST_F(Compare, NoComparisonOrNoTableMarksNothing) {

@@ -1,5 +1,7 @@
 #include "tests/testutil.h"
 
+#include "core/hostcode.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -50,10 +52,7 @@ struct stat Stat(const std::string& path) {
     return st;
 }
 
-std::size_t TblFileOffset(int host) {
-    if (host == 0x4040) return 0;
-    return 2 + 380 * static_cast<std::size_t>((host >> 8) - 0x41) + 2 * static_cast<std::size_t>((host & 0xFF) - 0x41);
-}
+std::size_t TblFileOffset(int host) { return 2 * static_cast<std::size_t>(FileOrdinalOfHostCode(host)); }
 
 std::string WithCodes(std::string file, const std::vector<std::pair<int, int>>& codes) {
     for (const auto& [host, pc] : codes) {

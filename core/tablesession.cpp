@@ -1,0 +1,177 @@
+#include "core/tablesession.h"
+
+#include "core/cellcontent.h"
+#include "core/kanjidic.h"
+#include "core/kanjisearch.h"
+#include "core/posixfile.h"
+#include "core/safefile.h"
+#include "core/standardmapping.h"
+#include "core/ucmexport.h"
+#include "res/strings.h"
+#include "res/version.h"
+
+#include <ctime>
+
+namespace velmora {
+
+TableSession::TableSession(Settings settings, UserPlaces places)
+    : m_settings(std::move(settings)),
+      m_places(std::move(places)),
+      m_converter(std::make_unique<KanjidicConverter>(m_settings.GetKanjidicFile())) {}
+
+TableSession TableSession::ForJob() {
+    UserPlaces places = FindUserPlaces();
+    Settings settings = RunSettingsStep(places);
+    return TableSession(std::move(settings), std::move(places));
+}
+
+LoadResult TableSession::Load(const std::string& path, MessageSink& sink) {
+    if (const auto refused = MakeScratchFolder(m_places)) {
+        sink.ShowMessage(*refused);
+        return LoadResult::OpenFailed;
+    }
+    const LoadResult result =
+        m_table.LoadTblFile(path, m_settings.GetHostCodeTblFileSize(), m_places.TempTblPath(), sink);
+    if (result == LoadResult::OpenFailed) return result;
+    m_readingIndex.reset();
+    if (IsComparing()) Recompare();
+    return result;
+}
+
+bool TableSession::CompareWithStandard(MessageSink& sink) {
+    const HostCodeTable& standard = StandardMapping();
+    if (!standard.HasTable()) {
+        sink.ShowMessage(Message(IDS_STANDARD_MAPPING_FAILED));
+        return false;
+    }
+    m_reference = &standard;
+    m_otherTable.reset();
+    m_referenceName = LoadString(IDS_STANDARD_MAPPING);
+    Recompare();
+    return true;
+}
+
+bool TableSession::CompareWithFile(const std::string& path, MessageSink& sink) {
+    auto other = std::make_unique<HostCodeTable>();
+    if (other->LoadTblFileReadOnly(path, m_settings.GetHostCodeTblFileSize(), sink) != LoadResult::Loaded)
+        return false;
+    m_otherTable = std::move(other);
+    m_reference = m_otherTable.get();
+    m_referenceName = m_otherTable->TblFilePath();
+    Recompare();
+    return true;
+}
+
+void TableSession::EndComparison() {
+    m_reference = nullptr;
+    m_otherTable.reset();
+    m_referenceName.clear();
+    Recompare();
+}
+
+void TableSession::Recompare() {
+    m_comparison = m_reference ? TableComparison(m_table, *m_reference, m_referenceName) : TableComparison();
+}
+
+std::string TableSession::DiffLines() const {
+    return m_reference ? velmora::DiffLines(m_table, *m_reference, m_comparison) : std::string();
+}
+
+std::vector<int> TableSession::FindAll(const SearchQuery& query) {
+    if (query.IsValid()) m_lastSearch = query;
+    static const ReadingIndex kNoReadings;
+    return FindHostCodes(m_table, query, query.form == SearchForm::Reading ? Readings() : kNoReadings);
+}
+
+FindOutcome TableSession::Find(const SearchQuery& query) {
+    const std::vector<int> found = FindAll(query);
+    if (found.empty()) return {0, -1, NotFoundMessage(query)};
+    const int code = found.front();
+    return {code, GridCellOfFileHostCode(code), CellFoundMessage(m_table, code)};
+}
+
+FindOutcome TableSession::FindAgain(int fromCell, FindDirection direction) {
+    if (!m_lastSearch) return {};
+    const SearchQuery query = *m_lastSearch;
+    const int next = FindNextCell(GridCellsOf(FindAll(query)), fromCell, direction);
+    if (next < 0) return {0, -1, NotFoundMessage(query)};
+    if (next == fromCell) return {0, -1, NoOtherOccurrenceMessage(query)};
+    return {FileHostCodeOfCell(next), next, std::nullopt};
+}
+
+FindOutcome TableSession::GoTo(const GoToTarget& target) const {
+    if (target.error) return {0, -1, target.error};
+    if (!target.IsBeyondGrid()) return {target.hostCode, target.index, std::nullopt};
+    const CellContent cell = DescribeHostCode(m_table, target.hostCode);
+    if (cell.kind == CellKind::Outside) return {0, -1, Message(IDS_GOTO_NOT_IN_FILE, {HostCodeText(target.hostCode)})};
+    const Message shown = cell.IsDefined() ? Message(IDS_GOTO_BEYOND_GRID,
+                                                     {HostCodeText(target.hostCode), cell.pcLabel, cell.text},
+                                                     MsgIcon::Information)
+                                           : Message(IDS_GOTO_BEYOND_GRID_UNDEFINED, {HostCodeText(target.hostCode)},
+                                                     MsgIcon::Information);
+    return {target.hostCode, -1, shown};
+}
+
+void TableSession::SetConverter(std::unique_ptr<ReverseConverter> converter) {
+    m_converter = std::move(converter);
+    m_readingIndex.reset();
+}
+
+const ReadingIndex& TableSession::Readings() {
+    if (!m_readingIndex) m_readingIndex = ReadingIndex::Build(m_table, *m_converter);
+    return *m_readingIndex;
+}
+
+std::optional<Message> TableSession::ReadingOf(int cell) const {
+    return ReadingMessage(cell, m_table, *m_converter);
+}
+
+std::optional<Message> TableSession::Export(const std::string& path, ExportFormat format, bool readings) {
+    ExportOptions options;
+    if (readings) options.readings = m_converter.get();
+    // makeconv names a converter after its source file.
+    options.codeSetName = ConverterNameFor(path == kStandardOutputName ? m_table.TblFilePath() : path);
+    options.programVersion = kVersion;
+    options.exportTime = std::time(nullptr);
+    std::vector<CellReference> reference;
+    if (m_reference) {
+        const int codes = m_table.FileHostCodeCount();
+        reference.reserve(static_cast<std::size_t>(codes));
+        for (int ordinal = 0; ordinal < codes; ++ordinal) {
+            const int code = FileHostCodeAt(ordinal);
+            const CellContent ref = DescribeHostCode(*m_reference, code);
+            reference.push_back({ref.kind == CellKind::Outside ? HostCodeText(kFillerCode[0] << 8 | kFillerCode[1])
+                                                               : HostCodeText(ref.lead << 8 | ref.trail),
+                                 DiffKindName(m_comparison.KindOfHostCode(code))});
+        }
+        options.reference = &reference;
+    }
+    return SaveExport(m_table, path, ExportTable(m_table, format, options));
+}
+
+ConvertOutcome TableSession::Convert(int inFd, const std::string& inputName, int outFd, OutputEncoding encoding) const {
+    HostDataConverter converter(m_table, encoding);
+    ConvertOutcome outcome;
+    int error = 0;
+    switch (ConvertStream(converter, inFd, outFd, error)) {
+        case StreamStatus::ReadFailed:
+            outcome.message = Message(IDS_HOSTDATA_READ_FAILED, {inputName, ErrnoText(error)});
+            return outcome;
+        case StreamStatus::WriteFailed:
+            outcome.message = Message(IDS_CLI_STDOUT_WRITE_FAILED, {ErrnoText(error)});
+            return outcome;
+        case StreamStatus::Ok: break;
+    }
+    outcome.streamed = true;
+    outcome.stats = converter.Stats();
+    const auto number = [](unsigned long long n) { return MsgArg(static_cast<long long>(n)); };
+    const ConversionStats& stats = outcome.stats;
+    outcome.message = outcome.Ok() ? Message(IDS_CONVERT_DONE, {number(stats.bytesIn), number(stats.characters)},
+                                           MsgIcon::Information)
+                                 : Message(IDS_CONVERT_SUBSTITUTED, {number(stats.bytesIn), number(stats.characters),
+                                                                     number(stats.substitutions),
+                                                                     number(stats.firstSubstitution)});
+    return outcome;
+}
+
+}  // namespace velmora

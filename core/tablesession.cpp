@@ -53,8 +53,7 @@ bool TableSession::CompareWithStandard(MessageSink& sink) {
 
 bool TableSession::CompareWithFile(const std::string& path, MessageSink& sink) {
     auto other = std::make_unique<HostCodeTable>();
-    if (other->LoadTblFileReadOnly(path, m_settings.GetHostCodeTblFileSize(), sink) != LoadResult::Loaded)
-        return false;
+    if (other->LoadTblFileReadOnly(path, m_settings.GetHostCodeTblFileSize(), sink) != LoadResult::Loaded) return false;
     m_otherTable = std::move(other);
     m_reference = m_otherTable.get();
     m_referenceName = m_otherTable->TblFilePath();
@@ -104,11 +103,11 @@ FindOutcome TableSession::GoTo(const GoToTarget& target) const {
     if (!target.IsBeyondGrid()) return {target.hostCode, target.index, std::nullopt};
     const CellContent cell = DescribeHostCode(m_table, target.hostCode);
     if (cell.kind == CellKind::Outside) return {0, -1, Message(IDS_GOTO_NOT_IN_FILE, {HostCodeText(target.hostCode)})};
-    const Message shown = cell.IsDefined() ? Message(IDS_GOTO_BEYOND_GRID,
-                                                     {HostCodeText(target.hostCode), cell.pcLabel, cell.text},
-                                                     MsgIcon::Information)
-                                           : Message(IDS_GOTO_BEYOND_GRID_UNDEFINED, {HostCodeText(target.hostCode)},
-                                                     MsgIcon::Information);
+    const Message shown =
+        cell.IsDefined()
+            ? Message(IDS_GOTO_BEYOND_GRID, {HostCodeText(target.hostCode), cell.pcLabel, cell.text},
+                      MsgIcon::Information)
+            : Message(IDS_GOTO_BEYOND_GRID_UNDEFINED, {HostCodeText(target.hostCode)}, MsgIcon::Information);
     return {target.hostCode, -1, shown};
 }
 
@@ -122,9 +121,7 @@ const ReadingIndex& TableSession::Readings() {
     return *m_readingIndex;
 }
 
-std::optional<Message> TableSession::ReadingOf(int cell) const {
-    return ReadingMessage(cell, m_table, *m_converter);
-}
+std::optional<Message> TableSession::ReadingOf(int cell) const { return ReadingMessage(cell, m_table, *m_converter); }
 
 std::optional<Message> TableSession::Export(const std::string& path, ExportFormat format, bool readings) {
     ExportOptions options;
@@ -166,11 +163,11 @@ ConvertOutcome TableSession::Convert(int inFd, const std::string& inputName, int
     outcome.stats = converter.Stats();
     const auto number = [](unsigned long long n) { return MsgArg(static_cast<long long>(n)); };
     const ConversionStats& stats = outcome.stats;
-    outcome.message = outcome.Ok() ? Message(IDS_CONVERT_DONE, {number(stats.bytesIn), number(stats.characters)},
-                                           MsgIcon::Information)
-                                 : Message(IDS_CONVERT_SUBSTITUTED, {number(stats.bytesIn), number(stats.characters),
-                                                                     number(stats.substitutions),
-                                                                     number(stats.firstSubstitution)});
+    outcome.message =
+        outcome.Ok()
+            ? Message(IDS_CONVERT_DONE, {number(stats.bytesIn), number(stats.characters)}, MsgIcon::Information)
+            : Message(IDS_CONVERT_SUBSTITUTED, {number(stats.bytesIn), number(stats.characters),
+                                                number(stats.substitutions), number(stats.firstSubstitution)});
     return outcome;
 }
 

@@ -122,6 +122,7 @@ constexpr Entry kStrings[] = {
      "ｺﾏﾝﾄﾞﾗｲﾝの使い方は 'velmora --help' で表示します。\n"},
     {IDS_CLI_STDOUT_WRITE_FAILED, "velmora: 標準出力に書き込めません。\n%s"},
     {IDS_CLI_VERSION, "velmora %s\n設定ﾌｧｲﾙ: %s\n作業用ﾌｫﾙﾀﾞ: %s\n"},
+    {IDS_WINDOW_MODULE_FAILED, "ｳｨﾝﾄﾞｳ部分（%s）を読み込めません。\r\n%s"},
     {IDS_ABOUT_SETTINGS_FILE, "設定ﾌｧｲﾙ: %s"},
     {IDS_FIND_TITLE, "文字検索"},
     {IDS_FIND_PROMPT, "検索文字(&N):"},

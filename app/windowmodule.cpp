@@ -1,0 +1,33 @@
+#include "app/windowmodule.h"
+
+#include "app/cli.h"
+#include "core/message.h"
+#include "core/userplaces.h"
+#include "res/strings.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+#include <string>
+
+#ifndef VELMORA_INSTALL_MODULEDIR
+#error "VELMORA_INSTALL_MODULEDIR: where the package installs the window module, set by the build"
+#endif
+
+namespace velmora {
+
+int RunWindowModule(int argc, char** argv) {
+    // A copy of the program finds its module beside it; the installed program, in its library folder.
+    std::string path = GetProgramDir() + kWindowModuleName;
+    if (::access(path.c_str(), F_OK) != 0) path = std::string(VELMORA_INSTALL_MODULEDIR) + "/" + kWindowModuleName;
+    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const auto entry = module ? reinterpret_cast<WindowModuleEntry>(::dlsym(module, kWindowModuleEntry)) : nullptr;
+    if (!entry) {
+        const char* reason = ::dlerror();
+        StderrSink().ShowMessage(Message(IDS_WINDOW_MODULE_FAILED, {path, reason ? reason : ""}));
+        return kExitFailed;
+    }
+    // The module stays loaded to the end: Qt's clean-up runs at exit.
+    return entry(argc, argv);
+}
+
+}  // namespace velmora

@@ -1,0 +1,21 @@
+#pragma once
+
+// The window program and --pdf live in a module of their own, loaded only
+// when one of them is asked for: every other form of the command line runs
+// without loading Qt.
+
+namespace velmora {
+
+// The module's file name, and the entry point it exports.
+inline constexpr const char* kWindowModuleName = "velmora-window.so";
+inline constexpr const char* kWindowModuleEntry = "velmora_window_main";
+
+// The signature of that entry point: the program's own argc and argv.
+using WindowModuleEntry = int (*)(int argc, char** argv);
+
+// Loads the module (beside the program, else where the package installs it)
+// and runs its entry point; the exit status, or a message on stderr and
+// status 1 when the module cannot be loaded.
+int RunWindowModule(int argc, char** argv);
+
+}  // namespace velmora

@@ -1,8 +1,9 @@
 #pragma once
 
 // The balloon: a frameless pop-up shaped like a speech balloon that shows a
-// cell's character enlarged, drawn by the one cell painter. The first key press or mouse button, wherever it is,
-// closes it and does nothing else; until then it holds the mouse and the keyboard.
+// cell's character enlarged, drawn by the one cell painter. The first key
+// press or mouse button, wherever it is, closes it and does nothing else;
+// until then it holds the mouse and the keyboard.
 
 #include "core/tablegeometry.h"
 #include "qtsupport/cellpainter.h"

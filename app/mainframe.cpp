@@ -27,7 +27,7 @@ CMainFrame::CMainFrame(QWidget* view, QWidget* parent) : QMainWindow(parent) {
 }
 
 QAction* CMainFrame::EnsureAction(int command, const QString& text) {
-    QAction*& action = actions_[command];
+    QAction*& action = m_actions[command];
     if (!action) {
         action = new QAction(text, this);
         action->setData(command);
@@ -62,12 +62,12 @@ void CMainFrame::BuildAccelerators() {
 }
 
 void CMainFrame::EnableTableCommands(bool present) {
-    for (QAction* action : std::as_const(actions_))
+    for (QAction* action : std::as_const(m_actions))
         if (NeedsTable(action->data().toInt())) action->setEnabled(present);
 }
 
 void CMainFrame::EnableComparisonCommands(bool active) {
-    for (QAction* action : std::as_const(actions_))
+    for (QAction* action : std::as_const(m_actions))
         if (NeedsComparison(action->data().toInt())) action->setEnabled(active);
 }
 

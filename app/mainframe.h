@@ -19,7 +19,7 @@ public:
     // The action of a command number; every command of the menus and of the
     // accelerator table has one. Commands without a handler keep theirs
     // unconnected, so their keys do nothing and reach no other widget.
-    QAction* Action(int command) const { return actions_.value(command); }
+    QAction* Action(int command) const { return m_actions.value(command); }
 
     // Enables the commands that need a display table exactly while one is present.
     void EnableTableCommands(bool present);
@@ -35,7 +35,7 @@ private:
     void BuildMenus();
     void BuildAccelerators();
 
-    QHash<int, QAction*> actions_;
+    QHash<int, QAction*> m_actions;
 };
 
 }  // namespace velmora

@@ -4,6 +4,7 @@
 #include "dialogs/findresultdlg.h"
 #include "dialogs/gotodlg.h"
 #include "res/strings.h"
+#include "view/hostchartblctrl.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -61,29 +62,29 @@ QString SuffixOf(const std::vector<FileFilter>& filters, int index) {
 }  // namespace
 
 void QtPlatform::ShowMessage(const Message& message) {
-    if (holding_) {
-        held_.push_back(message);
+    if (m_holding) {
+        m_held.push_back(message);
         return;
     }
     CentredMessageBox box(message.icon == MsgIcon::Information ? QMessageBox::Information : QMessageBox::Warning,
                           QString::fromUtf8(LoadString(IDS_APP_TITLE)),
                           QString::fromStdString(ToDisplayLineBreaks(FormatMessageText(message))), QMessageBox::Ok,
-                          window_);
+                          m_window);
     // A message shown during a load gets the ordinary pointer back.
-    if (waitCursors_ > 0) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    if (m_waitCursors > 0) QApplication::setOverrideCursor(Qt::ArrowCursor);
     box.exec();
-    if (waitCursors_ > 0) QApplication::restoreOverrideCursor();
+    if (m_waitCursors > 0) QApplication::restoreOverrideCursor();
 }
 
 void QtPlatform::ReleaseMessages() {
-    holding_ = false;
+    m_holding = false;
     std::vector<Message> held;
-    held.swap(held_);
+    held.swap(m_held);
     for (const Message& message : held) ShowMessage(message);
 }
 
 std::optional<std::string> QtPlatform::RunOpenFileDialog(const OpenFileRequest& request) {
-    QFileDialog dialog(window_, QString::fromStdString(request.title));
+    QFileDialog dialog(m_window, QString::fromStdString(request.title));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);  // a typed name need not exist: the load reports it
     const QStringList filters = NameFilters(request.filters);
@@ -96,7 +97,7 @@ std::optional<std::string> QtPlatform::RunOpenFileDialog(const OpenFileRequest& 
 }
 
 std::optional<SaveFileChoice> QtPlatform::RunSaveFileDialog(const SaveFileRequest& request) {
-    QFileDialog dialog(window_, QString::fromStdString(request.title));
+    QFileDialog dialog(m_window, QString::fromStdString(request.title));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     const QStringList filters = NameFilters(request.filters);
@@ -140,36 +141,37 @@ std::optional<SaveFileChoice> QtPlatform::RunSaveFileDialog(const SaveFileReques
 }
 
 std::optional<FindAnswer> QtPlatform::RunFindDialog(const std::string& fontFace) {
-    CFindDlg dialog(*this, QString::fromStdString(fontFace), window_);
+    CFindDlg dialog(*this, QString::fromStdString(fontFace), m_window);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return FindAnswer(dialog.FindText(), dialog.ListAll(), dialog.Prefix());
 }
 
 std::optional<std::string> QtPlatform::RunGoToDialog(const std::string& initial) {
-    CGoToDlg dialog(*this, QString::fromStdString(initial), window_);
+    CGoToDlg dialog(*this, QString::fromStdString(initial), m_window);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.HostCodeText();
 }
 
 std::optional<int> QtPlatform::RunResultListDialog(const std::string& title, const std::vector<CellContent>& cells,
                                                    const std::string& fontFace) {
-    CFindResultDlg dialog(QString::fromStdString(title), cells, QString::fromStdString(fontFace), window_);
+    CFindResultDlg dialog(QString::fromStdString(title), cells, QString::fromStdString(fontFace), m_window,
+                          m_grid ? m_grid->GetUserFont() : nullptr);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.ChosenIndex();
 }
 
 void QtPlatform::SetCaption(const std::string& text) {
-    if (window_) window_->setWindowTitle(QString::fromStdString(text));
+    if (m_window) m_window->setWindowTitle(QString::fromStdString(text));
 }
 
 void QtPlatform::BeginWaitCursor() {
-    ++waitCursors_;
+    ++m_waitCursors;
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 void QtPlatform::EndWaitCursor() {
-    if (waitCursors_ == 0) return;
-    --waitCursors_;
+    if (m_waitCursors == 0) return;
+    --m_waitCursors;
     QApplication::restoreOverrideCursor();
 }
 

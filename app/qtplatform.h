@@ -12,10 +12,14 @@
 
 namespace velmora {
 
+class CHostCharTblCtrl;
+
 class QtPlatform : public Platform {
 public:
     // `window`: owner of the dialogs and message boxes, and the window captioned.
-    void SetWindow(QWidget* window) { window_ = window; }
+    void SetWindow(QWidget* window) { m_window = window; }
+    // The grid whose look the lists of cells take (its site font); may be unset.
+    void SetGrid(const CHostCharTblCtrl* grid) { m_grid = grid; }
 
     void ShowMessage(const Message& message) override;
     std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) override;
@@ -27,14 +31,15 @@ public:
     void SetCaption(const std::string& text) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
-    void HoldMessages() override { holding_ = true; }
+    void HoldMessages() override { m_holding = true; }
     void ReleaseMessages() override;
 
 private:
-    QPointer<QWidget> window_;
-    int waitCursors_ = 0;
-    bool holding_ = false;
-    std::vector<Message> held_;
+    QPointer<QWidget> m_window;
+    const CHostCharTblCtrl* m_grid = nullptr;
+    int m_waitCursors = 0;
+    bool m_holding = false;
+    std::vector<Message> m_held;
 };
 
 }  // namespace velmora

@@ -36,27 +36,27 @@ bool PeerIsSameUser(const QLocalSocket& socket) {
 
 }  // namespace
 
-SingleInstance::SingleInstance(QString folder, QObject* parent) : QObject(parent), folder_(std::move(folder)) {}
+SingleInstance::SingleInstance(QString folder, QObject* parent) : QObject(parent), m_folder(std::move(folder)) {}
 
 SingleInstance::~SingleInstance() {
-    server_.reset();
-    if (lockFd_ >= 0) ::close(lockFd_);  // releases the lock
+    m_server.reset();
+    if (m_lockFd >= 0) ::close(m_lockFd);  // releases the lock
 }
 
 QString SingleInstance::DefaultFolder() {
     return QFile::decodeName(ChooseInstanceFolder(PlaceFacts::Current(), std::strlen(kInstanceTag)).c_str());
 }
 
-QString SingleInstance::SocketPath() const { return QDir(folder_).filePath(kInstanceTag); }
+QString SingleInstance::SocketPath() const { return QDir(m_folder).filePath(kInstanceTag); }
 
 bool SingleInstance::Acquire() {
-    if (lockFd_ >= 0) return true;
-    refusal_ = MakePrivateFolder(QFile::encodeName(folder_).toStdString());
-    if (refusal_) {
-        refusal_->id = IDS_INSTANCE_FOLDER_BAD;
+    if (m_lockFd >= 0) return true;
+    m_refusal = MakePrivateFolder(QFile::encodeName(m_folder).toStdString());
+    if (m_refusal) {
+        m_refusal->id = IDS_INSTANCE_FOLDER_BAD;
         return true;
     }
-    const QByteArray path = QFile::encodeName(QDir(folder_).filePath(QString(kInstanceTag) + ".lock"));
+    const QByteArray path = QFile::encodeName(QDir(m_folder).filePath(QString(kInstanceTag) + ".lock"));
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     // Without a lock file there is no way to tell: run as the first instance.
     if (fd < 0) return true;
@@ -64,7 +64,7 @@ bool SingleInstance::Acquire() {
         ::close(fd);
         return false;
     }
-    lockFd_ = fd;
+    m_lockFd = fd;
     return true;
 }
 
@@ -79,19 +79,19 @@ bool SingleInstance::HandOver() const {
 }
 
 bool SingleInstance::Listen() {
-    if (lockFd_ < 0) return false;
+    if (m_lockFd < 0) return false;
     // We hold the lock, so a socket left there belongs to an instance that died.
     QLocalServer::removeServer(SocketPath());
     // Only the user can reach into the private folder, so the socket needs no
     // mode of its own (Qt would set one through a temporary folder beside it,
     // whose longer path may not fit where the socket's does).
-    server_ = std::make_unique<QLocalServer>();
-    connect(server_.get(), &QLocalServer::newConnection, this, &SingleInstance::Accept);
-    return server_->listen(SocketPath());
+    m_server = std::make_unique<QLocalServer>();
+    connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::Accept);
+    return m_server->listen(SocketPath());
 }
 
 void SingleInstance::Accept() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         if (!PeerIsSameUser(*socket)) {
             socket->abort();
             socket->deleteLater();

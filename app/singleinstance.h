@@ -39,7 +39,7 @@ public:
     bool Acquire();
 
     // Why the folder may not be used, after an Acquire that refused it.
-    const std::optional<Message>& Refusal() const { return refusal_; }
+    const std::optional<Message>& Refusal() const { return m_refusal; }
 
     // Asks the instance that holds the lock to come to the front. False when
     // none answered (it has no window yet): the caller ends silently anyway.
@@ -57,10 +57,10 @@ signals:
 private:
     void Accept();
 
-    QString folder_;
-    int lockFd_ = -1;
-    std::optional<Message> refusal_;
-    std::unique_ptr<QLocalServer> server_;
+    QString m_folder;
+    int m_lockFd = -1;
+    std::optional<Message> m_refusal;
+    std::unique_ptr<QLocalServer> m_server;
 };
 
 }  // namespace velmora

@@ -30,7 +30,10 @@ CVelmoraApp::CVelmoraApp(Settings settings, UserPlaces places, Platform* platfor
       m_doc(std::make_unique<CVelmoraDoc>(m_settings, std::move(places), m_platform)),
       m_view(new CVelmoraView(*m_doc)),
       m_frame(std::make_unique<CMainFrame>(m_view)) {
-    if (auto* qt = dynamic_cast<QtPlatform*>(&m_platform)) qt->SetWindow(m_frame.get());
+    if (auto* qt = dynamic_cast<QtPlatform*>(&m_platform)) {
+        qt->SetWindow(m_frame.get());
+        qt->SetGrid(&m_view->Grid());
+    }
     ConnectCommands();
 }
 

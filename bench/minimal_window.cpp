@@ -1,32 +1,17 @@
-// The bare baseline of the start-up benchmark: a QMainWindow holding a QLabel,
-// nothing else. With VELMORA_FIRST_PAINT_EXIT=1 it prints the time of the
-// label's first paint and ends, as the program does at its first grid paint.
-
-#include "qtsupport/firstpaintmarker.h"
+// The bare baseline of the start-up benchmark: a QMainWindow with a menu bar
+// of one menu and a QLabel, nothing else. The benchmark's probe times its
+// first flush as it times the program's.
 
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
-
-namespace {
-
-class MarkedLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QLabel::paintEvent(event);
-        velmora::ExitAtFirstPaintIfBenchmarked();
-    }
-};
-
-}  // namespace
+#include <QMenuBar>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QMainWindow window;
-    window.setCentralWidget(new MarkedLabel(QStringLiteral("Velmora")));
+    window.menuBar()->addMenu(QStringLiteral("File"))->addAction(QStringLiteral("Quit"), &app, &QApplication::quit);
+    window.setCentralWidget(new QLabel(QStringLiteral("Velmora")));
     window.show();
     return QApplication::exec();
 }

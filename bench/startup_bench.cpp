@@ -1,15 +1,18 @@
-// Start-up, measured from outside: the time from exec to the first painted
-// window, for the program with the sample table and for a bare Qt window
+// Start-up, measured from outside: the time from exec to the moment the whole
+// main window (menu bar included) has first been flushed to the display, for
+// the program with the sample table and for a bare Qt window with a menu bar
 // (velmora_minimal_window), run alternately in fresh processes on one display.
 //
 //   xvfb-run -a build/bench/velmora_startup_bench [runs] [program...]
 //
-// Each program is started with VELMORA_FIRST_PAINT_EXIT=1, prints the
-// CLOCK_MONOTONIC time of its first paint and ends; the time before the spawn
-// is taken here, on the same clock. Without programs named, it runs
-// build/velmora (with the sample table) against the bare window; programs
-// named on the command line are run the same way (each with the sample table),
-// so builds can be compared side by side in one run.
+// Neither program knows it is timed: each is started with the probe plugin of
+// this folder (firstflushprobe.cpp) loaded through Qt's generic plugin
+// variables. The probe prints the CLOCK_MONOTONIC time once Qt has painted and
+// flushed the first exposed top-level window, and ends the process; the time
+// before the spawn is taken here, on the same clock. Without programs named,
+// it runs build/velmora (with the sample table) against the bare window;
+// programs named on the command line are run the same way (each with the
+// sample table), so builds can be compared side by side in one run.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -90,12 +93,16 @@ int main(int argc, char** argv) {
         std::fputs("velmora_startup_bench: needs a display; run it under xvfb-run -a\n", stderr);
         return 2;
     }
-    ::setenv("VELMORA_FIRST_PAINT_EXIT", "1", 1);
+    const std::string bin = BinaryDir();
+    // The probe: Qt looks for generic plugins in the "generic" folder of each plugin path.
+    std::string pluginPath = bin + "/probe";
+    if (const char* old = std::getenv("QT_PLUGIN_PATH"); old && *old) pluginPath += std::string(":") + old;
+    ::setenv("QT_PLUGIN_PATH", pluginPath.c_str(), 1);
+    ::setenv("QT_QPA_GENERIC_PLUGINS", "velmorafirstflush", 1);
     if (!std::getenv("XDG_RUNTIME_DIR")) {
         static char dir[] = "/tmp/velmora-startup-XXXXXX";
         if (::mkdtemp(dir)) ::setenv("XDG_RUNTIME_DIR", dir, 1);
     }
-    const std::string bin = BinaryDir();
     std::vector<Program> programs;
     programs.push_back({"bare window", {bin + "/velmora_minimal_window"}, {}});
     if (argc > 2) {
@@ -107,7 +114,7 @@ int main(int argc, char** argv) {
     // as for any program a user starts a second time.
     for (Program& p : programs)
         if (RunOnce(p) < 0) {
-            std::fprintf(stderr, "velmora_startup_bench: %s did not report its first paint\n", p.label.c_str());
+            std::fprintf(stderr, "velmora_startup_bench: %s did not report its first flush\n", p.label.c_str());
             return 1;
         }
     for (int r = 0; r < runs; ++r)

@@ -44,6 +44,13 @@ bool IsStringDefined(int hostCode, const std::string& text) {
     return IsPcCodeDefined(static_cast<std::uint8_t>(text[0]), static_cast<std::uint8_t>(text[1]));
 }
 
+CellContent WithGlyphs(CellContent cell, const GlyphCoverage& faces) {
+    cell.glyphs.clear();
+    cell.useUserFont = false;
+    if (cell.kind == CellKind::Character) ChooseGlyphs(cell, faces);
+    return cell;
+}
+
 bool CellContent::IsPrintedOnPaper() const { return IsStringDefined(hostCode, sjis); }
 
 CellContent DescribeCell(const HostCodeTable& table, int index, const TableComparison* comparison) {

@@ -60,6 +60,10 @@ bool IsStringDefined(int hostCode, const std::string& text);
 CellContent DescribeCell(const HostCodeTable& table, int index, const GlyphCoverage& faces,
                          const TableComparison* comparison = nullptr);
 
+// `cell` with its glyphs decided anew with `faces`, as DescribeCell decides
+// them: for a cell described without faces, or one beyond the grid.
+CellContent WithGlyphs(CellContent cell, const GlyphCoverage& faces);
+
 // The same, as if every face had every glyph and there were no user font
 // (for what a cell holds, not how it looks).
 CellContent DescribeCell(const HostCodeTable& table, int index, const TableComparison* comparison = nullptr);

@@ -12,15 +12,15 @@ int GridGeometry::ColumnFromX(int x) {
     return column;
 }
 
-std::string RowLabel(int hostCode) {
+std::string HostCodeText(int code) {
     char buf[8];
-    std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(hostCode) & 0xFFFF);
+    std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(code) & 0xFFFF);
     return buf;
 }
 
 std::string PageMarker(int row) {
-    if (row < 0 || row % GridGeometry::kRowsPerPage != 0) return {};
-    return "P:" + std::to_string(row / GridGeometry::kRowsPerPage + 1);
+    if (row < 0 || row % kRowsPerPage != 0) return {};
+    return "P:" + std::to_string(row / kRowsPerPage + 1);
 }
 
 std::string PcCodeLabel(std::uint8_t b0, std::uint8_t b1) {

@@ -19,9 +19,11 @@ struct Rect {
     int height() const { return bottom - top; }
     Rect Moved(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
     Rect Inset(int l, int t, int r, int b) const { return {left + l, top + t, right - r, bottom - b}; }
-    bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
+
+// Rows per printed page: the page marker of the grid counts them, the page holds them.
+inline constexpr int kRowsPerPage = 12;
 
 // The on-screen grid: a 43-pixel row header and 8 cells of 64 x 64 pixels per row.
 struct GridGeometry {
@@ -29,7 +31,6 @@ struct GridGeometry {
     static constexpr int kHeaderWidth = 43;
     static constexpr int kCellWidth = 64;
     static constexpr int kWidth = kHeaderWidth + kCellsPerRow * kCellWidth;  // 555
-    static constexpr int kRowsPerPage = 12;
 
     // `item`: a row's rectangle, 64 pixels high.
     explicit GridGeometry(Rect item) : row(item) {}
@@ -64,8 +65,12 @@ struct GridGeometry {
     Rect row;
 };
 
-// "4140": a row's host code as four upper-case hex digits (its last four).
-std::string RowLabel(int hostCode);
+// "4140": a code as four upper-case hex digits (its last four): how host
+// codes and PC codes are shown wherever they are shown whole.
+std::string HostCodeText(int code);
+
+// A row's label: its host code as HostCodeText gives it.
+inline std::string RowLabel(int hostCode) { return HostCodeText(hostCode); }
 
 // "P:3" for the row that starts a printed page, else empty.
 std::string PageMarker(int row);
@@ -84,7 +89,7 @@ struct PageGeometry {
     static constexpr int kGridTop = kTop + 23;         // 29
     static constexpr int kLabelWidth = 16;
     static constexpr int kCell = 22;
-    static constexpr int kRows = 12;
+    static constexpr int kRows = kRowsPerPage;
     static constexpr int kCellsPerPage = kRows * kCellsPerRow;    // 96
     static constexpr int kGridBottom = kGridTop + kRows * kCell;  // 293
 

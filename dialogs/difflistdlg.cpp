@@ -18,9 +18,28 @@
 #include <algorithm>
 
 namespace velmora {
+namespace {
 
-CDiffListDlg::CDiffListDlg(const QFont& charFont, QWidget* parent)
-    : QDialog(parent), m_table(new QTableWidget(this)), m_charFont(charFont) {
+// A character column's item: what it shows comes from the cell's one answer,
+// as on the grid; it sorts by what it shows.
+class CellItem : public QTableWidgetItem {
+public:
+    CellItem(CellContent cell, const CharacterFonts& fonts) : m_cell(std::move(cell)), m_fonts(fonts) {}
+
+    QVariant data(int role) const override {
+        const QVariant v = CharacterData(m_cell, role, m_fonts);
+        return v.isValid() ? v : QTableWidgetItem::data(role);
+    }
+
+private:
+    CellContent m_cell;
+    const CharacterFonts& m_fonts;
+};
+
+}  // namespace
+
+CDiffListDlg::CDiffListDlg(CharacterFonts fonts, QWidget* parent)
+    : QDialog(parent), m_table(new QTableWidget(this)), m_fonts(std::move(fonts)) {
     setWindowTitle(QString::fromUtf8(LoadString(IDS_DIFF_LIST_TITLE)));
     setWindowIcon(AppIcon());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -52,7 +71,7 @@ CDiffListDlg::CDiffListDlg(const QFont& charFont, QWidget* parent)
 }
 
 void CDiffListDlg::SetDifferences(const HostCodeTable& table, const HostCodeTable& reference,
-                                  const TableComparison& comparison) {
+                                  const TableComparison& comparison, const GlyphCoverage& faces) {
     const std::vector<DiffRow> rows = DiffRows(table, reference, comparison);
     m_table->setSortingEnabled(false);
     m_table->clearContents();
@@ -62,12 +81,17 @@ void CDiffListDlg::SetDifferences(const HostCodeTable& table, const HostCodeTabl
         const DiffRow& row = rows[static_cast<std::size_t>(r)];
         const QString texts[kColumnCount] = {
             QString::fromStdString(row.host),      QString::fromStdString(DiffKindText(row.kind)),
-            QString::fromStdString(row.pc),        QString::fromStdString(row.text),
-            QString::fromStdString(row.refPc),     QString::fromStdString(row.refText),
+            QString::fromStdString(row.pc),        {},
+            QString::fromStdString(row.refPc),     {},
             row.userDefined ? userArea : QString()};
         for (int c = 0; c < kColumnCount; ++c) {
-            auto* item = new QTableWidgetItem(texts[c]);
-            if (c == kText || c == kRefText) item->setFont(m_charFont);
+            QTableWidgetItem* item = nullptr;
+            if (c == kText)
+                item = new CellItem(DescribeCell(table, row.index, faces, &comparison), m_fonts);
+            else if (c == kRefText)
+                item = new CellItem(DescribeCell(reference, row.index, faces), m_fonts);
+            else
+                item = new QTableWidgetItem(texts[c]);
             if (c == kHost) {
                 item->setData(Qt::UserRole, row.index);
                 if (row.userDefined) item->setForeground(GridPalette::kUserDefinedLabel);
@@ -114,8 +138,11 @@ QString CDiffListDlg::SelectedRowsAsText() const {
     for (const int row : rows) {
         QStringList fields;
         for (int c = 0; c < kColumnCount; ++c) {
-            const QString field = m_table->item(row, c)->text();
-            fields << (c == kText || c == kRefText ? QString::fromStdString(EscapeField(field.toStdString())) : field);
+            const QTableWidgetItem* item = m_table->item(row, c);
+            // The characters as the cells hold them, escaped as the command line writes them.
+            fields << (c == kText || c == kRefText
+                           ? QString::fromStdString(EscapeField(item->data(kCellTextRole).toString().toStdString()))
+                           : item->text());
         }
         text += fields.join('\t') + '\n';
     }

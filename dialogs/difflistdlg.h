@@ -6,10 +6,11 @@
 // cell to become the grid's current cell; Ctrl+C copies the selected rows as
 // tab-separated text. Modeless: it stays beside the grid.
 
+#include "core/glyphcoverage.h"
 #include "core/tablecompare.h"
+#include "qtsupport/cellpainter.h"
 
 #include <QDialog>
-#include <QFont>
 #include <QString>
 
 class QTableWidget;
@@ -22,11 +23,14 @@ class CDiffListDlg : public QDialog {
 public:
     enum Column { kHost, kKind, kPc, kText, kRefPc, kRefText, kArea, kColumnCount };
 
-    // `charFont`: the face of the character columns.
-    explicit CDiffListDlg(const QFont& charFont, QWidget* parent = nullptr);
+    // `fonts`: the fonts of the character columns.
+    explicit CDiffListDlg(CharacterFonts fonts, QWidget* parent = nullptr);
 
-    // Lists the cells `comparison` of `table` with `reference` found different, in host code order.
-    void SetDifferences(const HostCodeTable& table, const HostCodeTable& reference, const TableComparison& comparison);
+    // Lists the cells `comparison` of `table` with `reference` found different,
+    // in host code order; their characters shown as the grid shows them, the
+    // glyphs decided with `faces`.
+    void SetDifferences(const HostCodeTable& table, const HostCodeTable& reference, const TableComparison& comparison,
+                        const GlyphCoverage& faces);
 
     QTableWidget& Table() const { return *m_table; }
 
@@ -46,7 +50,7 @@ private:
     void CopySelectedRows() const;
 
     QTableWidget* m_table;
-    QFont m_charFont;
+    CharacterFonts m_fonts;
 };
 
 }  // namespace velmora

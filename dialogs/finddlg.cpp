@@ -37,7 +37,7 @@ CFindDlg::CFindDlg(MessageSink& sink, const QString& fontFace, QWidget* parent)
       m_edit(this),
       m_prefix(QString::fromUtf8(LoadString(IDS_FIND_PREFIX)), this),
       m_list(QString::fromUtf8(LoadString(IDS_FIND_LIST_ALL)), this),
-      m_strFind(g_strLastFind) {
+      m_findText(g_strLastFind) {
     setWindowTitle(QString::fromUtf8(LoadString(IDS_FIND_TITLE)));
     setWindowIcon(AppIcon());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -50,7 +50,7 @@ CFindDlg::CFindDlg(MessageSink& sink, const QString& fontFace, QWidget* parent)
 
     m_edit.setGeometry(du.rect(50, 7, 67, 16));
     m_edit.setValidator(new ByteLimit(&m_edit));
-    m_edit.setText(QString::fromStdString(m_strFind));
+    m_edit.setText(QString::fromStdString(m_findText));
     m_edit.InitFont(fontFace);
 
     auto* help = new QLabel(QString::fromUtf8(LoadString(IDS_FIND_HELP)), this);
@@ -94,10 +94,10 @@ void CFindDlg::Finish(bool listAll) {
         FocusEdit();
         return;
     }
-    m_strFind = text;
-    g_strLastFind = m_strFind;  // remembered even when the check below refuses it
+    m_findText = text;
+    g_strLastFind = m_findText;  // remembered even when the check below refuses it
     g_bLastFindPrefix = m_prefix.isChecked();
-    const SearchQuery query = ParseSearchText(m_strFind, m_prefix.isChecked());
+    const SearchQuery query = ParseSearchText(m_findText, m_prefix.isChecked());
     if (!query.IsValid()) {
         m_sink.ShowMessage(Message(query.error));
         FocusEdit();

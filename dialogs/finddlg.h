@@ -8,7 +8,7 @@
 // rest of the run.
 
 #include "core/message.h"
-#include "dialogs/editexf.h"
+#include "dialogs/searchfield.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -31,11 +31,11 @@ public:
     CFindDlg(MessageSink& sink, const QString& fontFace, QWidget* parent = nullptr);
 
     // The text accepted with OK.
-    const std::string& FindText() const { return m_strFind; }
+    const std::string& FindText() const { return m_findText; }
     // Whether the list button closed the dialog, and the prefix option then.
     bool ListAll() const { return m_listAll; }
     bool Prefix() const { return m_prefix.isChecked(); }
-    CEditExf& Edit() { return m_edit; }
+    CSearchField& Edit() { return m_edit; }
     QCheckBox& PrefixBox() { return m_prefix; }
     QPushButton& ListButton() { return m_list; }
 
@@ -52,10 +52,10 @@ private:
     void Finish(bool listAll);
 
     MessageSink& m_sink;
-    CEditExf m_edit;
+    CSearchField m_edit;
     QCheckBox m_prefix;
     QPushButton m_list;
-    std::string m_strFind;
+    std::string m_findText;
     bool m_listAll = false;
 };
 

@@ -1,5 +1,8 @@
 #include "dialogs/findresultdlg.h"
 
+#include "qtsupport/cellpainter.h"
+#include "qtsupport/fontcoverage.h"
+#include "qtsupport/gridpalette.h"
 #include "qtsupport/qtresources.h"
 #include "res/strings.h"
 
@@ -13,11 +16,30 @@ enum Column { kHost, kPc, kChar };
 
 QString Text(int id) { return QString::fromUtf8(LoadString(id)); }
 
+// A row: what the list shows comes from the cell's one answer, as on the grid.
+class CellItem : public QTreeWidgetItem {
+public:
+    CellItem(QTreeWidget* list, CellContent cell, const CharacterFonts& fonts)
+        : QTreeWidgetItem(list), m_cell(std::move(cell)), m_fonts(fonts) {}
+
+    QVariant data(int column, int role) const override {
+        if (column == kChar) return CharacterData(m_cell, role, m_fonts);
+        if (role == Qt::UserRole && column == kHost) return HostCodeToIndex(m_cell.hostCode);
+        if (role == Qt::ForegroundRole && column == kPc && m_cell.userDefined) return GridPalette::kUserDefinedLabel;
+        if (role != Qt::DisplayRole) return QTreeWidgetItem::data(column, role);
+        return column == kHost ? HostCodeLabel(m_cell.ShownHostCode()) : QString::fromStdString(m_cell.pcLabel);
+    }
+
+private:
+    CellContent m_cell;
+    const CharacterFonts& m_fonts;
+};
+
 }  // namespace
 
 CFindResultDlg::CFindResultDlg(const QString& title, const std::vector<CellContent>& cells, const QString& fontFace,
-                               QWidget* parent)
-    : QDialog(parent), m_list(this) {
+                               QWidget* parent, const UserFont* userFont)
+    : QDialog(parent), m_fonts(DisplayFont(fontFace, 120), userFont), m_list(this) {
     setWindowTitle(title);
     setWindowIcon(AppIcon());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -30,16 +52,9 @@ CFindResultDlg::CFindResultDlg(const QString& title, const std::vector<CellConte
     m_list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list.setSelectionMode(QAbstractItemView::SingleSelection);
     m_list.setHeaderLabels({Text(IDS_RESULT_HOST), Text(IDS_RESULT_PC), Text(IDS_RESULT_CHAR)});
-    const QFont charFont = PointFont(fontFace, 120);
-    for (const CellContent& cell : cells) {
-        auto* item = new QTreeWidgetItem(&m_list);
-        item->setText(kHost, QString::asprintf("%04X", cell.ShownHostCode()));
-        item->setText(kPc, QString::fromStdString(cell.pcLabel));
-        // The space cell's character cannot be seen: its name stands in, as on the grid.
-        item->setText(kChar, QString::fromStdString(cell.kind == CellKind::Space ? cell.spaceName : cell.text));
-        item->setFont(kChar, charFont);
-        item->setData(kHost, Qt::UserRole, HostCodeToIndex(cell.hostCode));
-    }
+    // The glyphs as the grid decides them with the same faces.
+    const FontCoverage faces(fontFace, userFont);
+    for (const CellContent& cell : cells) new CellItem(&m_list, WithGlyphs(cell, faces), m_fonts);
     m_list.header()->setSectionResizeMode(QHeaderView::Stretch);
     if (m_list.topLevelItemCount() > 0) m_list.setCurrentItem(m_list.topLevelItem(0));
     connect(&m_list, &QTreeWidget::itemActivated, this, &CFindResultDlg::accept);

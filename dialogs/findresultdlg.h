@@ -1,10 +1,11 @@
 #pragma once
 
 // The result list: every cell a search found, one row each (host code, PC
-// code, character), in table order. Double-click, Enter or the go button
-// goes to the row's cell.
+// code, character), in table order, each shown as the grid shows it.
+// Double-click, Enter or the go button goes to the row's cell.
 
 #include "core/cellcontent.h"
+#include "qtsupport/cellpainter.h"
 
 #include <QDialog>
 #include <QTreeWidget>
@@ -17,9 +18,12 @@ class CFindResultDlg : public QDialog {
     Q_OBJECT
 
 public:
-    // `cells`: the rows, first selected; the characters in `fontFace`.
+    // `cells`: the rows, first selected (a row is a host code and its
+    // content; one beyond the grid has no cell index to go to); the
+    // characters in `fontFace`, with the site's font `userFont` (may be null)
+    // where the grid draws from it.
     CFindResultDlg(const QString& title, const std::vector<CellContent>& cells, const QString& fontFace,
-                   QWidget* parent = nullptr);
+                   QWidget* parent = nullptr, const UserFont* userFont = nullptr);
 
     // The cell index of the row gone to; -1 until then.
     int ChosenIndex() const { return m_chosen; }
@@ -30,6 +34,7 @@ public slots:
     void accept() override;
 
 private:
+    CharacterFonts m_fonts;
     QTreeWidget m_list;
     int m_chosen = -1;
 };

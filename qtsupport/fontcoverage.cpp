@@ -1,5 +1,6 @@
 #include "qtsupport/fontcoverage.h"
 
+#include "qtsupport/cellpainter.h"
 #include "qtsupport/userfont.h"
 
 #include <QFontMetrics>
@@ -7,7 +8,7 @@
 namespace velmora {
 
 FontCoverage::FontCoverage(const QString& displayFace, const UserFont* userFont)
-    : m_display(displayFace.isEmpty() ? QFont() : QFont(displayFace)),
+    : m_display(DisplayFont(displayFace, 0)),
       m_displayFace(QRawFont::fromFont(m_display)),
       m_user(userFont ? userFont->Raw() : QRawFont()) {}
 

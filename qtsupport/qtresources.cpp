@@ -59,8 +59,8 @@ QFont DialogFont() { return PointFont(kPGothicFace, 90); }
 DialogUnits::DialogUnits(const QFont& font) {
     const QFontMetrics fm(font);
     static const QString letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    baseX_ = qMax(1, (fm.horizontalAdvance(letters) / 26 + 1) / 2);
-    baseY_ = qMax(1, fm.height());
+    m_baseX = qMax(1, (fm.horizontalAdvance(letters) / 26 + 1) / 2);
+    m_baseY = qMax(1, fm.height());
 }
 
 }  // namespace velmora

@@ -37,13 +37,13 @@ QFont DialogFont();
 class DialogUnits {
 public:
     explicit DialogUnits(const QFont& font);
-    int x(int units) const { return (units * baseX_ + 2) / 4; }
-    int y(int units) const { return (units * baseY_ + 4) / 8; }
+    int x(int units) const { return (units * m_baseX + 2) / 4; }
+    int y(int units) const { return (units * m_baseY + 4) / 8; }
     QRect rect(int left, int top, int width, int height) const { return QRect(x(left), y(top), x(width), y(height)); }
 
 private:
-    int baseX_;
-    int baseY_;
+    int m_baseX;
+    int m_baseY;
 };
 
 }  // namespace velmora

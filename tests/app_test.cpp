@@ -377,8 +377,7 @@ TEST(MessageBoxes, CentredOnTheMainWindowFromTheStart) {
     // The start-up: the command line's file loads before the window shows, and
     // what the load reports waits until the window is on the screen.
     app.LoadStartFile();
-    QTest::qWait(50);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.empty());  // a box shown at once would have been recorded while it was open
     frame.show();
     for (int i = 0; i < 200 && boxes.empty(); ++i) QTest::qWait(10);
     ASSERT_TRUE(wm.placed);

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 
@@ -38,6 +40,57 @@ const QColor kChangedMark(230, 140, 0), kChangedTint(255, 234, 190);
 const QColor kAddedMark(0, 150, 110), kAddedTint(206, 240, 226);
 const QColor kRemovedMark(200, 50, 140), kRemovedTint(248, 216, 236);
 const QColor kWhite(255, 255, 255);
+
+// A surface that keeps the texts painted on it, in order, and nothing else.
+class TextRecorder : public QPaintDevice {
+public:
+    explicit TextRecorder(QSize size) : m_size(size) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    const QStringList& Texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+            case PdmWidth: return m_size.width();
+            case PdmHeight: return m_size.height();
+            case PdmWidthMM: return m_size.width() * 254 / 960;
+            case PdmHeightMM: return m_size.height() * 254 / 960;
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY: return 96;
+            case PdmDepth: return 32;
+            case PdmNumColors: return INT_MAX;
+            case PdmDevicePixelRatio: return 1;
+            case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+        Type type() const override { return User; }
+        QStringList texts;
+    };
+    QSize m_size;
+    mutable Engine m_engine;
+};
+
+// What `widget` paints as text, in order.
+QStringList PaintedTexts(QWidget& widget) {
+    TextRecorder recorder(widget.size());
+    widget.render(&recorder);
+    return recorder.Texts();
+}
 
 // The sample with two cells changed, one removed and one added; 4142 and 4143
 // share row 0 with the current cell, 4159 is on row 3, 6941 in the user area.
@@ -152,7 +205,8 @@ TEST_F(CompareWindow, ListMovesTheGridAndCopiesRows) {
     EXPECT_EQ(rowText(0), "4142|変更|889F|亜|83C0|β|");
     EXPECT_EQ(rowText(1), "4143|削除|FCFB||83C1|γ|");
     EXPECT_EQ(rowText(2), "4159|追加|8ABF|漢|FCFC||");
-    EXPECT_EQ(rowText(3), "6941|変更|F041|\uE001|F040|\uE000|ﾕｰｻﾞｰ定義域");
+    // Without the site's font the grid shows no user-defined character, and neither does the list.
+    EXPECT_EQ(rowText(3), "6941|変更|F041||F040||ﾕｰｻﾞｰ定義域");
 
     // Enter and double-click make the row's cell current in the grid.
     table.setFocus();
@@ -189,6 +243,32 @@ TEST_F(CompareWindow, ListMovesTheGridAndCopiesRows) {
     EXPECT_EQ(table.rowCount(), 0);
     doc.OnCompareEnd();
     EXPECT_FALSE(list->isVisible());
+}
+
+TEST_F(CompareWindow, ListShowsTheCharactersAsTheGridDoes) {
+    WriteFile(dir / "CTRL.TBL", test::WithCodes(test::ReadFile(VELMORA_SAMPLE), {{0x4142, 0x1B5B},     // ESC [
+                                                                                 {0x4143, 0x0D0A},     // CR LF
+                                                                                 {0x4144, 0x8ABF}}));  // 漢
+    doc.LoadFile(dir / "CTRL.TBL");
+    doc.OnCompareStandard();
+    view.ShowDifferences();
+    QTableWidget& table = view.DiffList()->Table();
+    ASSERT_EQ(table.rowCount(), 3);
+    struct Case {
+        int row;
+        const char* shown;   // what the grid draws
+        const char* copied;  // what the cell holds, as the command line writes it
+    };
+    const Case cases[] = {{0, "[", "\\x1B["}, {1, "", "\\r\\n"}, {2, "漢", "漢"}};
+    for (const Case& c : cases) {
+        const QTableWidgetItem* item = table.item(c.row, CDiffListDlg::kText);
+        EXPECT_EQ(item->text(), QString::fromUtf8(c.shown)) << c.row;
+        // A line break in the cell makes no row taller than the others.
+        EXPECT_EQ(table.rowHeight(c.row), table.rowHeight(2)) << c.row;
+        table.clearSelection();
+        table.selectRow(c.row);
+        EXPECT_EQ(view.DiffList()->SelectedRowsAsText().split('\t').value(CDiffListDlg::kText), c.copied) << c.row;
+    }
 }
 
 TEST_F(CompareWindow, PrintingWhileComparingNamesTheReference) {
@@ -231,6 +311,14 @@ protected:
         EXPECT_EQ(app->View().CompareStrip().isVisibleTo(&app->View()), comparing);
     }
     CCompareStrip& strip() { return app->View().CompareStrip(); }
+    // What the strip paints, its pieces run together.
+    QString StripText() { return PaintedTexts(strip()).join(QString()); }
+    // Whether it ends with the counts `counts`.
+    ::testing::AssertionResult StripEndsWith(const QString& counts) {
+        const QString text = StripText();
+        if (text.endsWith(counts)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the strip paints " << text.toStdString();
+    }
 
     TempDir dir;
     RecordingPlatform platform;
@@ -247,11 +335,11 @@ TEST_F(CompareShell, CommandsStripAndReference) {
     ExpectStates(true, true);
     EXPECT_EQ(app->View().size(), form + QSize(0, CCompareStrip::kHeight));
     EXPECT_EQ(strip().ReferenceText(), "比較先：標準ﾏｯﾋﾟﾝｸﾞ（IBM939→CP932）");
-    EXPECT_EQ(strip().CountsText(), "変更 2件　追加 1件　削除 1件（ﾕｰｻﾞｰ定義域 1件）");
+    EXPECT_EQ(StripText(), "比較先：標準ﾏｯﾋﾟﾝｸﾞ（IBM939→CP932）変更 2件追加 1件削除 1件（ﾕｰｻﾞｰ定義域 1件）");
 
     // A table loaded while comparing is compared with the same reference.
     app->Doc().LoadFile(VELMORA_SAMPLE);
-    EXPECT_EQ(strip().CountsText(), "変更 0件　追加 0件　削除 0件（ﾕｰｻﾞｰ定義域 0件）");
+    EXPECT_TRUE(StripEndsWith("変更 0件追加 0件削除 0件（ﾕｰｻﾞｰ定義域 0件）"));
 
     // Another table file as the reference, chosen in the file dialog: read, not shown.
     const std::string temp = test::ReadFile(dir / "temp.tbl");
@@ -260,7 +348,7 @@ TEST_F(CompareShell, CommandsStripAndReference) {
     EXPECT_EQ(platform.requests.back().title, "比較するﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙを選んで下さい。");
     EXPECT_EQ(platform.requests.back().initialName, "IBM939.TBL");
     EXPECT_EQ(strip().ReferenceText(), QString::fromStdString("比較先：" + (dir / "SITE.TBL")));
-    EXPECT_EQ(strip().CountsText(), "変更 2件　追加 1件　削除 1件（ﾕｰｻﾞｰ定義域 1件）");
+    EXPECT_TRUE(StripEndsWith("変更 2件追加 1件削除 1件（ﾕｰｻﾞｰ定義域 1件）"));
     EXPECT_EQ(app->Doc().Table().TblFilePath(), VELMORA_SAMPLE);
     EXPECT_EQ(test::ReadFile(dir / "temp.tbl"), temp);
     EXPECT_TRUE(platform.messages.empty());

@@ -5,8 +5,8 @@
 #include "app/qtplatform.h"
 #include "app/velmoraapp.h"
 #include "core/tablegeometry.h"
+#include "dialogs/balloondlg.h"
 #include "dialogs/finddlg.h"
-#include "dialogs/fukidasidlg.h"
 #include "document/velmoradoc.h"
 #include "res/resource.h"
 #include "res/strings.h"
@@ -34,6 +34,14 @@ namespace {
 using test::RecordingPlatform;
 using test::RecordingSink;
 using test::TempDir;
+
+// A cell that shows 漢, for the balloon.
+CellContent Kanji() {
+    CellContent cell;
+    cell.kind = CellKind::Character;
+    cell.text = cell.glyphs = "漢";
+    return cell;
+}
 
 class FindDialog : public ::testing::Test {
 protected:
@@ -107,7 +115,7 @@ TEST_F(FindDialog, FieldStopsAtFourBytes) {
 TEST_F(FindDialog, CarriageReturnBecomesALineBreak) {
     CFindDlg dlg(sink, "IBM MINCHO");
     dlg.show();
-    CEditExf& edit = dlg.Edit();
+    CSearchField& edit = dlg.Edit();
     edit.setText("ABCD");
     edit.setSelection(1, 2);  // from 1 to 3
     QTest::keyClick(&edit, Qt::Key_M, Qt::ControlModifier);
@@ -215,7 +223,7 @@ TEST(Balloon, ClosesOnAKeyOrAButtonNotOnAMove) {
         {"middle", [](QWidget* w) { QTest::mousePress(w, Qt::MiddleButton, {}, QPoint(60, 60)); }, true},
     };
     for (const Input& in : inputs) {
-        CFukidasiDlg balloon(QPoint(100, 100), "漢", 180, QFont());
+        CBalloonDlg balloon(QPoint(100, 100), Kanji(), 180, {});
         balloon.show();
         in.send(&balloon);
         EXPECT_EQ(!balloon.isVisible(), in.closes) << in.name;
@@ -253,7 +261,7 @@ TEST(Balloon, FirstClickAnywhereClosesItAndLeavesTheWindowFree) {
         grid.SetCurIndex(HostCodeToIndex(0x4141));
         bool opened = false, open = true;
         QTimer::singleShot(0, [&] {
-            auto* balloon = qobject_cast<CFukidasiDlg*>(QApplication::activeModalWidget());
+            auto* balloon = qobject_cast<CBalloonDlg*>(QApplication::activeModalWidget());
             if (!balloon) return;
             opened = true;
             const auto [w, p] = t.where(balloon);
@@ -278,7 +286,7 @@ TEST(Balloon, FirstClickAnywhereClosesItAndLeavesTheWindowFree) {
 }
 
 TEST(Balloon, ShapeIsBodyAndPointer) {
-    CFukidasiDlg balloon(QPoint(100, 100), "漢", 100, QFont());
+    CBalloonDlg balloon(QPoint(100, 100), Kanji(), 100, {});
     const QRegion shape = balloon.CreateBalloonRgn();
     EXPECT_TRUE(shape.contains(QPoint(1, 1)));    // near the tip
     EXPECT_TRUE(shape.contains(QPoint(19, 16)));  // the pointer's base
@@ -348,7 +356,7 @@ TEST_F(Commands, BalloonOpensAtTheCurrentCellOnlyWhereItIsDefined) {
     QString shown;
     auto watch = [&] {
         QTimer::singleShot(0, [&] {
-            if (auto* balloon = qobject_cast<CFukidasiDlg*>(QApplication::activeModalWidget())) {
+            if (auto* balloon = qobject_cast<CBalloonDlg*>(QApplication::activeModalWidget())) {
                 opened = balloon->geometry();
                 QTest::keyClick(balloon, Qt::Key_Escape);
             }
@@ -403,8 +411,11 @@ TEST(OpenDialog, FiltersOfSeveralPatternsShowEveryFile) {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->selectedNameFilter(), "外字ﾌｫﾝﾄ (*.tte *.ttf *.otf)");
-        QTest::qWait(300);  // the folder is read in the background
-        if (auto* model = dialog->findChild<QFileSystemModel*>()) {
+        // The folder is read in the background: wait until its four files are listed.
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        const auto root = [&] { return model->index(QString::fromStdString(dir.dir())); };
+        for (int i = 0; i < 1000 && model && model->rowCount(root()) < 4; ++i) QTest::qWait(10);
+        if (model) {
             const QModelIndex root = model->index(QString::fromStdString(dir.dir()));
             for (int i = 0; i < model->rowCount(root); ++i) {
                 const QModelIndex row = model->index(i, 0, root);

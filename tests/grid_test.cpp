@@ -225,15 +225,12 @@ TEST_F(Grid, RightClickSelectsTheCellAndTheMenuFollowsTheTable) {
     EXPECT_EQ(shown, QStringList({"拡大表示-", "読み表示+"}));
 }
 
-TEST_F(Grid, AnnouncesMovesAndBalloonRequestsWithoutActing) {
-    QSignalSpy moved(&grid(), &CHostCharTblCtrl::CurrentCellChanged);
+TEST_F(Grid, MovesAndAnnouncesBalloonRequestsWithoutActing) {
     QSignalSpy balloon(&grid(), &CHostCharTblCtrl::BalloonRequested);
     QTest::keyClick(&grid(), Qt::Key_Down);
+    EXPECT_EQ(grid().GetCurIndex(), 8);
     QTest::keyClick(&grid(), Qt::Key_Right);
-    grid().SetCurIndex(grid().GetCurIndex());  // no move, no announcement
-    ASSERT_EQ(moved.size(), 2);
-    EXPECT_EQ(moved[0][0].toInt(), 8);
-    EXPECT_EQ(moved[1][0].toInt(), 9);
+    EXPECT_EQ(grid().GetCurIndex(), 9);
 
     // The grid asks for every cell; the view opens nothing for 4159, which has no PC code.
     grid().SetCurIndex(HostCodeToIndex(0x4159));

@@ -106,9 +106,7 @@ protected:
     void LoadTable(std::initializer_list<std::pair<int, std::pair<int, int>>> codes) {
         std::vector<std::pair<int, int>> pairs;
         for (const auto& [host, pc] : codes) pairs.emplace_back(host, pc.first << 8 | pc.second);
-        WriteFile(dir / "HOST.TBL", test::MakeTblFile(pairs));
-        test::RecordingSink sink;
-        ASSERT_EQ(table.LoadTblFile(dir / "HOST.TBL", 24000, dir / "temp.tbl", sink), LoadResult::Loaded);
+        table = test::LoadTableFile(dir, test::MakeTblFile(pairs), "HOST.TBL");
     }
 
     // Page `page` drawn 1:1 in tenths of a millimetre (2100 x 2970 pixels).

@@ -4,7 +4,7 @@
 
 #include "core/hostcodetable.h"
 #include "core/settings.h"
-#include "dialogs/fukidasidlg.h"
+#include "dialogs/balloondlg.h"
 #include "document/velmoradoc.h"
 #include "qtsupport/qtresources.h"
 #include "res/strings.h"
@@ -201,8 +201,9 @@ TEST(Faults, HugeFontSizesStillPaint) {
     view.Grid().PaintRows(painter, image.rect());
     painter.end();
 
-    CFukidasiDlg balloon(QPoint(10, 10), "漢", settings.GetFukidashiStringWidth(),
-                         PointFont("IBM MINCHO", settings.GetFukidashiFontSize()));
+    CBalloonDlg balloon(QPoint(10, 10), DescribeCell(doc.Table(), HostCodeToIndex(0x4F58)),
+                        settings.GetFukidashiStringWidth(),
+                        CharacterFonts(PointFont("IBM MINCHO", settings.GetFukidashiFontSize()), nullptr));
     EXPECT_EQ(balloon.width(), 100030);
     QImage small(300, 300, QImage::Format_RGB32);
     balloon.render(&small);

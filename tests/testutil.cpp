@@ -110,3 +110,17 @@ std::pair<int, std::string> Shell(const std::string& command) {
 }
 
 }  // namespace velmora::test
+
+#include "core/hostcodetable.h"
+
+namespace velmora::test {
+
+HostCodeTable LoadTableFile(const TempDir& dir, const std::string& file, const std::string& name) {
+    WriteFile(dir / name, file);
+    HostCodeTable table;
+    RecordingSink sink;
+    EXPECT_EQ(table.LoadTblFile(dir / name, 24000, dir / "temp.tbl", sink), LoadResult::Loaded) << sink.LastText();
+    return table;
+}
+
+}  // namespace velmora::test

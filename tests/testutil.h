@@ -82,3 +82,15 @@ public:
 };
 
 }  // namespace velmora::test
+
+namespace velmora {
+class HostCodeTable;
+}  // namespace velmora
+
+namespace velmora::test {
+
+// `file` written into `dir` as `name` and loaded as the window program loads
+// it (temp.tbl beside it); a load that does not succeed fails the test.
+HostCodeTable LoadTableFile(const TempDir& dir, const std::string& file, const std::string& name = "T.TBL");
+
+}  // namespace velmora::test

@@ -2,10 +2,13 @@
 // balloon, the printed pages and the PDF; nothing at all where no face has a
 // glyph; the command that chooses the font and the setting that names it.
 
+#include "qtsupport/userfont.h"
 #include "app/velmoraapp.h"
 #include "core/tablegeometry.h"
-#include "dialogs/fukidasidlg.h"
+#include "dialogs/balloondlg.h"
+#include "dialogs/findresultdlg.h"
 #include "document/velmoradoc.h"
+#include "qtsupport/cellpainter.h"
 #include "qtsupport/qtresources.h"
 #include "res/strings.h"
 #include "tests/recordingplatform.h"
@@ -46,6 +49,8 @@ constexpr int kSquare = 0x6941;    // U+E000, in the fixture font
 constexpr int kTriangle = 0x6942;  // U+E001, in the fixture font
 constexpr int kUnknown = 0x6943;   // U+E002, in no font
 constexpr int kDiamond = 0x69FC;   // U+E0BB, in the fixture font
+constexpr int kCrLf = 0x72E5;      // CR LF
+constexpr int kEscape = 0x72E6;    // ESC [
 constexpr int kControl = 0x72E7;   // ESC ESC
 constexpr int kFrame = 0x72E8;     // U+E757, in the fixture font
 constexpr int kLast = 0x72E9;      // U+E756, in the fixture font
@@ -55,7 +60,10 @@ constexpr int kInFont[] = {kSquare, kTriangle, kDiamond, kFrame, kLast};
 constexpr int kInNoFont[] = {kUnknown, kControl};
 
 // The sample with a control code and U+E757 (F9FC) in its last row.
-std::string TestTable() { return test::WithCodes(ReadFile(VELMORA_SAMPLE), {{kControl, 0x1B1B}, {kFrame, 0xF9FC}}); }
+std::string TestTable() {
+    return test::WithCodes(ReadFile(VELMORA_SAMPLE),
+                           {{kCrLf, 0x0D0A}, {kEscape, 0x1B5B}, {kControl, 0x1B1B}, {kFrame, 0xF9FC}});
+}
 
 // Dark grey pixels of `area`: the characters are black, the labels red or blue.
 int Ink(const QImage& image, const QRect& area) {
@@ -110,7 +118,7 @@ protected:
         grid().SetCurIndex(HostCodeToIndex(host));
         int ink = -1;
         QTimer::singleShot(0, [&] {
-            if (auto* balloon = qobject_cast<CFukidasiDlg*>(QApplication::activeModalWidget())) {
+            if (auto* balloon = qobject_cast<CBalloonDlg*>(QApplication::activeModalWidget())) {
                 // Inside the rounded corners of the frame.
                 ink = Ink(balloon->grab().toImage(), balloon->GetTextRect().adjusted(8, 8, -8, -8));
                 QTest::keyClick(balloon, Qt::Key_Escape);
@@ -163,6 +171,36 @@ TEST_F(SiteFont, BalloonEnlargesTheSiteCharacter) {
     EXPECT_GT(BalloonInk(kLast), 1000);
     EXPECT_EQ(BalloonInk(kUnknown), 0);
     EXPECT_EQ(BalloonInk(kControl), 0);
+}
+
+TEST_F(SiteFont, ResultListShowsWhatTheGridShows) {
+    struct Case {
+        int host;
+        const char* without;  // shown without the site's font
+        const char* with;     // and with it
+    };
+    const Case cases[] = {
+        {kSquare, "", "\uE000"}, {kUnknown, "", ""}, {kControl, "", ""},
+        {kEscape, "[", "["},     {kCrLf, "", ""},    {kKanji, "漢", "漢"},
+    };
+    std::vector<CellContent> cells;
+    for (const Case& c : cases) cells.push_back(DescribeCell(doc.Table(), HostCodeToIndex(c.host)));
+    const QFont display = DisplayFont("IBM MINCHO", 120);
+    for (const bool siteFont : {false, true}) {
+        if (siteFont) {
+            ASSERT_TRUE(view.UseEudcFontFile(kFixture));
+        }
+        const UserFont* userFont = view.GetUserFont();
+        CFindResultDlg list("検索結果", cells, "IBM MINCHO", nullptr, userFont);
+        for (int r = 0; r < static_cast<int>(std::size(cases)); ++r) {
+            const Case& c = cases[r];
+            const QTreeWidgetItem* item = list.List().topLevelItem(r);
+            EXPECT_EQ(item->text(2), QString::fromUtf8(siteFont ? c.with : c.without)) << std::hex << c.host;
+            // In the font the grid draws it with: the site's first only where the grid takes it.
+            const bool fromSiteFont = siteFont && c.host == kSquare;
+            EXPECT_EQ(item->font(2), fromSiteFont ? userFont->Over(display) : display) << std::hex << c.host;
+        }
+    }
 }
 
 TEST_F(SiteFont, PrintedPagesDrawTheSiteCharactersToo) {

@@ -22,14 +22,6 @@ QString CCompareStrip::ReferenceText() const {
     return m_comparison && m_comparison->IsActive() ? ComparisonTargetText(*m_comparison) : QString();
 }
 
-QString CCompareStrip::CountsText() const {
-    if (!m_comparison || !m_comparison->IsActive()) return {};
-    QStringList parts;
-    for (const DiffKind kind : {DiffKind::Changed, DiffKind::Added, DiffKind::Removed})
-        parts << QString::fromStdString(DiffCountText(*m_comparison, kind));
-    return parts.join(QStringLiteral("　")) + QString::fromStdString(UserDefinedCountText(*m_comparison));
-}
-
 void CCompareStrip::paintEvent(QPaintEvent*) {
     if (!m_comparison || !m_comparison->IsActive()) return;
     QPainter painter(this);

@@ -21,9 +21,8 @@ public:
     // The comparison shown (not owned; it outlives the strip).
     void SetComparison(const TableComparison* comparison);
 
-    // What the strip says, as plain text: the reference, then the counts.
+    // The reference, as the strip's tooltip says it (the strip may shorten it).
     QString ReferenceText() const;
-    QString CountsText() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

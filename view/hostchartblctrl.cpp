@@ -1,10 +1,6 @@
 #include "view/hostchartblctrl.h"
 
 #include "core/cellcontent.h"
-#include "qtsupport/diffmark.h"
-#include "qtsupport/gridpalette.h"
-#include "qtsupport/qtresources.h"
-#include "qtsupport/userfont.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -12,11 +8,11 @@
 
 namespace velmora {
 
-CHostCharTblCtrl::CHostCharTblCtrl(QWidget* parent) : CCharTblCtrl(parent) {}
+CHostCharTblCtrl::CHostCharTblCtrl(QWidget* parent) : CGridScrollArea(parent) {}
 
 void CHostCharTblCtrl::SetDisplayFont(const QString& face, int tenthsOfPoint) {
     m_dispFace = face;
-    m_nDispFontSize = tenthsOfPoint;
+    m_dispFontSize = tenthsOfPoint;
     m_coverage = FontCoverage(face, m_userFont);
     viewport()->update();
 }
@@ -46,11 +42,7 @@ std::string CHostCharTblCtrl::GetCurCellString() const {
     return m_table->CellString(index);
 }
 
-void CHostCharTblCtrl::BeginPaint(QPainter&) {
-    m_labelFont = PointFont(kGothicFace, 90);
-    m_dispFont = m_dispFace.isEmpty() ? QFont() : PointFont(m_dispFace, m_nDispFontSize);
-    m_userCharFont = m_userFont ? m_userFont->Over(m_dispFont) : m_dispFont;
-}
+void CHostCharTblCtrl::BeginPaint(QPainter&) { m_style = ScreenCellStyle(m_dispFace, m_dispFontSize, m_userFont); }
 
 void CHostCharTblCtrl::DrawCells(QPainter& painter, int row, const GridGeometry& g) {
     const int h0 = RowToHostCode(row);
@@ -60,25 +52,7 @@ void CHostCharTblCtrl::DrawCells(QPainter& painter, int row, const GridGeometry&
         // Cells past the table's last code share the shading of undefined ones.
         const CellContent cell =
             HostCodeToIndex(h0 + j) < 0 ? CellContent{} : DescribeCell(*m_table, i0 + j, m_coverage, m_comparison);
-        if (!cell.IsDefined()) painter.fillRect(ToQRect(g.CellArea(j)), GridPalette::kUndefinedFill);
-        PaintDiffMark(painter, ToQRect(g.CellArea(j)), GridGeometry::kDiffMarkSide, cell.diff);
-        if (!cell.IsDefined()) continue;
-        const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
-        painter.setFont(m_labelFont);
-        painter.setPen(cell.userDefined ? GridPalette::kUserDefinedLabel : GridPalette::kLabel);
-        painter.drawText(ToQRect(g.CodeLabel(j)), flags, QString::fromLatin1(cell.pcLabel));
-        if (cell.kind == CellKind::Space) {
-            painter.setPen(Qt::black);
-            painter.drawText(ToQRect(g.SpaceMark(j)), flags, QString::fromStdString(cell.spaceMark));
-            painter.setPen(GridPalette::kSpaceName);
-            painter.drawText(ToQRect(g.SpaceName(j)), flags, QString::fromStdString(cell.spaceName));
-            continue;
-        }
-        if (!cell.HasGlyph()) continue;  // never the missing-glyph box
-        painter.setFont(cell.useUserFont ? m_userCharFont : m_dispFont);
-        painter.setPen(Qt::black);
-        painter.drawText(ToQRect(g.Character(j)), Qt::AlignCenter | Qt::TextSingleLine,
-                         QString::fromStdString(cell.glyphs));
+        PaintCell(painter, cell, GridCellBoxes(g, j), m_style);
     }
 }
 
@@ -91,12 +65,12 @@ void CHostCharTblCtrl::mousePressEvent(QMouseEvent* event) {
             SetColFromPoint(event->globalPosition().toPoint());
         }
     }
-    CCharTblCtrl::mousePressEvent(event);
+    CGridScrollArea::mousePressEvent(event);
 }
 
 void CHostCharTblCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && GetCurIndex() >= 0) emit BalloonRequested(GetCurIndex());
-    CCharTblCtrl::mouseDoubleClickEvent(event);
+    CGridScrollArea::mouseDoubleClickEvent(event);
 }
 
 void CHostCharTblCtrl::contextMenuEvent(QContextMenuEvent* event) {

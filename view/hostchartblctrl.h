@@ -4,8 +4,9 @@
 // code and the character in the display font. It reads the table it is given
 // and announces what the user asks for; its owner acts.
 
+#include "qtsupport/cellpainter.h"
 #include "qtsupport/fontcoverage.h"
-#include "view/chartblctrl.h"
+#include "view/gridscrollarea.h"
 
 #include <QFont>
 #include <QList>
@@ -20,7 +21,7 @@ namespace velmora {
 class HostCodeTable;
 class TableComparison;
 
-class CHostCharTblCtrl : public CCharTblCtrl {
+class CHostCharTblCtrl : public CGridScrollArea {
     Q_OBJECT
 
 public:
@@ -36,6 +37,8 @@ public:
     void SetUserFont(const UserFont* font);
     // Which glyphs the faces of the grid have.
     const GlyphCoverage& Coverage() const { return m_coverage; }
+    // The site's font of user-defined characters the grid draws with, or null.
+    const UserFont* GetUserFont() const { return m_userFont; }
 
     // One row per 8 cells of the table, then row 0 selected; the column stays.
     void RefillRows();
@@ -65,14 +68,12 @@ private:
     const HostCodeTable* m_table = nullptr;
     const TableComparison* m_comparison = nullptr;
     QString m_dispFace;
-    int m_nDispFontSize = 0;
+    int m_dispFontSize = 0;
     const UserFont* m_userFont = nullptr;
     FontCoverage m_coverage;
     QList<QAction*> m_contextActions;
-    // Fonts for the paint call under way.
-    QFont m_labelFont;
-    QFont m_dispFont;
-    QFont m_userCharFont;  // the display font with the user font first
+    // The colours and fonts of the paint call under way.
+    CellStyle m_style;
 };
 
 }  // namespace velmora

@@ -3,9 +3,9 @@
 #include "core/cellcontent.h"
 #include "core/message.h"
 #include "core/tablegeometry.h"
+#include "qtsupport/cellpainter.h"
 #include "qtsupport/diffmark.h"
 #include "qtsupport/qtresources.h"
-#include "qtsupport/userfont.h"
 #include "res/strings.h"
 
 #include <QPagedPaintDevice>
@@ -26,17 +26,35 @@ QRect Units(const Rect& mm) { return QRect(mm.left * kUnit, mm.top * kUnit, mm.w
 // A font of `tenthsOfPoint` / 10 points, sized in page units so that it keeps
 // its physical size on paper whatever the device.
 QFont PageFont(const QString& face, int tenthsOfPoint) {
-    QFont font(face);
+    QFont font = DisplayFont(face, 0);
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(tenthsOfPoint * 254.0 / 720.0))));
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 
 QFont HeightFont(const QString& face, int millimetres) {
-    QFont font(face);
+    QFont font = DisplayFont(face, 0);
     font.setPixelSize(millimetres * kUnit);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
+}
+
+// Paper: everything black, nothing shaded, only whole two-byte codes.
+CellStyle PaperCellStyle(const QString& face, const UserFont* userFont) {
+    CellStyle s;
+    s.paper = true;
+    s.label = s.userDefinedLabel = s.spaceMark = s.spaceName = s.character = Qt::black;
+    s.labelFont = PageFont(kGothicFace, 90);
+    s.characterFonts = CharacterFonts(HeightFont(face, PageGeometry::kCharacterHeight), userFont);
+    s.diffMarkSide = PageGeometry::kDiffMarkSide * kUnit;
+    return s;
+}
+
+// A cell's parts on the page; its area inside the grid lines.
+CellBoxes PageCellBoxes(int k, int j) {
+    using G = PageGeometry;
+    return {QRectF(Units(G::Cell(k, j))).adjusted(1, 1, -1, -1), Units(G::CodeLabel(k, j)), Units(G::SpaceMark(k, j)),
+            Units(G::SpaceName(k, j)), Units(G::Character(k, j))};
 }
 
 }  // namespace
@@ -44,15 +62,15 @@ QFont HeightFont(const QString& face, int millimetres) {
 PagePainter::PagePainter(const HostCodeTable& table, std::string showFontName, const TableComparison* comparison,
                          const UserFont* userFont)
     : m_table(table),
-      m_strShowFontName(std::move(showFontName)),
+      m_showFontName(std::move(showFontName)),
       m_comparison(comparison),
       m_userFont(userFont),
-      m_coverage(QString::fromStdString(m_strShowFontName), userFont) {}
+      m_coverage(QString::fromStdString(m_showFontName), userFont) {}
 
 int PagePainter::PageCount() const { return PageGeometry::PageCount(m_table.DispTableSize()); }
 
 std::string PagePainter::HeaderText(int page, int pageCount) const {
-    return FormatText(LoadString(IDS_PRINT_HEADER), {m_table.TblFilePath(), m_strShowFontName,
+    return FormatText(LoadString(IDS_PRINT_HEADER), {m_table.TblFilePath(), m_showFontName,
                                                      static_cast<long long>(page), static_cast<long long>(pageCount)});
 }
 
@@ -83,7 +101,7 @@ void PagePainter::PaintPage(QPainter& painter, const QRect& printable, int page,
         painter.drawLine(G::VerticalLineX(n) * kUnit, G::kGridTop * kUnit, G::VerticalLineX(n) * kUnit,
                          G::kGridBottom * kUnit);
 
-    const QString face = QString::fromStdString(m_strShowFontName);
+    const QString face = QString::fromStdString(m_showFontName);
     painter.setFont(PageFont(kGothicFace, 120));
     painter.drawText(Units(Comparing() ? G::HeaderWithLegend() : G::Header()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
@@ -95,34 +113,15 @@ void PagePainter::PaintPage(QPainter& painter, const QRect& printable, int page,
     for (int k = 0; k < G::kRows; ++k) {
         const int h = IndexToHostCode(first + kCellsPerRow * k);
         if (h == 0) break;  // the rows past the table have no label
-        painter.drawText(Units(G::RowLabel(k)), Qt::AlignCenter | Qt::TextSingleLine,
-                         QString::fromStdString(RowLabel(h)));
+        painter.drawText(Units(G::RowLabel(k)), Qt::AlignCenter | Qt::TextSingleLine, HostCodeLabel(h));
     }
 
     if (m_table.HasTable()) {
-        const QFont codeFont = PageFont(kGothicFace, 90);
-        const QFont charFont = HeightFont(face, G::kCharacterHeight);
-        const QFont userCharFont = m_userFont ? m_userFont->Over(charFont) : charFont;
+        const CellStyle style = PaperCellStyle(face, m_userFont);
         for (int k = 0; k < G::kRows; ++k) {
             for (int j = 0; j < kCellsPerRow; ++j) {
                 const CellContent cell = DescribeCell(m_table, first + kCellsPerRow * k + j, m_coverage, m_comparison);
-                // Inside the grid lines.
-                PaintDiffMark(painter, QRectF(Units(G::Cell(k, j))).adjusted(1, 1, -1, -1), G::kDiffMarkSide * kUnit,
-                              cell.diff);
-                if (!cell.IsPrintedOnPaper()) continue;  // blank on paper
-                painter.setFont(codeFont);
-                const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
-                painter.drawText(Units(G::CodeLabel(k, j)), flags, QString::fromLatin1(cell.pcLabel));
-                if (cell.kind == CellKind::Space) {
-                    painter.drawText(Units(G::SpaceMark(k, j)), flags, QString::fromStdString(cell.spaceMark));
-                    painter.drawText(Units(G::SpaceName(k, j)), flags, QString::fromStdString(cell.spaceName));
-                    continue;
-                }
-                if (cell.HasGlyph()) {
-                    painter.setFont(cell.useUserFont ? userCharFont : charFont);
-                    painter.drawText(Units(G::Character(k, j)), Qt::AlignCenter | Qt::TextSingleLine,
-                                     QString::fromStdString(cell.glyphs));
-                }
+                PaintCell(painter, cell, PageCellBoxes(k, j), style);
             }
         }
     }

@@ -43,7 +43,7 @@ private:
     void PaintLegend(QPainter& painter) const;
 
     const HostCodeTable& m_table;
-    std::string m_strShowFontName;
+    std::string m_showFontName;
     const TableComparison* m_comparison;
     const UserFont* m_userFont;
     FontCoverage m_coverage;

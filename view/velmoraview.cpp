@@ -2,7 +2,7 @@
 
 #include "core/cellcontent.h"
 #include "core/reading.h"
-#include "dialogs/fukidasidlg.h"
+#include "dialogs/balloondlg.h"
 #include "document/velmoradoc.h"
 #include "qtsupport/qtresources.h"
 #include "res/strings.h"
@@ -45,30 +45,30 @@ void ResetPageRange(QPrinter& printer) {
 }  // namespace
 
 CVelmoraView::CVelmoraView(CVelmoraDoc& doc, QWidget* parent)
-    : QWidget(parent), m_doc(doc), m_ctlTable(this), m_strip(this) {
+    : QWidget(parent), m_doc(doc), m_grid(this), m_strip(this) {
     setFont(DialogFont());
-    const int bar = m_ctlTable.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &m_ctlTable);
+    const int bar = m_grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &m_grid);
     // The grid leaves a strip of one dialog unit of the form below it.
     m_formSize = FormProportion(kFormHeightDlu, bar);
     setFixedSize(m_formSize);
-    m_ctlTable.setGeometry(QRect(QPoint(0, 0), FormProportion(kGridHeightDlu, bar)));
-    m_ctlTable.SetTable(&m_doc.Table());
-    m_ctlTable.SetComparison(&m_doc.Comparison());
+    m_grid.setGeometry(QRect(QPoint(0, 0), FormProportion(kGridHeightDlu, bar)));
+    m_grid.SetTable(&m_doc.Table());
+    m_grid.SetComparison(&m_doc.Comparison());
     m_strip.setGeometry(0, m_formSize.height(), m_formSize.width(), CCompareStrip::kHeight);
     m_strip.SetComparison(&m_doc.Comparison());
     m_strip.hide();
     connect(&m_doc, &CVelmoraDoc::ComparisonChanged, this, &CVelmoraView::OnComparisonChanged);
     const Settings& settings = m_doc.GetSettings();
-    m_ctlTable.SetDisplayFont(QString::fromStdString(settings.GetShowFontName()), settings.GetDispFontSize());
-    connect(&m_ctlTable, &CHostCharTblCtrl::BalloonRequested, this, &CVelmoraView::ShowBalloon);
-    setFocusProxy(&m_ctlTable);
+    m_grid.SetDisplayFont(QString::fromStdString(settings.GetShowFontName()), settings.GetDispFontSize());
+    connect(&m_grid, &CHostCharTblCtrl::BalloonRequested, this, &CVelmoraView::ShowBalloon);
+    setFocusProxy(&m_grid);
     // Shift+F10 asks the grid for its context menu, as the Menu key does.
-    auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), &m_ctlTable, nullptr, nullptr,
-                                  Qt::WidgetWithChildrenShortcut);
+    auto* menuKey =
+        new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), &m_grid, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(menuKey, &QShortcut::activated, this, [this] {
-        const QPoint middle = m_ctlTable.rect().center();
-        QContextMenuEvent request(QContextMenuEvent::Keyboard, middle, m_ctlTable.mapToGlobal(middle));
-        QApplication::sendEvent(&m_ctlTable, &request);
+        const QPoint middle = m_grid.rect().center();
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, middle, m_grid.mapToGlobal(middle));
+        QApplication::sendEvent(&m_grid, &request);
     });
     connect(&m_doc, &CVelmoraDoc::UpdateAllViews, this, &CVelmoraView::OnUpdate);
     m_doc.AddView(this);
@@ -128,17 +128,15 @@ void CVelmoraView::PrintPages(QPrinter& printer) {
         last = std::min(count, printer.toPage());
     }
     const QRect paper = printer.pageLayout().paintRectPixels(printer.resolution());
-    m_nHorzRes = paper.width();
-    m_nVertRes = paper.height();
     QPainter painter;
     if (count == 0 || !painter.begin(&printer)) return;
-    pages.PaintPages(painter, printer, QRect(0, 0, m_nHorzRes, m_nVertRes), first, last);
+    pages.PaintPages(painter, printer, QRect(QPoint(0, 0), paper.size()), first, last);
 }
 
-void CVelmoraView::OnUpdate() { m_ctlTable.RefillRows(); }
+void CVelmoraView::OnUpdate() { m_grid.RefillRows(); }
 
 void CVelmoraView::OnComparisonChanged(bool active) {
-    m_ctlTable.viewport()->update();
+    m_grid.viewport()->update();
     m_strip.SetComparison(&m_doc.Comparison());
     m_strip.setVisible(active);
     setFixedSize(m_formSize + QSize(0, active ? CCompareStrip::kHeight : 0));
@@ -152,8 +150,8 @@ void CVelmoraView::OnComparisonChanged(bool active) {
 void CVelmoraView::ShowDifferences() {
     if (!m_doc.IsComparing()) return;
     if (!m_diffList) {
-        const QFont charFont = PointFont(QString::fromStdString(m_doc.GetSettings().GetShowFontName()), 120);
-        m_diffList = new CDiffListDlg(charFont, window());
+        const QFont charFont = DisplayFont(QString::fromStdString(m_doc.GetSettings().GetShowFontName()), 120);
+        m_diffList = new CDiffListDlg(CharacterFonts(charFont, m_userFont.get()), window());
         connect(m_diffList, &CDiffListDlg::CellChosen, this, &CVelmoraView::SelectCell);
         // Beside the main window where the screen has room, so the grid stays in sight.
         const QRect frame = window()->frameGeometry();
@@ -169,33 +167,33 @@ void CVelmoraView::ShowDifferences() {
 
 void CVelmoraView::FillDiffList() {
     if (const HostCodeTable* reference = m_doc.Reference())
-        m_diffList->SetDifferences(m_doc.Table(), *reference, m_doc.Comparison());
+        m_diffList->SetDifferences(m_doc.Table(), *reference, m_doc.Comparison(), m_grid.Coverage());
 }
 
 void CVelmoraView::ShowBalloon() {
-    const int index = m_ctlTable.GetCurIndex();
+    const int index = m_grid.GetCurIndex();
     QRect cell;
-    if (index < 0 || !m_ctlTable.GetCellRect(index, cell) || !m_ctlTable.IsIndexDefined(index)) return;
+    if (index < 0 || !m_grid.GetCellRect(index, cell) || !m_grid.IsIndexDefined(index)) return;
     const Settings& settings = m_doc.GetSettings();
     const QPoint corner =
-        m_ctlTable.viewport()->mapToGlobal(cell.topLeft() + QPoint(BalloonGeometry::kOffset, BalloonGeometry::kOffset));
-    const CellContent content = DescribeCell(m_doc.Table(), index, m_ctlTable.Coverage());
-    const QFont font = PointFont(QString::fromStdString(settings.GetShowFontName()), settings.GetFukidashiFontSize());
-    CFukidasiDlg balloon(corner, QString::fromStdString(content.glyphs), settings.GetFukidashiStringWidth(),
-                         content.useUserFont ? m_userFont->Over(font) : font, &m_ctlTable);
+        m_grid.viewport()->mapToGlobal(cell.topLeft() + QPoint(BalloonGeometry::kOffset, BalloonGeometry::kOffset));
+    const CellContent content = DescribeCell(m_doc.Table(), index, m_grid.Coverage());
+    const QFont font = DisplayFont(QString::fromStdString(settings.GetShowFontName()), settings.GetFukidashiFontSize());
+    CBalloonDlg balloon(corner, content, settings.GetFukidashiStringWidth(), CharacterFonts(font, m_userFont.get()),
+                        &m_grid);
     balloon.exec();
 }
 
 bool CVelmoraView::UseEudcFontFile(const std::string& path) {
     auto font = UserFont::Load(path, m_doc.GetPlatform());
     if (!font) return false;
-    m_ctlTable.SetUserFont(font.get());
+    m_grid.SetUserFont(font.get());
     m_userFont = std::move(font);  // the previous font leaves the database only now
     return true;
 }
 
 void CVelmoraView::ShowReading() {
-    if (const auto message = ReadingMessage(m_ctlTable.GetCurIndex(), m_doc.Table(), m_doc.Converter()))
+    if (const auto message = ReadingMessage(m_grid.GetCurIndex(), m_doc.Table(), m_doc.Converter()))
         m_doc.GetPlatform().ShowMessage(*message);
 }
 

@@ -28,8 +28,8 @@ public:
     ~CVelmoraView() override;
 
     // The document's commands on the grid's current cell.
-    void SelectCell(int index) override { m_ctlTable.SetCurIndex(index); }
-    int CurrentCell() const override { return m_ctlTable.GetCurIndex(); }
+    void SelectCell(int index) override { m_grid.SetCurIndex(index); }
+    int CurrentCell() const override { return m_grid.GetCurIndex(); }
     // The current cell's character enlarged in the balloon (modal), or
     // nothing for no current cell or an undefined one.
     void ShowBalloon() override;
@@ -40,8 +40,7 @@ public:
     bool UseEudcFontFile(const std::string& path) override;
     const UserFont* GetUserFont() const { return m_userFont.get(); }
 
-    CVelmoraDoc& GetDocument() const { return m_doc; }
-    CHostCharTblCtrl& Grid() { return m_ctlTable; }
+    CHostCharTblCtrl& Grid() { return m_grid; }
     // Shown under the grid while comparing.
     CCompareStrip& CompareStrip() { return m_strip; }
 
@@ -80,15 +79,13 @@ private:
     void FillDiffList();
 
     CVelmoraDoc& m_doc;
-    CHostCharTblCtrl m_ctlTable;
+    CHostCharTblCtrl m_grid;
     CCompareStrip m_strip;
     QSize m_formSize;
     QPointer<CDiffListDlg> m_diffList;
     bool m_loadRequested = false;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<UserFont> m_userFont;
-    int m_nHorzRes = 0;  // the printable area of the last print or preview, device pixels
-    int m_nVertRes = 0;
     QPrintPreviewWidget::ViewMode m_previewMode = QPrintPreviewWidget::SinglePageView;
 };
 

@@ -22,11 +22,11 @@ private:
     QLineEdit* m_edit;
 };
 
-class CEditExf : public QLineEdit {
+class CSearchField : public QLineEdit {
     Q_OBJECT
 
 public:
-    explicit CEditExf(QWidget* parent = nullptr);
+    explicit CSearchField(QWidget* parent = nullptr);
 
     // Gives the field the display face at 12 points, once.
     void InitFont(const QString& face);

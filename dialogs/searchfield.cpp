@@ -1,32 +1,32 @@
-#include "dialogs/editexf.h"
+#include "dialogs/searchfield.h"
 
-#include "qtsupport/qtresources.h"
+#include "qtsupport/cellpainter.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 
 namespace velmora {
 
-CEditExf::CEditExf(QWidget* parent) : QLineEdit(parent) {
+CSearchField::CSearchField(QWidget* parent) : QLineEdit(parent) {
     QPalette p = palette();
     p.setColor(QPalette::Text, QColor(0, 0, 255));
     setPalette(p);
     SetBackground(QApplication::palette(this).color(QPalette::Base));
 }
 
-void CEditExf::SetBackground(const QColor& color) {
+void CSearchField::SetBackground(const QColor& color) {
     QPalette p = palette();
     p.setColor(QPalette::Base, color);
     setPalette(p);
 }
 
-void CEditExf::InitFont(const QString& face) {
+void CSearchField::InitFont(const QString& face) {
     if (m_fontSet) return;
     m_fontSet = true;
-    setFont(PointFont(face, 120));
+    setFont(DisplayFont(face, 120));
 }
 
-void CEditExf::InsertCarriageReturn() {
+void CSearchField::InsertCarriageReturn() {
     const QString text = this->text();
     const int start = hasSelectedText() ? selectionStart() : cursorPosition();
     const int end = hasSelectedText() ? selectionEnd() : cursorPosition();
@@ -34,21 +34,21 @@ void CEditExf::InsertCarriageReturn() {
     setCursorPosition(start + 2);
 }
 
-void CEditExf::focusInEvent(QFocusEvent* event) {
+void CSearchField::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     selectAll();
     if (parentWidget())
         QCoreApplication::postEvent(parentWidget(), new EditFocusEvent(EditFocusEvent::kSetFocus, this));
 }
 
-void CEditExf::focusOutEvent(QFocusEvent* event) {
+void CSearchField::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     deselect();
     if (parentWidget())
         QCoreApplication::postEvent(parentWidget(), new EditFocusEvent(EditFocusEvent::kKillFocus, this));
 }
 
-void CEditExf::keyPressEvent(QKeyEvent* event) {
+void CSearchField::keyPressEvent(QKeyEvent* event) {
     // Ctrl+M types a carriage return; Enter itself belongs to the dialog.
     if (event->key() == Qt::Key_M && event->modifiers() == Qt::ControlModifier) {
         InsertCarriageReturn();
@@ -57,7 +57,7 @@ void CEditExf::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
 }
 
-bool CEditExf::event(QEvent* event) {
+bool CSearchField::event(QEvent* event) {
     const bool handled = QLineEdit::event(event);
     // After a change of the system colours the field takes the menu colour.
     if (event->type() == QEvent::ApplicationPaletteChange)

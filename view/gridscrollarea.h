@@ -13,11 +13,11 @@ class QPainter;
 
 namespace velmora {
 
-class CCharTblCtrl : public QAbstractScrollArea {
+class CGridScrollArea : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
-    explicit CCharTblCtrl(QWidget* parent = nullptr);
+    explicit CGridScrollArea(QWidget* parent = nullptr);
 
     // Rows and the selected row (-1: none). Selecting scrolls the row into view.
     int RowCount() const { return m_cursor.RowCount(); }
@@ -53,10 +53,6 @@ public:
     virtual bool IsCodeDefined(int hostCode) const = 0;
     virtual bool IsIndexDefined(int index) const = 0;
 
-signals:
-    // The current cell moved (a cell index, -1 when no row is selected).
-    void CurrentCellChanged(int index);
-
 protected:
     // Called once per paint before the rows are drawn, and for each row with
     // its rectangle; the default draws no cells.
@@ -74,10 +70,6 @@ private:
     void UpdateScrollBar();
     void EnsureVisible(int row);
     int FullyVisibleRows() const;
-    // SetCurSel without the announcement.
-    bool SelectRow(int row);
-    // Announces the current cell when it differs from `before`.
-    void AnnounceIfMoved(int before);
 
     GridCursor m_cursor;
 };

@@ -1,6 +1,6 @@
-#include "view/chartblctrl.h"
+#include "view/gridscrollarea.h"
 
-#include "qtsupport/firstpaintmarker.h"
+#include "qtsupport/cellpainter.h"
 #include "qtsupport/gridpalette.h"
 #include "qtsupport/qtresources.h"
 
@@ -19,7 +19,7 @@ namespace {
 constexpr int kRowHeight = GridGeometry::kRowHeight;
 }  // namespace
 
-CCharTblCtrl::CCharTblCtrl(QWidget* parent) : QAbstractScrollArea(parent) {
+CGridScrollArea::CGridScrollArea(QWidget* parent) : QAbstractScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -30,23 +30,14 @@ CCharTblCtrl::CCharTblCtrl(QWidget* parent) : QAbstractScrollArea(parent) {
     UpdateScrollBar();
 }
 
-void CCharTblCtrl::SetRowCount(int rows) {
-    const int before = GetCurIndex();
+void CGridScrollArea::SetRowCount(int rows) {
     m_cursor.SetRowCount(rows);
     UpdateScrollBar();
     verticalScrollBar()->setValue(0);
     viewport()->update();
-    AnnounceIfMoved(before);
 }
 
-bool CCharTblCtrl::SetCurSel(int row) {
-    const int before = GetCurIndex();
-    if (!SelectRow(row)) return false;
-    AnnounceIfMoved(before);
-    return true;
-}
-
-bool CCharTblCtrl::SelectRow(int row) {
+bool CGridScrollArea::SetCurSel(int row) {
     const int old = m_cursor.Row();
     if (!m_cursor.SelectRow(row)) return false;
     if (row != old) {
@@ -58,22 +49,16 @@ bool CCharTblCtrl::SelectRow(int row) {
     return true;
 }
 
-int CCharTblCtrl::GetCurIndex() const { return m_cursor.Index(); }
+int CGridScrollArea::GetCurIndex() const { return m_cursor.Index(); }
 
-bool CCharTblCtrl::SetCurIndex(int index) {
-    const int before = GetCurIndex();
-    if (index < 0 || !SelectRow(IndexToRow(index))) return false;
+bool CGridScrollArea::SetCurIndex(int index) {
+    if (index < 0 || !SetCurSel(IndexToRow(index))) return false;
     InvalidateCellFrames();
     m_cursor.SetIndex(index);
-    AnnounceIfMoved(before);
     return true;
 }
 
-void CCharTblCtrl::AnnounceIfMoved(int before) {
-    if (GetCurIndex() != before) emit CurrentCellChanged(GetCurIndex());
-}
-
-bool CCharTblCtrl::GetCellRect(int index, QRect& out) const {
+bool CGridScrollArea::GetCellRect(int index, QRect& out) const {
     const int row = IndexToRow(index);
     if (index < 0 || row >= RowCount()) return false;
     const GridGeometry g(FromQRect(ItemRect(row)));
@@ -81,40 +66,36 @@ bool CCharTblCtrl::GetCellRect(int index, QRect& out) const {
     return true;
 }
 
-QRect CCharTblCtrl::ItemRect(int row) const {
+QRect CGridScrollArea::ItemRect(int row) const {
     const int top = (row - verticalScrollBar()->value()) * kRowHeight;
     return QRect(0, top, viewport()->width(), kRowHeight);
 }
 
-int CCharTblCtrl::ItemFromPoint(QPoint p) const {
+int CGridScrollArea::ItemFromPoint(QPoint p) const {
     if (p.y() < 0) return -1;
     const int row = verticalScrollBar()->value() + p.y() / kRowHeight;
     return row < RowCount() ? row : -1;
 }
 
-void CCharTblCtrl::MoveCol(int key) {
+void CGridScrollArea::MoveCol(int key) {
     if (key != Qt::Key_Left && key != Qt::Key_Right) return;
-    const int before = GetCurIndex();
     m_cursor.StepColumn(key == Qt::Key_Left ? -1 : 1);
     InvalidateCellFrames();
-    AnnounceIfMoved(before);
 }
 
-void CCharTblCtrl::SetColFromPoint(QPoint globalPos) {
+void CGridScrollArea::SetColFromPoint(QPoint globalPos) {
     int column = 1;
     if (GetCurSel() >= 0) {
         const QPoint p = viewport()->mapFromGlobal(globalPos);
         column = GridGeometry::ColumnFromX(p.x() - ItemRect(GetCurSel()).left());
     }
     if (column != CurCol()) {
-        const int before = GetCurIndex();
         m_cursor.SetColumn(column);
         InvalidateCellFrames();
-        AnnounceIfMoved(before);
     }
 }
 
-void CCharTblCtrl::InvalidateCellFrames() {
+void CGridScrollArea::InvalidateCellFrames() {
     if (GetCurSel() < 0) return;
     const GridGeometry g(FromQRect(ItemRect(GetCurSel())));
     QRegion bands(ToQRect({g.row.left + GridGeometry::kHeaderWidth, g.row.top, g.row.right, g.row.bottom}));
@@ -122,19 +103,16 @@ void CCharTblCtrl::InvalidateCellFrames() {
     viewport()->update(bands);
 }
 
-void CCharTblCtrl::BeginPaint(QPainter&) {}
+void CGridScrollArea::BeginPaint(QPainter&) {}
 
-void CCharTblCtrl::DrawCells(QPainter&, int, const GridGeometry&) {}
+void CGridScrollArea::DrawCells(QPainter&, int, const GridGeometry&) {}
 
-void CCharTblCtrl::paintEvent(QPaintEvent* event) {
-    {
-        QPainter painter(viewport());
-        PaintRows(painter, event->rect());
-    }
-    if (RowCount() > 0) ExitAtFirstPaintIfBenchmarked();
+void CGridScrollArea::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    PaintRows(painter, event->rect());
 }
 
-void CCharTblCtrl::PaintRows(QPainter& painter, const QRect& dirty) {
+void CGridScrollArea::PaintRows(QPainter& painter, const QRect& dirty) {
     const int first = verticalScrollBar()->value() + qMax(0, dirty.top()) / kRowHeight;
     const int last = qMin(RowCount() - 1, verticalScrollBar()->value() + dirty.bottom() / kRowHeight);
     if (first > last) return;
@@ -143,7 +121,7 @@ void CCharTblCtrl::PaintRows(QPainter& painter, const QRect& dirty) {
     for (int row = first; row <= last; ++row) DrawItem(painter, row, ItemRect(row), headerFont);
 }
 
-void CCharTblCtrl::DrawItem(QPainter& painter, int row, const QRect& item, const QFont& headerFont) {
+void CGridScrollArea::DrawItem(QPainter& painter, int row, const QRect& item, const QFont& headerFont) {
     if (RowToHostCode(row) == 0) return;
     const GridGeometry g(FromQRect(item));
 
@@ -156,8 +134,7 @@ void CCharTblCtrl::DrawItem(QPainter& painter, int row, const QRect& item, const
     painter.fillRect(header, GridPalette::kHeaderFill);
     painter.setFont(headerFont);
     painter.setPen(Qt::black);
-    painter.drawText(header, Qt::AlignCenter | Qt::TextSingleLine,
-                     QString::fromStdString(RowLabel(RowToHostCode(row))));
+    painter.drawText(header, Qt::AlignCenter | Qt::TextSingleLine, HostCodeLabel(RowToHostCode(row)));
     if (const std::string marker = PageMarker(row); !marker.empty()) {
         painter.setPen(GridPalette::kPageMarker);
         painter.drawText(header, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, QString::fromStdString(marker));
@@ -175,7 +152,7 @@ void CCharTblCtrl::DrawItem(QPainter& painter, int row, const QRect& item, const
     }
 }
 
-void CCharTblCtrl::keyPressEvent(QKeyEvent* event) {
+void CGridScrollArea::keyPressEvent(QKeyEvent* event) {
     using Move = GridCursor::Move;
     std::optional<Move> move;
     switch (event->key()) {
@@ -198,7 +175,7 @@ void CCharTblCtrl::keyPressEvent(QKeyEvent* event) {
     QAbstractScrollArea::keyPressEvent(event);
 }
 
-void CCharTblCtrl::mousePressEvent(QMouseEvent* event) {
+void CGridScrollArea::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         // The column first, by the row selected so far; then the row.
         SetColFromPoint(event->globalPosition().toPoint());
@@ -208,12 +185,12 @@ void CCharTblCtrl::mousePressEvent(QMouseEvent* event) {
     QAbstractScrollArea::mousePressEvent(event);
 }
 
-void CCharTblCtrl::resizeEvent(QResizeEvent* event) {
+void CGridScrollArea::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollBar();
 }
 
-void CCharTblCtrl::scrollContentsBy(int, int dy) {
+void CGridScrollArea::scrollContentsBy(int, int dy) {
     // The scroll bar counts rows: move the pixels already drawn and paint only
     // the rows that come in. A jump past the viewport repaints it whole.
     const int pixels = dy * kRowHeight;
@@ -223,16 +200,16 @@ void CCharTblCtrl::scrollContentsBy(int, int dy) {
         viewport()->scroll(0, pixels);
 }
 
-void CCharTblCtrl::UpdateScrollBar() {
+void CGridScrollArea::UpdateScrollBar() {
     QScrollBar* bar = verticalScrollBar();
     const int visible = FullyVisibleRows();
     bar->setRange(0, qMax(0, RowCount() - visible));
     bar->setPageStep(qMax(1, visible));
 }
 
-int CCharTblCtrl::FullyVisibleRows() const { return qMax(1, viewport()->height() / kRowHeight); }
+int CGridScrollArea::FullyVisibleRows() const { return qMax(1, viewport()->height() / kRowHeight); }
 
-void CCharTblCtrl::EnsureVisible(int row) {
+void CGridScrollArea::EnsureVisible(int row) {
     QScrollBar* bar = verticalScrollBar();
     const int visible = FullyVisibleRows();
     if (row < bar->value())

@@ -1,4 +1,4 @@
-#include "dialogs/fukidasidlg.h"
+#include "dialogs/balloondlg.h"
 
 #include "qtsupport/qtresources.h"
 
@@ -13,13 +13,13 @@ namespace {
 const QColor kFill(255, 255, 128);
 }  // namespace
 
-CFukidasiDlg::CFukidasiDlg(QPoint corner, QString text, int textWidth, const QFont& font, QWidget* parent)
+CBalloonDlg::CBalloonDlg(QPoint corner, CellContent cell, int textWidth, CharacterFonts fonts, QWidget* parent)
     // A pop-up: the window system hands it every press and key until it
     // closes, and a press outside it closes it without reaching anything else.
     : QDialog(parent, Qt::Popup | Qt::FramelessWindowHint),
       m_geometry(textWidth),
-      m_text(std::move(text)),
-      m_font(font) {
+      m_cell(std::move(cell)),
+      m_fonts(std::move(fonts)) {
     setModal(true);
     setAttribute(Qt::WA_NoMouseReplay);
     setFixedSize(m_geometry.Width(), m_geometry.Height());
@@ -34,7 +34,7 @@ CFukidasiDlg::CFukidasiDlg(QPoint corner, QString text, int textWidth, const QFo
     setCursor(Qt::ArrowCursor);
 }
 
-QRegion CFukidasiDlg::CreateBalloonRgn() const {
+QRegion CBalloonDlg::CreateBalloonRgn() const {
     // The rounded body from rectangles and four small corner ellipses, so that
     // even a huge balloon needs no big polygon.
     const QRect body = ToQRect(m_geometry.Body());
@@ -50,9 +50,9 @@ QRegion CFukidasiDlg::CreateBalloonRgn() const {
     return region.united(QRegion(pointer));
 }
 
-QRect CFukidasiDlg::GetTextRect() const { return ToQRect(m_geometry.TextBox()); }
+QRect CBalloonDlg::GetTextRect() const { return ToQRect(m_geometry.TextBox()); }
 
-void CFukidasiDlg::paintEvent(QPaintEvent*) {
+void CBalloonDlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRegion outline = CreateBalloonRgn();
     for (const QRect& r : outline) painter.fillRect(r, kFill);
@@ -63,14 +63,13 @@ void CFukidasiDlg::paintEvent(QPaintEvent*) {
                               .intersected(outline.translated(0, -1));
     for (const QRect& r : outline.subtracted(inner)) painter.fillRect(r, Qt::black);
 
-    painter.setPen(Qt::black);
-    painter.setFont(m_font);
     painter.setClipRect(GetTextRect());
-    painter.drawText(GetTextRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, m_text);
+    PaintCharacter(painter, m_cell, GetTextRect(), m_fonts, Qt::black,
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic);
 }
 
-void CFukidasiDlg::keyPressEvent(QKeyEvent*) { accept(); }
+void CBalloonDlg::keyPressEvent(QKeyEvent*) { accept(); }
 
-void CFukidasiDlg::mousePressEvent(QMouseEvent*) { accept(); }
+void CBalloonDlg::mousePressEvent(QMouseEvent*) { accept(); }
 
 }  // namespace velmora

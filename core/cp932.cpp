@@ -47,19 +47,6 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
     return Encoder().Convert(utf8, nullptr);
 }
 
-HostCodeConverter::HostCodeConverter() : m_converter(std::make_unique<IconvConverter>("CP932", "IBM939")) {}
-
-HostCodeConverter::~HostCodeConverter() = default;
-
-bool HostCodeConverter::ok() const { return m_converter->ok(); }
-
-std::optional<std::string> HostCodeConverter::ToCp932(int hostCode) {
-    const char in[4] = {0x0E, static_cast<char>(hostCode >> 8), static_cast<char>(hostCode & 0xFF), 0x0F};
-    m_buffer.clear();
-    if (!m_converter->ConvertAppending(m_buffer, {in, sizeof in}, nullptr) || m_buffer.size() != 2) return std::nullopt;
-    return m_buffer;
-}
-
 std::size_t Cp932Length(std::string_view utf8) {
     if (const auto whole = Utf8ToCp932(utf8)) return whole->size();
     // Character by character; a byte that starts no character counts alone.

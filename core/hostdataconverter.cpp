@@ -14,6 +14,8 @@ namespace velmora {
 namespace {
 
 constexpr const char* kUtf8Substitute = "\xEF\xBF\xBD";
+// A bad character of one byte, as ICU's converters with a single-byte substitute read it: SUB.
+constexpr const char* kUtf8SingleSubstitute = "\x1A";
 constexpr const char* kCp932SingleSubstitute = "?";
 constexpr const char* kCp932DoubleSubstitute = "\x81\xAC";  // 〓
 constexpr std::size_t kBufferSize = 65536;
@@ -45,14 +47,16 @@ HostDataConverter::HostDataConverter(const HostCodeTable& table, OutputEncoding 
     const auto& singles = HostSingleBytes();
     for (int b = 0; b < 256; ++b) {
         const std::string& text = singles[b];
-        m_single[b] = utf8 ? MakePiece(text, kUtf8Substitute, 1)
+        m_single[b] = utf8 ? MakePiece(text, kUtf8SingleSubstitute, 1)
                            : MakePiece(text.empty() ? text : Utf8ToCp932(text).value_or(""), kCp932SingleSubstitute, 1);
     }
     const char* doubleSubstitute = utf8 ? kUtf8Substitute : kCp932DoubleSubstitute;
+    const char* oneByteSubstitute = utf8 ? kUtf8SingleSubstitute : kCp932DoubleSubstitute;
     for (int lead = 0; lead < 256; ++lead)
-        for (int trail = 0; trail < 256; ++trail)
-            m_double[lead << 8 | trail] =
-                MakePiece("", doubleSubstitute, IsDoubleByteCode(lead, trail) || !CouldStartCharacter(trail) ? 2 : 1);
+        for (int trail = 0; trail < 256; ++trail) {
+            const bool pair = IsDoubleByteCode(lead, trail) || !CouldStartCharacter(trail);
+            m_double[lead << 8 | trail] = MakePiece("", pair ? doubleSubstitute : oneByteSubstitute, pair ? 2 : 1);
+        }
     const int cells = table.HasTable() ? table.DispTableSize() / 2 : 0;
     for (int i = 0; i < cells; ++i) {
         const CellContent cell = DescribeCell(table, i);
@@ -60,7 +64,7 @@ HostDataConverter::HostDataConverter(const HostCodeTable& table, OutputEncoding 
         if (code == 0 || !cell.IsDefined()) continue;
         m_double[code] = MakePiece(utf8 ? cell.text : cell.sjis, doubleSubstitute, 2);
     }
-    m_lone = MakePiece("", doubleSubstitute, 1);
+    m_lone = MakePiece("", oneByteSubstitute, 1);
 }
 
 void HostDataConverter::NoteSubstitution(unsigned long long offset) {

@@ -1,26 +1,63 @@
 #include "core/standardmapping.h"
 
-#include "core/cp932.h"
+#include <unicode/ucnv.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace velmora {
+namespace {
+
+struct ConverterCloser {
+    void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+// Where a table file holds the PC code of `hostCode` (0x4040, or first byte
+// 0x41..0x7F and second byte 0x41..0xFE).
+std::size_t TblFileOffset(int hostCode) {
+    if (hostCode == 0x4040) return 0;
+    return 2 + kTblBlockSize * static_cast<std::size_t>((hostCode >> 8) - 0x41) +
+           2 * static_cast<std::size_t>((hostCode & 0xFF) - 0x41);
+}
+
+Converter OpenConverter(const char* name) {
+    UErrorCode status = U_ZERO_ERROR;
+    Converter converter(ucnv_open(name, &status));
+    if (U_FAILURE(status)) return nullptr;
+    // A character either converter lacks is an error, never a substitute.
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    return U_FAILURE(status) ? nullptr : std::move(converter);
+}
+
+}  // namespace
 
 std::string BuildStandardTblFile() {
-    HostCodeConverter converter;
-    if (!converter.ok()) return {};
+    const Converter host = OpenConverter("ibm-939");
+    const Converter pc = OpenConverter("windows-932");
+    if (!host || !pc) return {};
+    // Windows' own conversion takes a character it has no code of its own for
+    // (U+00A6 of host 426A) to the code of its look-alike, as Java's does.
+    ucnv_setFallback(pc.get(), true);
+
     std::string file(kStandardTblFileSize, '\xFC');
-    file[0] = '\x81';  // the host space 0x4040 is the PC space 0x8140
-    file[1] = '\x40';
-    for (int first = 0x41;; ++first) {
-        // The blocks follow the space's two bytes.
-        const std::size_t block = 2 + kTblBlockSize * static_cast<std::size_t>(first - 0x41);
-        if (block + kTblBlockSize > file.size()) break;
-        for (int second = 0x41; second <= 0xFE; ++second) {
-            if (const auto pc = converter.ToCp932(first << 8 | second))
-                file.replace(block + 2 * static_cast<std::size_t>(second - 0x41), 2, *pc);
-        }
-    }
+    auto put = [&](int hostCode) {
+        // One double-byte character: shift out, the two bytes, shift in.
+        const char in[] = {'\x0E', static_cast<char>(hostCode >> 8), static_cast<char>(hostCode & 0xFF), '\x0F'};
+        UChar text[8];
+        char out[8];
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_resetToUnicode(host.get());
+        const int32_t length = ucnv_toUChars(host.get(), text, 8, in, sizeof in, &status);
+        if (U_FAILURE(status) || length == 0) return;
+        ucnv_resetFromUnicode(pc.get());
+        if (ucnv_fromUChars(pc.get(), out, sizeof out, text, length, &status) != 2 || U_FAILURE(status)) return;
+        file.replace(TblFileOffset(hostCode), 2, out, 2);
+    };
+    put(0x4040);
+    for (int first = 0x41; first <= 0x7F; ++first)
+        for (int second = 0x41; second <= 0xFE; ++second) put(first << 8 | second);
     return file;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
-// The standard host-to-PC mapping: what the system's own conversion (iconv,
-// IBM-939 to CP932) makes of every host double-byte code, laid out as a
-// table file exactly as samples/make-IBM939.sh lays out the sample.
+// The standard host-to-PC mapping: what ICU's IBM-939 converter makes of every
+// host double-byte code, converted on to Windows' code page 932 with that
+// converter's fallbacks -- cell for cell what Java's IBM939 and windows-31j
+// charsets give too -- laid out as a table file exactly as the sample
+// (samples/IBM939.TBL) is laid out.
 
 #include "core/hostcodetable.h"
 
@@ -11,16 +13,20 @@
 namespace velmora {
 
 inline constexpr int kStandardTblFileSize = 24000;
+// The bytes of the file that hold host codes: the space, then 63 blocks
+// (first bytes 0x41..0x7F); the rest, to kStandardTblFileSize, is 0xFC.
+inline constexpr int kStandardTblCodeBytes = 2 + kTblBlockSize * (0x7F - 0x41 + 1);
 
 // The table file of the standard mapping, kStandardTblFileSize bytes: the
-// host space 0x4040 as 0x8140 at the start, then for each host first byte from
-// 0x41 the 190 PC codes of the second bytes 0x41..0xFE; a code the conversion
-// does not map, and the bytes after the last whole block, are 0xFC 0xFC.
-// Empty when the system has no IBM-939 conversion.
+// PC code of every host code the layout has (the host space 0x4040, then
+// for each first byte 0x41..0x7F the 190 second bytes 0x41..0xFE: 11,971
+// codes in the first kStandardTblCodeBytes bytes); a code the conversion does not
+// map to exactly one double-byte PC code, and the bytes after the last
+// block, are 0xFC 0xFC. Empty when the system's ICU lacks either converter.
 std::string BuildStandardTblFile();
 
 // The standard mapping as a display table, built from that file as a load
-// builds it; without the system's conversion the table is absent. Its path is empty.
+// builds it; without the conversion the table is absent. Its path is empty.
 HostCodeTable BuildStandardMapping();
 
 // BuildStandardMapping's table, built at the first call and kept for the run.

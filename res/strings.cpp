@@ -50,6 +50,11 @@ constexpr Entry kStrings[] = {
      "ﾎｽﾄﾃﾞｰﾀ %dﾊﾞｲﾄ (%d文字) を変換しました。\r\n"
      "変換できない%d文字を代替文字にしました (最初はｵﾌｾｯﾄ %d)。"},
     {IDS_EXPORT_IS_TABLE_FILE, "ｴｸｽﾎﾟｰﾄﾌｧｲﾙ「%s」は読み込んだﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙです。\r\n別のﾌｧｲﾙを指定して下さい。"},
+    {IDS_UCM_NAME_BAD,
+     "変換名「%s」は使えません。\r\n変換名はﾌｧｲﾙ名から拡張子を除いた部分で、半角の英字・数字・「-」・「_」"
+     "の59文字までです。"},
+    {IDS_UCM_NAME_KNOWN, "変換名「%1」はICUの変換「%2」の名前です。\r\n別のﾌｧｲﾙ名を指定して下さい。"},
+    {IDS_XLSX_SHEET_NAME, "ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙ"},
     {IDS_COMPARE_DIALOG_TITLE, "比較するﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙを選んで下さい。"},
     {IDS_STANDARD_MAPPING, "標準ﾏｯﾋﾟﾝｸﾞ（IBM939→CP932）"},
     {IDS_DIFF_CHANGED, "変更"},

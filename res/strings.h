@@ -56,6 +56,9 @@ enum StringId : int {
     IDS_CONVERT_DONE = 3404,
     IDS_CONVERT_SUBSTITUTED = 3405,
     IDS_EXPORT_IS_TABLE_FILE = 3406,
+    IDS_UCM_NAME_BAD = 3410,    // %s: the converter name
+    IDS_UCM_NAME_KNOWN = 3411,  // %1: the converter name, %2: ICU's converter of that name
+    IDS_XLSX_SHEET_NAME = 3412,
     // Comparing a table with a reference.
     IDS_COMPARE_DIALOG_TITLE = 3500,
     IDS_STANDARD_MAPPING = 3501,

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Rebuilds samples/IBM939.TBL from the system's IBM-939 -> CP932 conversion
-# (glibc iconv), through the program's own standard mapping.
+# Rebuilds samples/IBM939.TBL from ICU's IBM-939 -> CP932 conversion (libicu),
+# through the program's own standard mapping.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)

@@ -1,11 +1,13 @@
 // Writes a 24000-byte host code table that maps the IBM-939 host double-byte
-// codes to CP932 the way the system's iconv converts them: the program's own
-// standard mapping (core/standardmapping.h), which a comparison uses too.
+// codes to CP932 as ICU converts them (ibm-939, then windows-932 with its
+// fallbacks; Java's IBM939 and windows-31j agree on every code): the program's
+// own standard mapping (core/standardmapping.h), which a comparison uses too.
 //
 // Layout: the PC code of the host space 0x4040 at offset 0, then for each host
-// first byte from 0x41 on a block of 190 PC codes for the second bytes
-// 0x41..0xFE. A host code that iconv cannot convert to exactly one double-byte
-// CP932 code gets 0xFC 0xFC, as do the 58 bytes after the last whole block.
+// first byte 0x41..0x7F a block of 190 PC codes for the second bytes
+// 0x41..0xFE (23942 bytes in all). A host code the conversion does not map to
+// exactly one double-byte CP932 code gets 0xFC 0xFC, as do the 58 bytes after
+// the last block.
 //
 // Usage: make_ibm939_tbl OUT
 
@@ -21,7 +23,7 @@ int main(int argc, char** argv) {
     }
     const std::string table = velmora::BuildStandardTblFile();
     if (table.empty()) {
-        std::fprintf(stderr, "%s: the system has no IBM939 -> CP932 conversion\n", argv[0]);
+        std::fprintf(stderr, "%s: the system's ICU has no ibm-939 or windows-932 converter\n", argv[0]);
         return 1;
     }
     std::FILE* f = std::fopen(argv[1], "wb");

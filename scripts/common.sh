@@ -12,8 +12,12 @@ PACKAGES=(
   fonts-ipafont-mincho fonts-ipafont-gothic kanjidic
   xvfb poppler-utils python3-fonttools
   qt6-svg-dev
+  # core: ICU's converters (the standard mapping, converter names); the spreadsheet export.
+  libicu-dev libxlsxwriter-dev
   # tests/icu_proof.py: ICU's makeconv and uconv, and Debian's own python3.
   icu-devtools python3
+  # tests/xlsx_readback.py: reads the spreadsheet export back.
+  python3-openpyxl
   # scripts/package and its test: the package's library dependencies, the validators.
   dpkg-dev file desktop-file-utils appstream
 )

@@ -76,12 +76,19 @@ TEST_F(HostData, ConvertsAndCountsInAnyPieces) {
         {kUtf8, "\x0F\xC1\x0E\x0E\x4F\x58\x0F\x0F", "A漢", 2, 0, 0},  // shifts that change nothing
         // No defined cell, or a cell without a character: one substitute per code.
         {kUtf8, "\xC1\x0E\x41\x41\x41\x44\x41\x42\x75\x75\x0F", "A\uFFFD\uFFFD\uFFFD\uFFFD", 5, 4, 2},
-        {kUtf8, "\x41\xC1", "\uFFFDA", 2, 1, 0},  // a single byte the system does not map
+        // A bad character of one byte is SUB (U+001A), as ICU reads it; of two, U+FFFD.
+        {kUtf8, "\x41\xC1",
+         "\x1A"
+         "A",
+         2, 1, 0},  // a single byte the system does not map
         // Pairs that are no code: the second byte stays when it could start a character.
-        {kUtf8, "\x0E\x41\x40\x40\x40\x0F", "\uFFFD\u3000\uFFFD", 3, 2, 1},
-        {kUtf8, "\x0E\x4F\x0F\xC1", "\uFFFDA", 2, 1, 1},
+        {kUtf8, "\x0E\x41\x40\x40\x40\x0F", "\x1A\u3000\x1A", 3, 2, 1},
+        {kUtf8, "\x0E\x4F\x0F\xC1",
+         "\x1A"
+         "A",
+         2, 1, 1},
         {kUtf8, std::string("\x0E\x00\x10\x4F\x58\x41\xFF\x0F", 8), "\uFFFD漢\uFFFD", 3, 2, 1},
-        {kUtf8, "\xC1\x0E\x4F", "A\uFFFD", 2, 1, 2},  // a first byte alone at the end
+        {kUtf8, "\xC1\x0E\x4F", "A\x1A", 2, 1, 2},  // a first byte alone at the end
         {kCp932, "\xC1\x0E\x4F\x58\x40\x40\x41\x45\x0F",
          "A\x8A\xBF\x81\x40"
          "AB",

@@ -5,7 +5,10 @@ ICU: the .ucm of the bundled sample and of a table with site changes compiles
 with makeconv without a word; uconv with the compiled converter turns host data
 (every single byte, every pair of bytes after shift-out, and random bytes) into
 exactly the bytes `velmora --convert` writes; uconv back to host bytes restores
-every round-trip (|0) mapping. Python's csv and json modules read the CSV and
+every round-trip (|0) mapping; with fallbacks, every character ICU's own ibm-939
+converts to a host code (U+301C as well as U+FF5E) reaches the same host code
+through the sample's converter, and a site's table that moves a character takes
+its other platform's form along. Python's csv and json modules read the CSV and
 JSON exports to the same rows as --dump.
 
 Usage: icu_proof.py VELMORA SAMPLE_TBL
@@ -46,6 +49,8 @@ SITE_CHANGES = [
     (0x4147, 0x2200),  # a quote
     (0x4148, 0x4100),  # "A", as a single byte has it
     (0x4150, 0x8140),  # the space a second time
+    (0x43A1, 0xFCFC),  # the usual place of FF5E, left out ...
+    (0x7042, 0x8160),  # ... and FF5E moved to the site's area
 ]
 
 
@@ -68,11 +73,12 @@ def icu_data_name():
     return "icudt%s%s" % (version, "l" if sys.byteorder == "little" else "b")
 
 
-UCM_LINE = re.compile(r"^((?:<U[0-9A-F]{4,6}>)+) ((?:\\x[0-9A-F]{2})+) \|([03])$")
+UCM_LINE = re.compile(r"^((?:<U[0-9A-F]{4,6}>)+) ((?:\\x[0-9A-F]{2})+) \|([0-3])$")
+ROUND_TRIP, FALLBACK, SUBCHAR1, TO_UNICODE = 0, 1, 2, 3
 
 
 def ucm_mappings(path):
-    """(code points, host bytes, round trip) of each mapping line."""
+    """(code points, host bytes, |n) of each mapping line."""
     mappings = []
     with open(path, encoding="ascii") as f:
         for line in f:
@@ -80,7 +86,7 @@ def ucm_mappings(path):
             if m:
                 text = "".join(chr(int(u, 16)) for u in re.findall(r"<U([0-9A-F]+)>", m.group(1)))
                 host = bytes(int(b, 16) for b in re.findall(r"\\x([0-9A-F]{2})", m.group(2)))
-                mappings.append((text, host, m.group(3) == "0"))
+                mappings.append((text, host, int(m.group(3))))
     return mappings
 
 
@@ -142,11 +148,12 @@ class IcuProof(unittest.TestCase):
         for name, table in self.tables.items():
             with self.subTest(table=name):
                 mappings = self.ucm(name)
-                round_trips = [m for m in mappings if m[2]]
-                # Each character has exactly one round trip.
+                round_trips = [m for m in mappings if m[2] == ROUND_TRIP]
+                # Each character the table gives has exactly one round trip.
                 texts = [text for text, _, _ in round_trips]
                 self.assertEqual(len(texts), len(set(texts)))
-                self.assertEqual(set(texts), {text for text, _, _ in mappings if len(text) == 1})
+                self.assertEqual(set(texts), {text for text, _, kind in mappings
+                                              if len(text) == 1 and kind in (ROUND_TRIP, TO_UNICODE)})
                 single = sorted(host for _, host, _ in round_trips if len(host) == 1)
                 double = sorted(host for _, host, _ in round_trips if len(host) == 2)
                 data = b"".join(single) + bytes([SO]) + b"".join(double) + bytes([SI])
@@ -155,19 +162,49 @@ class IcuProof(unittest.TestCase):
                 self.assertEqual(self.uconv("-f", "UTF-8", "-t", name, data=text), data)
 
     def test_site_changes_in_the_converter(self):
-        mappings = {(text, host): trip for text, host, trip in self.ucm("velmora-site")}
+        mappings = {(text, host): kind for text, host, kind in self.ucm("velmora-site")}
+        r, f, s, u = ROUND_TRIP, FALLBACK, SUBCHAR1, TO_UNICODE
         expected = [
-            ("\u6C57", b"\x4E\xC4", True), ("\u6C57", b"\x4F\x58", False),  # the first in host order
-            ("\u6F22", b"\x69\x41", True),
-            ("\uE757", b"\x69\x42", True),
-            ("\uE002", b"\x69\x43", True), ("\uE002", b"\x70\x41", False),
-            ("AB", b"\x41\x45", False),                                         # two characters
-            ("A", b"\xC1", True), ("A", b"\x41\x48", False),                    # single bytes first
-            ("\u3000", b"\x40\x40", True), ("\u3000", b"\x41\x50", False),
+            ("\u6C57", b"\x4E\xC4", r), ("\u6C57", b"\x4F\x58", u),  # the first in host order
+            ("\u6F22", b"\x69\x41", r),
+            ("\uE757", b"\x69\x42", r),
+            ("\uE002", b"\x69\x43", r), ("\uE002", b"\x70\x41", u),
+            ("AB", b"\x41\x45", u),                                      # two characters
+            ("A", b"\xC1", r), ("A", b"\x41\x48", u),                    # single bytes first
+            ("\u3000", b"\x40\x40", r), ("\u3000", b"\x41\x50", u),
+            ("\uFF5E", b"\x70\x42", r), ("\u301C", b"\x70\x42", f),   # the other platform's form goes along
+            ("\u000E", b"\x3F", s), ("\u000F", b"\x3F", s),             # the shifts, as ICU's own sources have them
         ]
-        for text, host, trip in expected:
-            self.assertEqual(mappings.get((text, host)), trip, (text, host))
+        for text, host, kind in expected:
+            self.assertEqual(mappings.get((text, host)), kind, (text, host))
         self.assertNotIn(b"\x4F\x59", {host for _, host in mappings})
+        self.assertNotIn(b"\x43\xA1", {host for _, host in mappings})
+        # uconv, with fallbacks, takes both forms to the moved code.
+        for text in ("\uFF5E", "\u301C"):
+            self.assertEqual(self.uconv("--fallback", "-f", "UTF-8", "-t", "velmora-site", data=text.encode()),
+                             bytes([SO, 0x70, 0x42, SI]))
+
+    def test_fallbacks_reach_the_host_as_icu_does(self):
+        # Every character ICU's own ibm-939 gives for a host double-byte code.
+        pairs = bytes([SO]) + b"".join(bytes([lead, trail]) for lead in range(0x40, 0xFF)
+                                       for trail in range(0x40, 0xFF)) + bytes([SI])
+        icu_text = self.uconv("--from-callback", "skip", "-f", "ibm-939", "-t", "UTF-8", data=pairs).decode()
+        fallbacks = {text for text, _, kind in self.ucm("velmora-sample") if kind == FALLBACK}
+        characters = sorted(set(icu_text) | fallbacks)
+        self.assertTrue({"\u301C", "\u2212", "\u2014", "\u2016", "\u00A6"} <= set(characters))
+        self.assertTrue({"\u301C", "\u2212", "\u2014", "\u2016", "\u00A6"} <= fallbacks)
+        text = "\n".join(characters).encode()
+        conversions = {}
+        for name in ("ibm-939", "velmora-sample"):
+            out = self.uconv("--fallback", "--to-callback", "substitute", "-f", "UTF-8", "-t", name, data=text)
+            conversions[name] = out.split(b"\x25")  # the newline, a single byte between the characters
+            self.assertEqual(len(conversions[name]), len(characters))
+        substitutes = (bytes([SO, 0xFE, 0xFE, SI]), b"\x3F")
+        differ = [(c, i, o) for c, i, o in zip(characters, conversions["ibm-939"], conversions["velmora-sample"])
+                  if i != o]
+        # The sample differs from ICU's own only where CP932 has no such character.
+        self.assertEqual([d for d in differ if d[2] not in substitutes], [])
+        self.assertEqual(set(d[0] for d in differ) & fallbacks, set())
 
     def dump_rows(self, table):
         lines = self.velmora("--dump", table).decode("utf-8").split("\n")

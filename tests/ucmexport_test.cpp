@@ -3,6 +3,7 @@
 // (tests/icu_proof.py compiles real ones with makeconv and converts with uconv.)
 
 #include "core/ucmexport.h"
+#include "res/strings.h"
 #include "tests/testutil.h"
 
 #include <gtest/gtest.h>
@@ -46,12 +47,14 @@ TEST(UcmSource, MappingsOfASiteTable) {
     const std::vector<std::string> header(lines.begin(), lines.begin() + static_cast<long>(charmap));
     for (const char* line : {"<code_set_name>               \"site-939\"", "<mb_cur_max>                  2",
                              "<mb_cur_min>                  1", "<uconv_class>                 \"EBCDIC_STATEFUL\"",
-                             "<subchar>                     \\xFE\\xFE", "<icu:charsetFamily>           \"EBCDIC\""})
+                             "<subchar>                     \\xFE\\xFE", "<subchar1>                    \\x3F",
+                             "<icu:charsetFamily>           \"EBCDIC\""})
         EXPECT_LT(Find(header, line), header.size()) << line;
     EXPECT_EQ(lines.back(), "END CHARMAP");
 
     // In Unicode order; of several host codes the first is the round trip.
     const std::string expected[] = {
+        "<U000E> \\x3F |2",      "<U000F> \\x3F |2",  // the shifts, to the single-byte substitute
         "<U0041> \\xC1 |0",      "<U0041> \\x41\\x46 |3", "<U0041><U0042> \\x41\\x45 |3",
         "<U3000> \\x40\\x40 |0", "<U6C57> \\x6A\\x41 |0", "<U6F22> \\x41\\x42 |0",
         "<U6F22> \\x4F\\x58 |3", "<U6F22> \\x4F\\x59 |3", "<UE000> \\x69\\x41 |0",
@@ -71,6 +74,121 @@ TEST(UcmSource, MappingsOfASiteTable) {
         EXPECT_EQ(line.find("\\x0E"), std::string::npos) << line;        // the shifts are the class's
         EXPECT_EQ(line.find("\\x0F"), std::string::npos) << line;
     }
+}
+
+// The cells as a list: every host code of the file's layout (beyond the
+// grid's 72E9 too), never a code outside it; the first of a host code counts.
+TEST(UcmSource, CellsOfTheWholeFileLayout) {
+    const std::vector<UcmCell> cells = {
+        {0x7FFE, 0x8A, 0xBF},  // 漢, the file's last host code
+        {0x7341, 0x8A, 0xBE},  // 汗, past the grid's last code
+        {0x4F58, 0x88, 0x9F},  // 亜
+        {0x4F58, 0x8A, 0xBE},  // the same host code again: the first counts
+        {0x4240, 0x8A, 0xC0},  // a display filler
+        {0x41FF, 0x8A, 0xC1},  // a display filler
+        {0x8041, 0x8A, 0xC2},  // past the layout
+        {0x4140, 0x8A, 0xC3},  // the space's cell, not a host code of the file
+        {0x4040, 0x81, 0x40},  // the host space
+        {0x4E41, 0xFC, 0xFC},  // undefined
+    };
+    const std::vector<std::string> lines = Lines(UcmSource(cells, "site-939", "/data/SITE.TBL"));
+    EXPECT_EQ(lines.front(), "# ICU converter source of the host code table SITE.TBL,");
+    const struct {
+        const char* line;
+        bool present;
+    } cases[] = {
+        {"<U3000> \\x40\\x40 |0", true}, {"<U4E9C> \\x4F\\x58 |0", true},  {"<U6C57> \\x73\\x41 |0", true},
+        {"<U6F22> \\x7F\\xFE |0", true}, {"<U6C57> \\x4F\\x58 |3", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Find(lines, c.line) < lines.size(), c.present) << c.line;
+    for (const std::string& line : lines) {
+        for (const char* host : {"\\x42\\x40 ", "\\x41\\xFF ", "\\x80\\x41 ", "\\x41\\x40 ", "\\x4E\\x41 "})
+            EXPECT_EQ(line.find(host), std::string::npos) << line;
+    }
+    // The display table's wrapper gives the same source as its cells.
+    test::TempDir dir;
+    test::WriteFile(dir / "SITE.TBL", test::MakeTblFile({{0x4040, 0x8140}, {0x4F58, 0x889F}, {0x72E9, 0x8ABF}}));
+    HostCodeTable table;
+    test::RecordingSink sink;
+    ASSERT_EQ(table.LoadTblFile(dir / "SITE.TBL", 24000, dir / "temp.tbl", sink), LoadResult::Loaded);
+    EXPECT_EQ(UcmSource(table, "x"), UcmSource(UcmCellsOf(table), "x", table.TblFilePath()));
+    EXPECT_EQ(UcmCellsOf(table).size(), 9480u);  // 4040, 190 codes of each first byte 0x41..0x71, 7241..72E9
+}
+
+// Of each pair ICU's own IBM-939 converter takes to one host code, the one the
+// table lacks converts to the host code of the other, wherever the table has
+// moved it; nothing is added for what the table maps itself.
+TEST(UcmSource, FallbacksOfIcusIbm939) {
+    const std::vector<UcmCell> cells = {
+        {0x4260, 0x81, 0x7C},  // FF0D, its usual place
+        {0x444A, 0x81, 0x5C},  // 2015
+        {0x447C, 0x81, 0x61},  // 2225
+        {0x426A, 0xFA, 0x55},  // FFE4
+        {0x43A1, 0xFC, 0xFC},  // the usual place of FF5E left undefined ...
+        {0x7041, 0x81, 0x60},  // ... and FF5E moved to the site's area
+        {0x52EC, 0x8B, 0xA0},  // 侠 U+4FA0, whose variant U+4FE0 ICU takes to 52EC
+    };
+    const std::vector<std::string> lines = Lines(UcmSource(cells, "site-939", "SITE.TBL"));
+    const struct {
+        const char* line;
+        bool present;
+    } cases[] = {
+        {"<U2212> \\x42\\x60 |1", true}, {"<U2014> \\x44\\x4A |1", true},  {"<U2016> \\x44\\x7C |1", true},
+        {"<U00A6> \\x42\\x6A |1", true}, {"<U301C> \\x70\\x41 |1", true},  {"<U301C> \\x43\\xA1 |1", false},
+        {"<UFF5E> \\x70\\x41 |0", true}, {"<UFF5E> \\x70\\x41 |1", false}, {"<U4FE0> \\x52\\xEC |1", true},
+        {"<U4FA0> \\x52\\xEC |0", true}, {"<U4FA0> \\x52\\xEC |1", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Find(lines, c.line) < lines.size(), c.present) << c.line;
+}
+
+// A converter name makeconv cannot take, or one ICU already has, is refused.
+TEST(UcmSource, ConverterNamesRefused) {
+    const struct {
+        std::string name;
+        int refusal;  // 0: taken
+    } cases[] = {
+        {"site-939", 0},
+        {"My_Site", 0},
+        {"velmora-sample", 0},
+        {std::string(59, 'a'), 0},
+        {"ibm-939", IDS_UCM_NAME_KNOWN},
+        {"IBM939", IDS_UCM_NAME_KNOWN},
+        {"cp939", IDS_UCM_NAME_KNOWN},
+        {"939", IDS_UCM_NAME_KNOWN},
+        {"x-IBM939", IDS_UCM_NAME_KNOWN},
+        {"ibm-939_P120-1999", IDS_UCM_NAME_KNOWN},
+        {"Shift_JIS", IDS_UCM_NAME_KNOWN},
+        {"utf-8", IDS_UCM_NAME_KNOWN},
+        {"", IDS_UCM_NAME_BAD},
+        {"My Site", IDS_UCM_NAME_BAD},
+        {"サイト", IDS_UCM_NAME_BAD},
+        {"a.b", IDS_UCM_NAME_BAD},
+        {"ab@c", IDS_UCM_NAME_BAD},
+        {std::string(60, 'a'), IDS_UCM_NAME_BAD},
+    };
+    for (const auto& c : cases) {
+        const std::optional<Message> refused = CheckConverterName(c.name);
+        EXPECT_EQ(refused ? refused->id : 0, c.refusal) << c.name;
+        if (refused) {
+            ASSERT_FALSE(refused->args.empty());
+            EXPECT_EQ(std::get<std::string>(refused->args[0]), c.name);
+        }
+    }
+    const std::optional<Message> known = CheckConverterName("cp939");
+    ASSERT_TRUE(known && known->args.size() == 2);
+    EXPECT_EQ(std::get<std::string>(known->args[1]), "ibm-939_P120-1999");  // ICU's own name of it
+}
+
+TEST(UcmSource, ConverterNameOfTheSourceFile) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/data/out/site-939.ucm", "site-939"},
+        {"My Site.ucm", "My Site"},
+        {"サイト.ucm", "サイト"},
+        {"v1.2.ucm", "v1.2"},
+        {"noext", "noext"},
+        {"/x/.ucm", ".ucm"},
+    };
+    for (const auto& [path, name] : cases) EXPECT_EQ(ConverterNameOfFile(path), name) << path;
 }
 
 TEST(UcmSource, ConverterNameFromTheFileName) {

@@ -1,0 +1,41 @@
+#pragma once
+
+// The table as a spreadsheet (xlsx) that keeps its codes: every cell a text
+// cell, so that 41E3 stays 41E3 and 0041 keeps its zeros, where a spreadsheet
+// opening the CSV export makes numbers of them.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+// The grid's colours (qtsupport/gridpalette.h) as 0xRRGGBB, for the core,
+// which has no Qt.
+namespace GridRgb {
+inline constexpr std::uint32_t kHeaderFill = 0xE0E0FF;        // 224, 224, 255
+inline constexpr std::uint32_t kUndefinedFill = 0xE4E4F0;     // 228, 228, 240
+inline constexpr std::uint32_t kUserDefinedLabel = 0xFF0000;  // 255, 0, 0
+inline constexpr std::uint32_t kChangedTint = 0xFFEABE;       // 255, 234, 190
+inline constexpr std::uint32_t kAddedTint = 0xCEF0E2;         // 206, 240, 226
+inline constexpr std::uint32_t kRemovedTint = 0xF8D8EC;       // 248, 216, 236
+}  // namespace GridRgb
+
+// The export's rows as an xlsx workbook of one sheet: `rows[0]` is the header
+// (the CSV export's column names), every other row one cell's fields in the
+// same columns. Every field is written as a text cell (an empty one as no
+// cell). The header row is bold on the grid's header colour and frozen; each
+// column is as wide as its widest text (a full-width character counting
+// two), at most 60. A row whose "kind" is "user-defined" is red, as the grid
+// labels those cells; one whose "kind" is "undefined" is shaded as the grid
+// shades it; one whose "difference" is "changed", "added" or "removed" has
+// the grid's tint of that kind.
+// The workbook is made in a private temporary folder (under $TMPDIR, else
+// /tmp) and returned as bytes, for the safe writer; nullopt, with `error`
+// (the reason, in English from the library or the system) when given, if it
+// could not be made.
+std::optional<std::string> XlsxWorkbook(const std::vector<std::vector<std::string>>& rows,
+                                        std::string* error = nullptr);
+
+}  // namespace velmora

@@ -1,0 +1,107 @@
+// The spreadsheet export read back by another program: Debian's openpyxl
+// (tests/xlsx_readback.py) finds every field as a text cell of the same value,
+// the header bold and frozen, the columns sized and the grid's colours.
+
+#include "core/xlsxexport.h"
+#include "core/tableexport.h"
+#include "tests/testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace velmora {
+namespace {
+
+std::string JsonRows(const std::vector<std::vector<std::string>>& rows) {
+    std::string out = "[";
+    for (const auto& row : rows) {
+        out += out.size() > 1 ? ",\n[" : "[";
+        for (std::size_t i = 0; i < row.size(); ++i) out += (i ? ", " : "") + JsonString(row[i]);
+        out += "]";
+    }
+    return out + "]\n";
+}
+
+std::string Rgb(std::uint32_t rgb) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06X", static_cast<unsigned>(rgb));
+    return text;
+}
+
+// Runs the reader on the workbook of `rows`; its faults, one a line.
+std::string ReadBackFaults(const std::vector<std::vector<std::string>>& rows) {
+    test::TempDir dir;
+    std::string error;
+    const std::optional<std::string> bytes = XlsxWorkbook(rows, &error);
+    if (!bytes) return "no workbook: " + error;
+    test::WriteFile(dir / "out.xlsx", *bytes);
+    test::WriteFile(dir / "rows.json", JsonRows(rows));
+    test::WriteFile(dir / "colours.json",
+                    "{\"header_fill\": \"" + Rgb(GridRgb::kHeaderFill) + "\", \"undefined\": \"" +
+                        Rgb(GridRgb::kUndefinedFill) + "\", \"user_defined\": \"" + Rgb(GridRgb::kUserDefinedLabel) +
+                        "\", \"changed\": \"" + Rgb(GridRgb::kChangedTint) + "\", \"added\": \"" +
+                        Rgb(GridRgb::kAddedTint) + "\", \"removed\": \"" + Rgb(GridRgb::kRemovedTint) + "\"}");
+    const auto [status, out] = test::Shell("/usr/bin/python3 " VELMORA_XLSX_READBACK " " + dir / "out.xlsx" + " " +
+                                           dir / "rows.json" + " " + dir / "colours.json" + " 2>&1");
+    return status == 0 ? "" : out.empty() ? "the reader failed" : out;
+}
+
+// Codes a spreadsheet would take for numbers, dates or formulas stay text.
+TEST(XlsxWorkbook, CodesStayText) {
+    const std::vector<std::vector<std::string>> rows = {
+        {"host", "pc", "unicode", "char", "kind"},
+        {"4040", "8140", "U+3000", "\u3000", "defined"},
+        {"41E3", "1E10", "U+FF41", "ａ", "defined"},  // exponent forms
+        {"4F58", "0041", "U+0041", "A", "defined"},   // leading zeros
+        {"6941", "F040", "U+E000", "\uE000", "user-defined"},
+        {"7FFE", "FCFC", "", "", "undefined"},  // empty fields
+        {"4145", "4142", "U+0041 U+0042", "AB", "defined"},
+        {"4146", "3D31", "U+003D U+0031", "=1", "defined"},  // a formula's start
+        {"4147", "0100", "U+0001", "\x01", "defined"},       // a control character
+        {"4148", "2001", "", "1/2", "defined"},              // a date's form
+    };
+    EXPECT_EQ(ReadBackFaults(rows), "");
+}
+
+// While comparing, the kinds of difference carry the grid's tints; the column
+// order is the header's, whatever it is.
+TEST(XlsxWorkbook, ComparisonColours) {
+    const std::vector<std::vector<std::string>> rows = {
+        {"host", "pc", "unicode", "char", "kind", "reference_pc", "difference", "readings"},
+        {"4F58", "8ABE", "U+6C57", "汗", "defined", "8ABF", "changed", "カン あせ"},
+        {"4F59", "8ABF", "U+6F22", "漢", "defined", "FCFC", "added", "カン"},
+        {"4F5A", "FCFC", "", "", "undefined", "8AC0", "removed", ""},
+        {"6942", "F041", "U+E001", "\uE001", "user-defined", "F041", "same", ""},
+        {"6943", "8AC0", "U+6F20", "漠", "user-defined", "FCFC", "added", "バク"},
+        {"4F5B", "8AC1", "U+6F5F", "潟", "defined", "8AC1", "same", ""},
+    };
+    EXPECT_EQ(ReadBackFaults(rows), "");
+}
+
+TEST(XlsxWorkbook, NoTemporaryFolderNoWorkbook) {
+    test::TempDir dir;
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    setenv("TMPDIR", (dir / "missing").c_str(), 1);
+    std::string error;
+    const std::optional<std::string> bytes = XlsxWorkbook({{"host"}, {"4040"}}, &error);
+    if (old)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    EXPECT_FALSE(bytes);
+    EXPECT_FALSE(error.empty());
+    // Nothing is left behind where it worked either.
+    setenv("TMPDIR", dir.path().c_str(), 1);
+    EXPECT_TRUE(XlsxWorkbook({{"host"}, {"4040"}}));
+    if (old)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    EXPECT_TRUE(test::Names(dir).empty());
+}
+
+}  // namespace
+}  // namespace velmora

@@ -12,12 +12,6 @@ int GridGeometry::ColumnFromX(int x) {
     return column;
 }
 
-std::string HostCodeText(int code) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(code) & 0xFFFF);
-    return buf;
-}
-
 std::string PageMarker(int row) {
     if (row < 0 || row % kRowsPerPage != 0) return {};
     return "P:" + std::to_string(row / kRowsPerPage + 1);

@@ -65,11 +65,7 @@ struct GridGeometry {
     Rect row;
 };
 
-// "4140": a code as four upper-case hex digits (its last four): how host
-// codes and PC codes are shown wherever they are shown whole.
-std::string HostCodeText(int code);
-
-// A row's label: its host code as HostCodeText gives it.
+// A row's label: its host code as HostCodeText (core/hostcode.h) gives it.
 inline std::string RowLabel(int hostCode) { return HostCodeText(hostCode); }
 
 // "P:3" for the row that starts a printed page, else empty.

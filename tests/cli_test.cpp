@@ -29,7 +29,7 @@ struct Outcome {
 class Cli : public ::testing::Test {
 protected:
     Cli() {
-        std::filesystem::copy_file(VELMORA_EXE, exe());
+        test::CopyProgram(VELMORA_EXE, exe());
         std::filesystem::permissions(exe(), std::filesystem::perms::owner_all);
     }
     std::string exe() const { return dir / "velmora"; }

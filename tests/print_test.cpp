@@ -334,7 +334,7 @@ TEST(PrintCommands, PreviewAndPrintDialogAlwaysStartWithAllPages) {
 
 TEST(PdfJob, WritesEveryPageOfTheSample) {
     TempDir dir;
-    std::filesystem::copy_file(VELMORA_EXE, dir / "velmora");
+    test::CopyProgram(VELMORA_EXE, dir / "velmora");
     const std::string pdf = dir / "t.pdf";
     const auto [status, out] =
         Shell("env -u DISPLAY '" + (dir / "velmora") + "' --pdf '" + pdf + "' '" VELMORA_SAMPLE "' 2>&1");
@@ -356,7 +356,7 @@ TEST(PdfJob, WritesEveryPageOfTheSample) {
 
 TEST(PdfJob, FailuresLeaveNothingUnderTheName) {
     TempDir dir;
-    std::filesystem::copy_file(VELMORA_EXE, dir / "velmora");
+    test::CopyProgram(VELMORA_EXE, dir / "velmora");
     const std::string exe = "env -u DISPLAY '" + (dir / "velmora") + "' --pdf ";
     // A folder that does not exist.
     auto [status, out] = Shell(exe + "'" + (dir / "no/such/t.pdf") + "' '" VELMORA_SAMPLE "' 2>&1");
@@ -371,13 +371,13 @@ TEST(PdfJob, FailuresLeaveNothingUnderTheName) {
     // No partial file is left beside it either.
     std::set<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.insert(e.path().filename());
-    EXPECT_EQ(names, (std::set<std::string>{"velmora", "Velmora.INI", "temp.tbl", "old.pdf"}));
+    EXPECT_EQ(names, (std::set<std::string>{"velmora", "velmora-window.so", "Velmora.INI", "temp.tbl", "old.pdf"}));
 }
 
 // The PDF job run from a scratch folder: the program copied there, OUT named in it.
 class PdfOut : public ::testing::Test {
 protected:
-    PdfOut() { std::filesystem::copy_file(VELMORA_EXE, dir / "velmora"); }
+    PdfOut() { test::CopyProgram(VELMORA_EXE, dir / "velmora"); }
     // Status and everything the job printed; `before` runs in the same shell first.
     std::pair<int, std::string> Run(const std::string& out, const std::string& before = "") {
         return Shell("bash -c \"" + before + " exec env -u DISPLAY '" + (dir / "velmora") + "' --pdf '" + out +
@@ -414,7 +414,7 @@ TEST_F(PdfOut, WriteFailuresLeaveTheOldFileAsItWas) {
     const struct stat after = Lstat(old);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode, before.st_mode);
-    EXPECT_EQ(Names(), (std::set<std::string>{"velmora", "Velmora.INI", "temp.tbl", "old.pdf"}));
+    EXPECT_EQ(Names(), (std::set<std::string>{"velmora", "velmora-window.so", "Velmora.INI", "temp.tbl", "old.pdf"}));
 
     TempDir small;
     if (::geteuid() != 0 || ::mount("tmpfs", small.path().c_str(), "tmpfs", 0, "size=1m") != 0) return;
@@ -475,7 +475,7 @@ TEST_F(PdfOut, NamesKeepTheirBytesAndFilesTheirModes) {
     auto [status, out] = Run(latin1);
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(ReadFile(latin1).substr(0, 5), "%PDF-");
-    EXPECT_EQ(Names(), (std::set<std::string>{"velmora", "Velmora.INI", "temp.tbl", "r\xE9.pdf"}));
+    EXPECT_EQ(Names(), (std::set<std::string>{"velmora", "velmora-window.so", "Velmora.INI", "temp.tbl", "r\xE9.pdf"}));
 
     // A new file takes the umask; a replaced one keeps its mode, and a link stays a link.
     std::tie(status, out) = Run(dir / "new.pdf", "umask 027;");

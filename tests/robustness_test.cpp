@@ -158,7 +158,7 @@ TEST(Faults, FullDiskWhileWritingTempTbl) {
 TEST(Faults, ReadOnlyProgramFolder) {
     ScratchMount folder("size=64m");
     if (!folder.ok()) GTEST_SKIP() << "cannot mount a tmpfs here";
-    std::filesystem::copy_file(VELMORA_EXE, folder / "velmora");
+    test::CopyProgram(VELMORA_EXE, folder / "velmora");
     const std::string ini = "; site\n[Settings]\nDispFontSize=oops\nHostCodeTblFileSize=-1\n";
     WriteFile(folder / "Velmora.INI", ini);
     ASSERT_TRUE(folder.MakeReadOnly());
@@ -211,7 +211,7 @@ TEST(Faults, HugeFontSizesStillPaint) {
 
 TEST(Faults, SecondStartsWhileTheFirstLoads) {
     TempDir runtime, exeDir;
-    std::filesystem::copy_file(VELMORA_EXE, exeDir / "velmora");
+    test::CopyProgram(VELMORA_EXE, exeDir / "velmora");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path().string()));
     env.insert("QT_QPA_PLATFORM", "offscreen");

@@ -47,7 +47,7 @@ private:
 class Instance : public ::testing::Test {
 protected:
     Instance() {
-        std::filesystem::copy_file(VELMORA_EXE, exeDir / "velmora");
+        test::CopyProgram(VELMORA_EXE, exeDir / "velmora");
         first.emplace(SingleInstance::DefaultFolder());
     }
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -121,6 +122,17 @@ HostCodeTable LoadTableFile(const TempDir& dir, const std::string& file, const s
     RecordingSink sink;
     EXPECT_EQ(table.LoadTblFile(dir / name, 24000, dir / "temp.tbl", sink), LoadResult::Loaded) << sink.LastText();
     return table;
+}
+
+}  // namespace velmora::test
+
+namespace velmora::test {
+
+void CopyProgram(const std::string& exe, const std::string& to) {
+    const std::filesystem::path from(exe);
+    std::filesystem::copy_file(from, to);
+    const std::filesystem::path module = from.parent_path() / "velmora-window.so";
+    std::filesystem::copy_file(module, std::filesystem::path(to).parent_path() / module.filename());
 }
 
 }  // namespace velmora::test

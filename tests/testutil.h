@@ -94,3 +94,11 @@ namespace velmora::test {
 HostCodeTable LoadTableFile(const TempDir& dir, const std::string& file, const std::string& name = "T.TBL");
 
 }  // namespace velmora::test
+
+namespace velmora::test {
+
+// Copies the program `exe` (VELMORA_EXE) to `to`, with the window module
+// beside it, as a portable copy is made.
+void CopyProgram(const std::string& exe, const std::string& to);
+
+}  // namespace velmora::test

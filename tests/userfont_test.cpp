@@ -288,7 +288,7 @@ TEST(SiteFontSetting, WindowProgramLoadsItBeforeTheFirstLoad) {
 
 TEST(SiteFontSetting, PdfEmbedsTheFontAndInksItsCells) {
     TempDir dir;
-    std::filesystem::copy_file(VELMORA_EXE, dir / "velmora");
+    test::CopyProgram(VELMORA_EXE, dir / "velmora");
     WriteFile(dir / "SITE.TBL", TestTable());
     WriteFile(dir / "notes.ttf", "not a font\n");
     const std::string pdf = dir / "t.pdf";

@@ -57,12 +57,14 @@ HostDataConverter::HostDataConverter(const HostCodeTable& table, OutputEncoding 
             const bool pair = IsDoubleByteCode(lead, trail) || !CouldStartCharacter(trail);
             m_double[lead << 8 | trail] = MakePiece("", pair ? doubleSubstitute : oneByteSubstitute, pair ? 2 : 1);
         }
-    const int cells = table.HasTable() ? table.DispTableSize() / 2 : 0;
-    for (int i = 0; i < cells; ++i) {
-        const CellContent cell = DescribeCell(table, i);
-        const int code = HostDataCode(cell.hostCode);
-        if (code == 0 || !cell.IsDefined()) continue;
-        m_double[code] = MakePiece(utf8 ? cell.text : cell.sjis, doubleSubstitute, 2);
+    // Every host code of the file, past the grid too; only what conversion uses.
+    const int codes = table.FileHostCodeCount();
+    for (int ordinal = 0; ordinal < codes; ++ordinal) {
+        const int code = FileHostCodeAt(ordinal);
+        const std::uint8_t lead = table.FileLeadByte(code), trail = table.FileTrailByte(code);
+        if (!IsPcCodeDefined(lead, trail)) continue;
+        const std::string sjis = PcCodeString(lead, trail);
+        m_double[code] = MakePiece(utf8 ? Cp932ToUtf8(sjis).value_or("") : sjis, doubleSubstitute, 2);
     }
     m_lone = MakePiece("", oneByteSubstitute, 1);
 }

@@ -86,7 +86,7 @@ enum StringId : int {
     IDS_CLI_NO_DISPLAY = 63002,
     IDS_CLI_STDOUT_WRITE_FAILED = 63003,  // %s: the system's text
     IDS_CLI_VERSION = 63004,
-    IDS_WINDOW_MODULE_FAILED = 63005,  // %s the module's path, %s the loader's reason
+    IDS_WINDOW_MODULE_FAILED = 63010,  // %s the module's path, %s the loader's reason
     // The About box.
     IDS_ABOUT_SETTINGS_FILE = 63100,
     // Texts of the dialogs and cells.

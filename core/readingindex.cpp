@@ -89,48 +89,92 @@ std::vector<std::string> ReadingKeys(std::string_view reading) {
 ReadingIndex ReadingIndex::Build(const HostCodeTable& table, ReverseConverter& converter) {
     ReadingIndex index;
     if (!table.HasTable()) return index;
-    // The readings of each PC code, as places in m_cells, asked for once
-    // however many cells hold the code.
-    std::vector<int> slotOfCode(0x10000, -1);
-    std::vector<std::vector<int>> keysOfSlot;
     const int cells = table.DispTableSize() / 2;
+    // Each PC code with readings becomes a character, numbered in the order of
+    // its first cell; its readings are asked for once.
+    std::vector<int> characterOfCode(0x10000, -1);
+    std::vector<int> characterOfCell(static_cast<std::size_t>(std::max(cells, 0)), -1);
+    std::vector<int> cellCount;              // per character
+    std::vector<int> lastCharacter;          // per reading: the last character it was given, against repeats
+    std::vector<std::pair<int, int>> pairs;  // (reading, character), characters ascending
     for (int i = 0; i < cells; ++i) {
         const CellContent cell = DescribeCell(table, i);
         if (!CellHasReadings(cell)) continue;
-        int& slot = slotOfCode[cell.lead << 8 | cell.trail];
-        if (slot < 0) {
-            slot = static_cast<int>(keysOfSlot.size());
-            std::vector<int>& keys = keysOfSlot.emplace_back();
+        int& character = characterOfCode[cell.lead << 8 | cell.trail];
+        if (character < 0) {
+            character = static_cast<int>(cellCount.size());
+            cellCount.push_back(0);
             for (const std::string& reading : converter.ReverseConvert(cell.sjis))
                 for (std::string& key : ReadingKeys(reading)) {
                     const auto [it, fresh] =
-                        index.m_keys.try_emplace(std::move(key), static_cast<int>(index.m_cells.size()));
-                    if (fresh) index.m_cells.emplace_back();
-                    if (std::find(keys.begin(), keys.end(), it->second) == keys.end()) keys.push_back(it->second);
+                        index.m_keys.try_emplace(std::move(key), static_cast<int>(lastCharacter.size()));
+                    if (fresh) lastCharacter.push_back(-1);
+                    int& last = lastCharacter[static_cast<std::size_t>(it->second)];
+                    if (last == character) continue;
+                    last = character;
+                    pairs.emplace_back(it->second, character);
                 }
         }
-        for (int key : keysOfSlot[static_cast<std::size_t>(slot)])
-            index.m_cells[static_cast<std::size_t>(key)].push_back(i);  // i ascends
+        characterOfCell[static_cast<std::size_t>(i)] = character;
+        ++cellCount[static_cast<std::size_t>(character)];
+    }
+
+    // Both lists by counting: the characters of each reading keep their ascending
+    // order, and so do the cells of each character.
+    index.m_characterStart.assign(lastCharacter.size() + 1, 0);
+    for (const auto& [key, character] : pairs) ++index.m_characterStart[static_cast<std::size_t>(key) + 1];
+    for (std::size_t k = 1; k < index.m_characterStart.size(); ++k)
+        index.m_characterStart[k] += index.m_characterStart[k - 1];
+    index.m_characters.resize(pairs.size());
+    {
+        std::vector<int> next(index.m_characterStart.begin(), index.m_characterStart.end() - 1);
+        for (const auto& [key, character] : pairs)
+            index.m_characters[static_cast<std::size_t>(next[static_cast<std::size_t>(key)]++)] = character;
+    }
+    index.m_cellStart.assign(cellCount.size() + 1, 0);
+    for (std::size_t c = 0; c < cellCount.size(); ++c) index.m_cellStart[c + 1] = index.m_cellStart[c] + cellCount[c];
+    index.m_cells.resize(static_cast<std::size_t>(index.m_cellStart.back()));
+    {
+        std::vector<int> next(index.m_cellStart.begin(), index.m_cellStart.end() - 1);
+        for (int i = 0; i < cells; ++i)
+            if (const int character = characterOfCell[static_cast<std::size_t>(i)]; character >= 0)
+                index.m_cells[static_cast<std::size_t>(next[static_cast<std::size_t>(character)]++)] = i;
     }
     return index;
+}
+
+std::vector<int> ReadingIndex::CellsOf(const std::vector<int>& characters) const {
+    std::vector<int> found;
+    for (int c : characters) {
+        const auto from = m_cells.begin() + m_cellStart[static_cast<std::size_t>(c)];
+        const auto to = m_cells.begin() + m_cellStart[static_cast<std::size_t>(c) + 1];
+        found.insert(found.end(), from, to);
+    }
+    // The characters' cells never overlap: only their order is to be made.
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 std::vector<int> ReadingIndex::Find(std::string_view kana, bool prefix) const {
     const std::string key = ToHiragana(kana);
     if (key.empty()) return {};
+    std::vector<int> characters;
+    auto take = [this, &characters](int k) {
+        const auto from = m_characters.begin() + m_characterStart[static_cast<std::size_t>(k)];
+        const auto to = m_characters.begin() + m_characterStart[static_cast<std::size_t>(k) + 1];
+        characters.insert(characters.end(), from, to);
+    };
     if (!prefix) {
         const auto it = m_keys.find(key);
-        return it == m_keys.end() ? std::vector<int>{} : m_cells[static_cast<std::size_t>(it->second)];
+        if (it == m_keys.end()) return {};
+        take(it->second);
+    } else {
+        for (const auto& [reading, k] : m_keys)
+            if (reading.starts_with(key)) take(k);
+        std::sort(characters.begin(), characters.end());
+        characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
     }
-    std::vector<int> found;
-    for (const auto& [reading, place] : m_keys)
-        if (reading.starts_with(key)) {
-            const std::vector<int>& more = m_cells[static_cast<std::size_t>(place)];
-            found.insert(found.end(), more.begin(), more.end());
-        }
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
-    return found;
+    return CellsOf(characters);
 }
 
 }  // namespace velmora

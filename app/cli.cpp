@@ -153,7 +153,7 @@ int Export(const CommandLine& cl) {
     options.codeSetName = ConverterNameFor(cl.value == "-" ? table.TblFilePath() : cl.value);
     options.programVersion = kVersion;
     options.exportTime = std::time(nullptr);
-    if (const auto failed = SaveExport(table, cl.value, ExportTable(table, *ParseExportFormat(cl.format), options))) {
+    if (const auto failed = SaveExport(table, cl.value, *ParseExportFormat(cl.format), options)) {
         sink.ShowMessage(*failed);
         return kExitFailed;
     }
@@ -235,6 +235,7 @@ std::string TextOf(const Message& message) {
 bool LoadTableForJob(const std::string& file, HostCodeTable& table, Settings& settings, MessageSink& sink) {
     const UserPlaces places = FindUserPlaces();
     settings = RunSettingsStep(places);
+    if (settings.NotRepaired()) sink.ShowMessage(*settings.NotRepaired());
     if (const auto refused = MakeScratchFolder(places)) {
         sink.ShowMessage(*refused);
         return false;
@@ -243,6 +244,10 @@ bool LoadTableForJob(const std::string& file, HostCodeTable& table, Settings& se
 }
 
 int RunCommandLineJob(const CommandLine& cl) {
+    if (const auto same = StandardOutputIsInput(InputsOfStandardOutputJob(cl))) {
+        StderrSink().ShowMessage(*same);
+        return kExitFailed;
+    }
     switch (cl.mode) {
         case CommandLine::Mode::Help: return WriteStdout(LoadString(IDS_CLI_USAGE)) ? kExitOk : kExitFailed;
         case CommandLine::Mode::Version: {

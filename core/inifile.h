@@ -53,6 +53,9 @@ public:
     // Returns false when it could not be written.
     bool Save() const;
 
+    // Whether anything was set since the load: what Save() would write.
+    bool Changed() const { return changed_; }
+
 private:
     enum class Encoding { Bytes, Utf16Le, Utf16Be };
     struct Line {

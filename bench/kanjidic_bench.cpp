@@ -27,7 +27,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -139,9 +138,8 @@ BENCHMARK(BM_BareIconvLargest)->Unit(benchmark::kMillisecond);
 // The reading index of the sample table over a hostile dictionary: one line, for
 // 漢, with `readings` distinct readings (カ0, カ1, ...), read before any timing.
 // Beside it a bare loop over the same table and dictionary: each distinct
-// character asked once, each reading folded to hiragana and counted in a hash
-// map, which is linear. A linear build grows 4x with the 4x larger dictionary,
-// as the bare loop does.
+// character asked once, each reading folded to hiragana. A linear build grows
+// 4x with the 4x larger dictionary, as the bare loop does.
 KanjidicConverter& HostileDictionary(int readings) {
     static std::map<int, std::unique_ptr<KanjidicConverter>> made;
     auto& dic = made[readings];
@@ -166,14 +164,18 @@ void BM_BareReadingLoopHostile(benchmark::State& state) {
     KanjidicConverter& dic = HostileDictionary(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         std::vector<bool> asked(0x10000);
-        std::unordered_map<std::string, int> keys;
+        std::string key;
+        std::size_t bytes = 0;
         for (int i = 0; i < table.DispTableSize() / 2; ++i) {
             const CellContent cell = DescribeCell(table, i);
             if (!CellHasReadings(cell) || asked[cell.lead << 8 | cell.trail]) continue;
             asked[cell.lead << 8 | cell.trail] = true;
-            for (const std::string& reading : dic.ReverseConvert(cell.sjis)) ++keys[ToHiragana(reading)];
+            dic.VisitReadings(cell.sjis, [&](std::string_view reading) {
+                key = ToHiragana(reading);
+                bytes += key.size();
+            });
         }
-        benchmark::DoNotOptimize(keys.size());
+        benchmark::DoNotOptimize(bytes);
     }
 }
 // 400 000 and 1 600 000 readings: the larger a 13 MB line, near the reader's 16 MiB.

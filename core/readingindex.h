@@ -13,9 +13,9 @@
 #include "core/hostcodetable.h"
 #include "core/reading.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace velmora {
@@ -48,8 +48,24 @@ public:
 private:
     // The cells of `characters` (without repeats), ascending.
     std::vector<int> CellsOf(const std::vector<int>& characters) const;
+    // The number of reading `key` (its hash `hash`), or -1; AddKey adds it when new,
+    // its text at m_keyText[offset, offset + key.size()).
+    int KeyNumber(std::string_view key, std::uint32_t hash) const;
+    int AddKey(std::string_view key, std::uint32_t hash, std::uint32_t offset);
+    std::string_view KeyText(int k) const;
+    static std::uint32_t Hash(std::string_view key);
 
-    std::unordered_map<std::string, int> m_keys;  // reading (hiragana) -> its number
+    // The text of every form of every reading, as met (repeats too): reading k is
+    // m_keyText[m_keyOffset[k], m_keyOffset[k] + m_keyLength[k]). No allocation per reading.
+    std::string m_keyText;
+    std::vector<std::uint32_t> m_keyOffset;
+    std::vector<std::uint32_t> m_keyLength;
+    // Open addressing over the readings, at most half full, a power of two long.
+    struct Slot {
+        std::uint32_t hash = 0;
+        int key = -1;  // -1: empty
+    };
+    std::vector<Slot> m_slots;
     // The characters of reading k: m_characters[m_characterStart[k], m_characterStart[k + 1]).
     std::vector<int> m_characterStart;
     std::vector<int> m_characters;

@@ -41,6 +41,7 @@ int UsageError(const std::string& what) {
 // The settings step and the load of FILE: the session, or none after the load's message.
 std::optional<TableSession> LoadForJob(const std::string& file, MessageSink& sink) {
     TableSession session = TableSession::ForJob();
+    if (const auto& refused = session.GetSettings().NotRepaired()) sink.ShowMessage(*refused);
     if (session.Load(file, sink) != LoadResult::Loaded) return std::nullopt;
     return session;
 }

@@ -63,6 +63,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (cl.readings && cl.mode != CommandLine::Mode::Export) return invalid("--readings");
     if (!cl.encoding.empty() && cl.mode != CommandLine::Mode::Convert) return invalid("--to");
     // --convert FILE [HOSTDATA]; --diff FILE OTHER, where OTHER is the table compared with.
+    // The first name past those a form takes is the wrong one.
+    const bool twoFiles = cl.mode == CommandLine::Mode::Convert || cl.mode == CommandLine::Mode::Diff;
+    if (const std::size_t taken = twoFiles ? 2 : 1; files.size() > taken) return invalid(files[taken]);
     if (files.size() == 2 && cl.mode == CommandLine::Mode::Convert) {
         cl.input = files.back();
         files.pop_back();
@@ -70,10 +73,33 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         cl.other = files.back();
         files.pop_back();
     }
-    if (files.size() > 1) return invalid(files[1]);
     if (cl.mode != CommandLine::Mode::Window && files.empty()) return invalid("FILE");
     if (!files.empty()) cl.file = files.front();
     return cl;
+}
+
+std::vector<std::string> InputsOfStandardOutputJob(const CommandLine& cl) {
+    using Mode = CommandLine::Mode;
+    switch (cl.mode) {
+        case Mode::Window:
+        case Mode::Help:
+        case Mode::Version:
+        case Mode::Invalid: return {};
+        case Mode::Export:
+        case Mode::Pdf:
+            if (cl.value != "-") return {};
+            break;
+        case Mode::Convert: return {cl.file, cl.input.empty() ? std::string("-") : cl.input};
+        case Mode::Diff:
+            if (cl.other) return {cl.file, *cl.other};
+            break;
+        case Mode::Dump:
+        case Mode::Find:
+        case Mode::Reading:
+        case Mode::FindAll:
+        case Mode::GoTo: break;
+    }
+    return {cl.file};
 }
 
 }  // namespace velmora

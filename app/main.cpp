@@ -1,6 +1,7 @@
 #include "app/cli.h"
 #include "app/commandline.h"
 #include "app/windowmodule.h"
+#include "core/safefile.h"
 
 #include <string>
 #include <vector>
@@ -8,6 +9,11 @@
 int main(int argc, char** argv) {
     using namespace velmora;
     const CommandLine cl = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    // A form that writes to standard output never writes into one of its inputs.
+    if (const auto same = StandardOutputIsInput(InputsOfStandardOutputJob(cl))) {
+        StderrSink().ShowMessage(*same);
+        return kExitFailed;
+    }
     if (cl.mode == CommandLine::Mode::Window || cl.mode == CommandLine::Mode::Pdf) return RunWindowModule(argc, argv);
     return RunCommandLineJob(cl);
 }

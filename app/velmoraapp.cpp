@@ -124,7 +124,9 @@ int CVelmoraApp::Run(int& argc, char** argv, const std::string& startFile) {
         QApplication::installTranslator(&qtTexts);
 
     const UserPlaces places = FindUserPlaces();
-    CVelmoraApp app(RunSettingsStep(places), places);
+    Settings settings = RunSettingsStep(places);
+    if (const auto& refused = settings.NotRepaired()) StderrSink().ShowMessage(*refused);
+    CVelmoraApp app(std::move(settings), places);
     app.SetStartFile(startFile);
     app.LoadStartFile();
     app.Frame().show();

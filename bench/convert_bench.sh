@@ -73,23 +73,37 @@ outsize=$(stat -c %s "$work/ours.out")
 rm -f "$work/ours.out" "$work/icu.out" "$work/iconv.out"
 
 # Wall-clock time, and CPU time (user + system: less disturbed by a busy machine).
-median_mbps() {
-  local walls=() cpus=() i t
-  for ((i = 0; i < runs; i++)); do
-    t=$({ TIMEFORMAT='%R %U %S'; time "$@" <"$work/data.bin" >/dev/null 2>/dev/null; } 2>&1)
-    walls+=("$(awk '{print $1}' <<<"$t")")
-    cpus+=("$(awk '{print $2 + $3}' <<<"$t")")
+# The tools take turns, run by run (the first of each round changes), so that a
+# machine that gets busier or quieter meanwhile weighs on all of them alike.
+labels=("velmora --convert" "uconv -f $name (exported)" "iconv -f IBM939 -t UTF-8")
+run_tool() {
+  case $1 in
+    0) "$work/velmora" --convert "$table" ;;
+    1) env ICU_DATA="$work/icu" uconv -f "$name" -t UTF-8 ;;
+    2) iconv -f IBM939 -t UTF-8 ;;
+  esac
+}
+declare -A walls cpus
+for ((i = 0; i < runs; i++)); do
+  for ((k = 0; k < ${#labels[@]}; k++)); do
+    tool=$(((i + k) % ${#labels[@]}))
+    t=$({ TIMEFORMAT='%R %U %S'; time run_tool "$tool" <"$work/data.bin" >/dev/null 2>/dev/null; } 2>&1)
+    walls[$tool]+="$(awk '{print $1}' <<<"$t") "
+    cpus[$tool]+="$(awk '{print $2 + $3}' <<<"$t") "
   done
+done
+median() { tr ' ' '\n' <<<"$1" | sed '/^$/d' | sort -g | sed -n "$(((runs + 1) / 2))p"; }
+median_mbps() {
   local wall cpu
-  wall=$(printf '%s\n' "${walls[@]}" | sort -g | sed -n "$(((runs + 1) / 2))p")
-  cpu=$(printf '%s\n' "${cpus[@]}" | sort -g | sed -n "$(((runs + 1) / 2))p")
+  wall=$(median "${walls[$1]}")
+  cpu=$(median "${cpus[$1]}")
   awk -v b="$bytes" -v w="$wall" -v c="$cpu" \
     'BEGIN { printf "%8.1f MB/s wall (%.2f s)  %8.1f MB/s CPU (%.2f s)", b / 1e6 / w, w, b / 1e6 / c, c }'
 }
 
-printf 'input: %.1f MB of host data from %s; medians of %d runs\n' "$(awk -v b="$bytes" 'BEGIN{print b/1e6}')" \
-  "$(basename "$table")" "$runs"
+printf 'input: %.1f MB of host data from %s; medians of %d runs, the tools taking turns\n' \
+  "$(awk -v b="$bytes" 'BEGIN{print b/1e6}')" "$(basename "$table")" "$runs"
 printf 'output: %d bytes of UTF-8; velmora and uconv identical, iconv %s\n' "$outsize" "$same_as_iconv"
-printf '%-32s %s\n' "velmora --convert" "$(median_mbps "$work/velmora" --convert "$table")"
-printf '%-32s %s\n' "uconv -f $name (exported)" "$(median_mbps env ICU_DATA="$work/icu" uconv -f "$name" -t UTF-8)"
-printf '%-32s %s\n' "iconv -f IBM939 -t UTF-8" "$(median_mbps iconv -f IBM939 -t UTF-8)"
+for ((k = 0; k < ${#labels[@]}; k++)); do
+  printf '%-32s %s\n' "${labels[$k]}" "$(median_mbps "$k")"
+done

@@ -4,9 +4,14 @@
 // file and converts it with iconv, dropping every byte that does not convert.
 // Linear reading shows as time per byte that never grows with the size. (The
 // reader gives up on a file that is mostly not EUC-JP, the bare loop does not.)
+// Then the reading index built over a dictionary of one character with a great
+// many readings, at two sizes, beside a bare loop over the same readings.
 
+#include "bench/sampletable.h"
 #include "bench/scratchdir.h"
+#include "core/cellcontent.h"
 #include "core/kanjidic.h"
+#include "core/readingindex.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -128,6 +134,53 @@ void BM_KanjidicLargest(benchmark::State& state) { Reader(state, LargestDictiona
 void BM_BareIconvLargest(benchmark::State& state) { Bare(state, LargestDictionary()); }
 BENCHMARK(BM_KanjidicLargest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareIconvLargest)->Unit(benchmark::kMillisecond);
+
+// The reading index of the sample table over a hostile dictionary: one line, for
+// 漢, with `readings` distinct readings (カ0, カ1, ...), read before any timing.
+// Beside it a bare loop over the same table and dictionary: each distinct
+// character asked once, each reading folded to hiragana. A linear build grows
+// 4x with the 4x larger dictionary, as the bare loop does.
+KanjidicConverter& HostileDictionary(int readings) {
+    static std::map<int, std::unique_ptr<KanjidicConverter>> made;
+    auto& dic = made[readings];
+    if (!dic) {
+        std::string line = "\xB4\xC1";                                               // 漢 in EUC-JP
+        for (int i = 0; i < readings; ++i) line += " \xA5\xAB" + std::to_string(i);  // カ and the number
+        dic = std::make_unique<KanjidicConverter>(Written("hostile-" + std::to_string(readings) + ".dic", line + "\n"));
+        dic->Load();
+        if (dic->ReverseConvert("\x8A\xBF").size() != static_cast<std::size_t>(readings)) std::abort();
+    }
+    return *dic;
+}
+
+void BM_ReadingIndexHostile(benchmark::State& state) {
+    const HostCodeTable& table = bench::SampleTable();
+    KanjidicConverter& dic = HostileDictionary(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(ReadingIndex::Build(table, dic).Find("か7", false).size());
+}
+
+void BM_BareReadingLoopHostile(benchmark::State& state) {
+    const HostCodeTable& table = bench::SampleTable();
+    KanjidicConverter& dic = HostileDictionary(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::vector<bool> asked(0x10000);
+        std::string key;
+        std::size_t bytes = 0;
+        for (int i = 0; i < table.DispTableSize() / 2; ++i) {
+            const CellContent cell = DescribeCell(table, i);
+            if (!CellHasReadings(cell) || asked[cell.lead << 8 | cell.trail]) continue;
+            asked[cell.lead << 8 | cell.trail] = true;
+            dic.VisitReadings(cell.sjis, [&](std::string_view reading) {
+                key = ToHiragana(reading);
+                bytes += key.size();
+            });
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+// 400 000 and 1 600 000 readings: the larger a 13 MB line, near the reader's 16 MiB.
+BENCHMARK(BM_ReadingIndexHostile)->Arg(400000)->Arg(1600000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareReadingLoopHostile)->Arg(400000)->Arg(1600000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

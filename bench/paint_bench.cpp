@@ -9,7 +9,8 @@
 // cache as it is, the font database read as the window's layout reads it).
 // Each sample runs this program again with --cold-paint=ours or
 // --cold-paint=bare; both set up the same window and table and time only
-// their very first paint. Reported as the median of the samples: wall-clock
+// their very first paint; the samples of the two sides alternate. Reported as
+// the median of the samples: wall-clock
 // time, and the painting thread's CPU time (cpu_ms), which a busy machine
 // disturbs less.
 
@@ -29,10 +30,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -217,18 +220,41 @@ bool ColdSample(const char* side, double& wall, double& cpu) {
     return ::pclose(child) == 0 && read;
 }
 
-// The time is the child's wall-clock time; the counter cpu_ms its painting thread's CPU time.
-void BM_ColdFirstPaint(benchmark::State& state, const char* side) {
+struct ColdTimes {
+    double wall = 0;
     double cpu = 0;
-    for (auto _ : state) {
-        double wall = 0;
-        if (!ColdSample(side, wall, cpu)) {
-            state.SkipWithError("the cold sample's process failed");
-            break;
-        }
-        state.SetIterationTime(wall);
+};
+
+// Every cold sample of both sides, taken on first use with the sides alternating
+// (ours first in one round, bare first in the next), so that a machine that gets
+// busier or quieter meanwhile weighs on both alike. Empty when a sample failed.
+const std::map<std::string, std::vector<ColdTimes>>& ColdSamples() {
+    static const auto samples = [] {
+        std::map<std::string, std::vector<ColdTimes>> taken;
+        for (int round = 0; round < kColdSamples; ++round)
+            for (const char* side : round % 2 == 0 ? std::array{"ours", "bare"} : std::array{"bare", "ours"}) {
+                ColdTimes t;
+                if (!ColdSample(side, t.wall, t.cpu)) return std::map<std::string, std::vector<ColdTimes>>{};
+                taken[side].push_back(t);
+            }
+        return taken;
+    }();
+    return samples;
+}
+
+// The time is the child's wall-clock time; the counter cpu_ms its painting thread's CPU time.
+// Each repetition reports the next of the side's samples.
+void BM_ColdFirstPaint(benchmark::State& state, const char* side) {
+    static std::map<std::string, std::size_t> next;
+    const auto it = ColdSamples().find(side);
+    if (it == ColdSamples().end()) {
+        state.SkipWithError("a cold sample's process failed");
+        for (auto _ : state) {}
+        return;
     }
-    state.counters["cpu_ms"] = cpu * 1000;
+    const ColdTimes& t = it->second[next[side]++ % it->second.size()];
+    for (auto _ : state) state.SetIterationTime(t.wall);
+    state.counters["cpu_ms"] = t.cpu * 1000;
 }
 // Ours and bare, each a fresh process per sample.
 BENCHMARK_CAPTURE(BM_ColdFirstPaint, ours, "ours")

@@ -99,7 +99,9 @@ IniFile IniFile::Load(const std::string& path) {
             ini.writable_ = ini.decoded_;
             break;
         case ReadResult::Missing: ini.writable_ = true; break;
-        case ReadResult::Failed: break;
+        case ReadResult::Failed:
+        case ReadResult::NotRegular:
+        case ReadResult::TooLarge: break;
     }
     ini.path_ = path;
     RemoveLeftoverTemporary(path);

@@ -47,11 +47,15 @@ public:
     void SetInt(std::string_view section, std::string_view key, int value);
 
     // Writes the profile back if it changed, through WriteFileContents: a file
-    // the user may not write is left alone, a failed write leaves the old file
-    // whole, mode, owner and hard links stay. Never writes more than
+    // the user may not write is left alone, and so is one with further hard
+    // links or whose owner could not be kept; a failed write leaves the old file
+    // whole; mode and owner stay. Never writes more than
     // kMaxFileSize bytes, so that every later Load() reads what it wrote.
     // Returns false when it could not be written.
     bool Save() const;
+
+    // Whether anything was set since the load: what Save() would write.
+    bool Changed() const { return changed_; }
 
 private:
     enum class Encoding { Bytes, Utf16Le, Utf16Be };

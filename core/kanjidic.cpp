@@ -67,12 +67,22 @@ void KanjidicConverter::Load() {
     }
 }
 
-std::vector<std::string> KanjidicConverter::ReverseConvert(std::string_view cellString) {
+const std::vector<std::string>* KanjidicConverter::Find(std::string_view cellString) {
     Load();
     const auto kanji = Cp932ToUtf8(cellString);
-    if (!kanji) return {};
+    if (!kanji) return nullptr;
     const auto it = readings_.find(*kanji);
-    return it == readings_.end() ? std::vector<std::string>{} : it->second;
+    return it == readings_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> KanjidicConverter::ReverseConvert(std::string_view cellString) {
+    const auto* readings = Find(cellString);
+    return readings ? *readings : std::vector<std::string>{};
+}
+
+void KanjidicConverter::VisitReadings(std::string_view cellString, const std::function<void(std::string_view)>& visit) {
+    if (const auto* readings = Find(cellString))
+        for (const std::string& reading : *readings) visit(reading);
 }
 
 }  // namespace velmora

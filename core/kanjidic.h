@@ -33,11 +33,15 @@ public:
     explicit KanjidicConverter(std::string path = kKanjidicPath) : path_(std::move(path)) {}
 
     std::vector<std::string> ReverseConvert(std::string_view cellString) override;
+    void VisitReadings(std::string_view cellString, const std::function<void(std::string_view)>& visit) override;
 
     // Reads the dictionary now, if it was not read yet.
     void Load();
 
 private:
+    // The readings of the character in a cell; nullptr when none are known.
+    const std::vector<std::string>* Find(std::string_view cellString);
+
     std::string path_;
     bool loaded_ = false;
     std::unordered_map<std::string, std::vector<std::string>> readings_;

@@ -15,18 +15,24 @@ void UniqueFd::Reset() {
     fd_ = -1;
 }
 
-ReadResult ReadWholeFile(const std::string& path, std::size_t maxSize, std::string& out) {
-    // O_NONBLOCK: opening a FIFO must not wait for a writer.
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!fd.valid()) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+ReadResult ReadWholeFile(const std::string& path, std::size_t maxSize, std::string& out, int* error) {
+    auto failed = [error](int e) {
+        if (error) *error = e;
+        return ReadResult::Failed;
+    };
+    // O_NONBLOCK: opening a FIFO must not wait for a writer, nor a read wait for data.
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd.valid()) return errno == ENOENT ? ReadResult::Missing : failed(errno);
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return ReadResult::Failed;
-    if (static_cast<unsigned long long>(st.st_size) > maxSize) return ReadResult::Failed;
+    if (::fstat(fd.get(), &st) != 0) return failed(errno);
+    if (!S_ISREG(st.st_mode)) return ReadResult::NotRegular;
+    if (static_cast<unsigned long long>(st.st_size) > maxSize) return ReadResult::TooLarge;
     // One byte more than the file holds: a file that grew meanwhile is not taken half-read.
     const auto size = static_cast<std::size_t>(st.st_size);
     std::string data(size + 1, '\0');
     const long long got = ReadFull(fd.get(), data.data(), data.size());
-    if (got < 0 || static_cast<std::size_t>(got) > size) return ReadResult::Failed;
+    if (got < 0) return errno == EAGAIN ? ReadResult::NotRegular : failed(errno);
+    if (static_cast<std::size_t>(got) > size) return ReadResult::TooLarge;
     data.resize(static_cast<std::size_t>(got));
     out = std::move(data);
     return ReadResult::Ok;

@@ -38,12 +38,16 @@ private:
     int fd_ = -1;
 };
 
-enum class ReadResult { Ok, Missing, Failed };
+enum class ReadResult { Ok, Missing, Failed, NotRegular, TooLarge };
 
-// Reads the regular file at `path` whole into `out`. Missing when it does not
-// exist; Failed when it is not a regular file, cannot be read, or holds more
-// than `maxSize` bytes.
-ReadResult ReadWholeFile(const std::string& path, std::size_t maxSize, std::string& out);
+// Reads the regular file at `path` whole into `out`, never waiting: it is opened
+// non-blocking (a FIFO does not wait for a writer, a file like /proc/kmsg does
+// not wait for more) and only a regular file is read, at most `maxSize` bytes
+// of it. Missing when it does not exist; NotRegular when it is a device, FIFO,
+// socket or folder, or a read of it would wait; TooLarge when it holds, or gives, more than `maxSize` bytes
+// or more than its size says (a file that grew, or one of the kernel's files
+// that say 0); Failed, with `error` set when given, when it cannot be opened or read.
+ReadResult ReadWholeFile(const std::string& path, std::size_t maxSize, std::string& out, int* error = nullptr);
 
 // Reads up to `count` bytes, retrying short reads until end of file; returns
 // the count obtained, or -1 on an error (errno set).

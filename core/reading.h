@@ -6,6 +6,7 @@
 #include "core/hostcodetable.h"
 #include "core/message.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,11 @@ public:
     virtual ~ReverseConverter() = default;
     // `cellString`: the character in Shift-JIS. Readings come back in UTF-8.
     virtual std::vector<std::string> ReverseConvert(std::string_view cellString) = 0;
+    // The same readings, in the same order, each handed to `visit` (valid for
+    // that call only): a converter that holds them overrides this to copy none.
+    virtual void VisitReadings(std::string_view cellString, const std::function<void(std::string_view)>& visit) {
+        for (const std::string& reading : ReverseConvert(cellString)) visit(reading);
+    }
 };
 
 // Readings are added, each as 「reading」, until the text first grows past

@@ -13,9 +13,9 @@
 #include "core/hostcodetable.h"
 #include "core/reading.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace velmora {
@@ -31,6 +31,10 @@ std::string ToHiragana(std::string_view utf8);
 // without repeats; none for an empty reading.
 std::vector<std::string> ReadingKeys(std::string_view reading);
 
+// Built in time linear in the table and in the readings of its characters,
+// whatever they hold: each distinct character is asked once, each of its
+// readings is taken once, and a reading points at characters, not at cells (a
+// character held by many cells costs its readings once, not once per cell).
 class ReadingIndex {
 public:
     // Reads every cell of `table` the reading command reads (CellHasReadings),
@@ -42,8 +46,32 @@ public:
     std::vector<int> Find(std::string_view kana, bool prefix) const;
 
 private:
-    std::unordered_map<std::string, int> m_keys;  // reading (hiragana) -> its place in m_cells
-    std::vector<std::vector<int>> m_cells;        // the cells of each reading, ascending
+    // The cells of `characters` (without repeats), ascending.
+    std::vector<int> CellsOf(const std::vector<int>& characters) const;
+    // The number of reading `key` (its hash `hash`), or -1; AddKey adds it when new,
+    // its text at m_keyText[offset, offset + key.size()).
+    int KeyNumber(std::string_view key, std::uint32_t hash) const;
+    int AddKey(std::string_view key, std::uint32_t hash, std::uint32_t offset);
+    std::string_view KeyText(int k) const;
+    static std::uint32_t Hash(std::string_view key);
+
+    // The text of every form of every reading, as met (repeats too): reading k is
+    // m_keyText[m_keyOffset[k], m_keyOffset[k] + m_keyLength[k]). No allocation per reading.
+    std::string m_keyText;
+    std::vector<std::uint32_t> m_keyOffset;
+    std::vector<std::uint32_t> m_keyLength;
+    // Open addressing over the readings, at most half full, a power of two long.
+    struct Slot {
+        std::uint32_t hash = 0;
+        int key = -1;  // -1: empty
+    };
+    std::vector<Slot> m_slots;
+    // The characters of reading k: m_characters[m_characterStart[k], m_characterStart[k + 1]).
+    std::vector<int> m_characterStart;
+    std::vector<int> m_characters;
+    // The cells of character c, ascending: m_cells[m_cellStart[c], m_cellStart[c + 1]).
+    std::vector<int> m_cellStart;
+    std::vector<int> m_cells;
 };
 
 }  // namespace velmora

@@ -1,6 +1,7 @@
 #include "core/safefile.h"
 
 #include "core/posixfile.h"
+#include "core/sha256.h"
 #include "res/strings.h"
 
 #include <fcntl.h>
@@ -14,12 +15,28 @@
 namespace velmora {
 namespace {
 
-constexpr const char* kTempSuffix = ".velmora-new";
+constexpr std::string_view kTempSuffix = ".velmora-new";
+constexpr std::size_t kMaxNameBytes = NAME_MAX;  // one name in a folder, as every Linux file system takes it
 
 std::string DirName(const std::string& path) {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The name beside `target` with `suffix` added: the target's own name where that
+// fits a folder entry; else its head, cut (on a character's first byte) to leave
+// room for a digest of the whole name and the suffix, so that two long names
+// with the same head never share a temporary name.
+std::string TempName(const std::string& target, std::string_view suffix) {
+    const auto slash = target.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::string_view name = std::string_view(target).substr(nameStart);
+    if (name.size() + suffix.size() <= kMaxNameBytes) return target + std::string(suffix);
+    const std::string digest = "." + Sha256Hex(name).substr(0, 16);
+    std::size_t keep = kMaxNameBytes - digest.size() - suffix.size();
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    return target.substr(0, nameStart) + std::string(name.substr(0, keep)) + digest + std::string(suffix);
 }
 
 // Whether the user may write the existing file: 0, or the error number. Root may
@@ -70,52 +87,11 @@ Target Resolve(const std::string& path) {
 int CreateNamedTemp(const std::string& target, mode_t mode, std::string& name) {
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = target + ".velmora-" + std::to_string(random() % 1000000);
+        name = TempName(target, ".velmora-" + std::to_string(random() % 1000000));
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
-}
-
-// Rewrites the regular file `path` in place: it keeps its node, links and owner.
-// The old bytes are held in memory and put back when a write fails.
-bool WriteInPlace(const std::string& path, std::string_view data, std::string& error) {
-    auto fail = [&error](int e) {
-        error = ErrnoText(e);
-        return false;
-    };
-    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (!fd.valid()) return fail(errno);
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return fail(errno);
-    if (!S_ISREG(st.st_mode)) {
-        error = LoadString(IDS_NOT_A_REGULAR_FILE);
-        return false;
-    }
-    std::string old(static_cast<std::size_t>(st.st_size), '\0');
-    const long long got = ReadFull(fd.get(), old.data(), old.size());
-    if (got < 0) return fail(errno);
-    old.resize(static_cast<std::size_t>(got));
-
-    std::size_t same = 0;
-    while (same < old.size() && same < data.size() && old[same] == data[same]) ++same;
-    if (same == old.size() && same == data.size()) return true;
-    // Room for the longer file first, where the file system can promise it.
-    if (data.size() > old.size() &&
-        ::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(old.size()),
-                    static_cast<off_t>(data.size() - old.size())) != 0 &&
-        errno != EOPNOTSUPP && errno != ENOSYS)
-        return fail(errno);
-    const bool ok = WriteFullAt(fd.get(), data.data() + same, data.size() - same, static_cast<off_t>(same)) &&
-                    (data.size() >= old.size() || ::ftruncate(fd.get(), static_cast<off_t>(data.size())) == 0) &&
-                    ::fsync(fd.get()) == 0;
-    if (!ok) {
-        const int e = errno;
-        WriteFullAt(fd.get(), old.data() + same, old.size() - same, static_cast<off_t>(same));
-        if (::ftruncate(fd.get(), static_cast<off_t>(old.size())) == 0) ::fsync(fd.get());
-        return fail(e);
-    }
-    return ::close(fd.Release()) == 0 ? true : fail(errno);
 }
 
 }  // namespace
@@ -131,7 +107,6 @@ bool SafeFile::Fail(std::string text) {
 bool SafeFile::Open(const std::string& path) {
     Cancel();
     m_error.clear();
-    m_keepsNode = true;
     if (path == kStandardOutputName) {
         m_stdout = true;
         m_fd = STDOUT_FILENO;
@@ -143,6 +118,10 @@ bool SafeFile::Open(const std::string& path) {
     if (target.notRegular) return Fail(LoadString(IDS_NOT_A_REGULAR_FILE));
     if (target.exists) {
         if (const int e = WriteAccess(target.path, target.st)) return Fail(e);
+        // A replacement would be a new node: the file's other names would keep the old
+        // contents. Rewriting it in place instead could be cut short by a kill, which
+        // breaks "whole or not at all"; so it is not written at all.
+        if (target.st.st_nlink > 1) return Fail(LoadString(IDS_FILE_HARD_LINKED));
     }
 
     // Private while it is written when it replaces a file; a new file takes the umask.
@@ -156,11 +135,11 @@ bool SafeFile::Open(const std::string& path) {
         struct stat mine {};
         if (::fstat(m_fd, &mine) != 0) return Fail(errno);
         // The owner first: changing it may clear the set-id bits that the mode then restores.
+        // A file whose owner the new one cannot take is not replaced (see above).
         if ((mine.st_uid != target.st.st_uid || mine.st_gid != target.st.st_gid) &&
             ::fchown(m_fd, target.st.st_uid, target.st.st_gid) != 0)
-            m_keepsNode = false;
+            return Fail(LoadString(IDS_FILE_OWNER_NOT_KEPT));
         if (::fchmod(m_fd, target.st.st_mode & 07777) != 0) return Fail(errno);
-        if (target.st.st_nlink > 1) m_keepsNode = false;
     }
     return true;
 }
@@ -175,7 +154,7 @@ bool SafeFile::Commit() {
     if (::fsync(m_fd) != 0) return Fail(errno);
     if (m_tempName.empty()) {
         // Named for the instant before the rename, under a name the next write reuses.
-        m_tempName = m_target + kTempSuffix;
+        m_tempName = TempName(m_target, kTempSuffix);
         if (::unlink(m_tempName.c_str()) != 0 && errno != ENOENT) {
             m_tempName.clear();
             return Fail(errno);
@@ -194,6 +173,7 @@ bool SafeFile::Commit() {
     const Target now = Resolve(m_target);
     if (now.error) return Fail(now.error);
     if (now.notRegular) return Fail(LoadString(IDS_NOT_A_REGULAR_FILE));
+    if (now.exists && now.st.st_nlink > 1) return Fail(LoadString(IDS_FILE_HARD_LINKED));
     if (::rename(m_tempName.c_str(), m_target.c_str()) != 0) return Fail(errno);
     m_tempName.clear();
     // The rename itself reaches the disk with its folder.
@@ -218,9 +198,6 @@ bool WriteFileContents(const std::string& path, std::string_view data, std::stri
     bool ok = false;
     if (!file.Open(path)) {
         why = file.Error();
-    } else if (!file.KeepsNode()) {
-        file.Cancel();
-        ok = WriteInPlace(file.TargetPath(), data, why);
     } else if (!WriteFull(file.Fd(), data.data(), data.size())) {
         why = ErrnoText(errno);
     } else if (!(ok = file.Commit())) {
@@ -230,9 +207,21 @@ bool WriteFileContents(const std::string& path, std::string_view data, std::stri
     return ok;
 }
 
+std::optional<Message> StandardOutputIsInput(const std::vector<std::string>& inputs) {
+    struct stat out {};
+    if (::fstat(STDOUT_FILENO, &out) != 0 || !S_ISREG(out.st_mode)) return std::nullopt;
+    for (const std::string& input : inputs) {
+        struct stat in {};
+        const int got = input == kStandardOutputName ? ::fstat(STDIN_FILENO, &in) : ::stat(input.c_str(), &in);
+        if (got == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+            return Message(IDS_CLI_STDOUT_IS_INPUT, {input});
+    }
+    return std::nullopt;
+}
+
 void RemoveLeftoverTemporary(const std::string& path) {
     const Target target = Resolve(path);
-    if (target.error == 0 && !target.notRegular) ::unlink((target.path + kTempSuffix).c_str());
+    if (target.error == 0 && !target.notRegular) ::unlink(TempName(target.path, kTempSuffix).c_str());
 }
 
 }  // namespace velmora

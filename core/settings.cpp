@@ -1,6 +1,12 @@
 #include "core/settings.h"
 
 #include "core/inifile.h"
+#include "core/posixfile.h"
+#include "res/strings.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
 
 namespace velmora {
 namespace {
@@ -12,7 +18,34 @@ std::string FromIniFolder(const std::string& iniPath, const std::string& path) {
     return iniPath.substr(0, slash + 1) + path;
 }
 
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace
+
+std::optional<Message> SettingsFileRefusal(const std::string& iniPath) {
+    auto refused = [&iniPath](std::string reason) { return Message(IDS_SETTINGS_NOT_REPAIRED, {iniPath, reason}); };
+    const uid_t me = ::geteuid();
+    struct stat folder {};
+    if (::stat(FolderOf(iniPath).c_str(), &folder) != 0) return refused(ErrnoText(errno));
+    if (folder.st_uid != me) return refused(LoadString(IDS_FOLDER_NOT_OWNED));
+    if (folder.st_mode & (S_IWGRP | S_IWOTH)) return refused(LoadString(IDS_FOLDER_SHARED));
+    struct stat file {};
+    if (::lstat(iniPath.c_str(), &file) != 0)
+        return errno == ENOENT ? std::nullopt : std::optional(refused(ErrnoText(errno)));
+    if (S_ISLNK(file.st_mode)) {
+        if (file.st_uid != me) return refused(LoadString(IDS_LINK_NOT_OWNED));
+        if (::stat(iniPath.c_str(), &file) != 0)
+            return errno == ENOENT ? std::nullopt : std::optional(refused(ErrnoText(errno)));
+    }
+    if (file.st_uid != me) return refused(LoadString(IDS_FILE_NOT_OWNED));
+    // The safe writer refuses it too; here the user learns why.
+    if (file.st_nlink > 1) return refused(LoadString(IDS_FILE_HARD_LINKED));
+    return std::nullopt;
+}
 
 Settings Settings::Load(const std::string& iniPath) {
     IniFile ini = IniFile::Load(iniPath);
@@ -40,11 +73,16 @@ Settings Settings::Load(const std::string& iniPath) {
     if (!dictionary.empty()) s.m_strKanjidicFile = FromIniFolder(iniPath, dictionary);
 
     // A settings file that cannot be written is not an error: the defaults hold for this run.
-    ini.Save();
+    // One that another user could have chosen is not written, and that is told.
+    if (ini.Changed()) {
+        s.m_notRepaired = SettingsFileRefusal(iniPath);
+        if (!s.m_notRepaired) ini.Save();
+    }
     return s;
 }
 
 bool SaveEudcFontFile(const std::string& iniPath, const std::string& path) {
+    if (SettingsFileRefusal(iniPath)) return false;
     IniFile ini = IniFile::Load(iniPath);
     return ini.SetString(kSettingsSection, "EudcFontFile", path) && ini.Save();
 }

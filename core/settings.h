@@ -4,7 +4,9 @@
 // the optional places of the kanji dictionary and the site's user font.
 
 #include "core/kanjidic.h"
+#include "core/message.h"
 
+#include <optional>
 #include <string>
 
 namespace velmora {
@@ -24,7 +26,9 @@ public:
     // puts the default in place of an empty string or an integer below 1, and
     // writes back only the keys it repaired (in the order of the members
     // below), keeping every other line of the file. A file that cannot be
-    // written is not reported: the defaults hold for this run.
+    // written is not reported: the defaults hold for this run. A file another
+    // user could have put there (see SettingsFileRefusal) is not written
+    // either, and that is told: NotRepaired().
     // `KanjidicFile` is read, never written: where it is absent or empty the
     // dictionary is kKanjidicPath; a relative path starts in the INI's folder.
     static Settings Load(const std::string& iniPath);
@@ -39,6 +43,9 @@ public:
     // relative path is made relative to the INI file's folder. Never written
     // by the settings step.
     const std::string& GetEudcFontFile() const { return m_strEudcFontFile; }
+    // Why a repair was not written to the file (SettingsFileRefusal), for the
+    // caller to show; nothing when there was none or it was written.
+    const std::optional<Message>& NotRepaired() const { return m_notRepaired; }
 
 private:
     std::string m_strShowFontName = kDefaultShowFontName;
@@ -48,11 +55,21 @@ private:
     int m_nFukidashiStringWidth = kDefaultFukidashiStringWidth;
     std::string m_strKanjidicFile = kKanjidicPath;
     std::string m_strEudcFontFile;
+    std::optional<Message> m_notRepaired;
 };
 
+// Why the settings file at `iniPath` must not be written by this user, or
+// nothing when it may be: the file, or the folder it is in, belongs to another
+// user; others may write that folder (they could have put any file or link
+// there); the file is a symbolic link another user made; or it has further hard
+// links (which the safe file writer refuses). Someone else's
+// link could point at any file the user may write, and the repair would add
+// its lines there.
+std::optional<Message> SettingsFileRefusal(const std::string& iniPath);
+
 // Writes `path` as the EudcFontFile setting of the INI file at `iniPath`,
-// keeping every other line; false when the file could not be written or
-// `path` holds a line break, which no INI value can.
+// keeping every other line; false when the file could not be written, may not
+// be (SettingsFileRefusal), or `path` holds a line break, which no INI value can.
 bool SaveEudcFontFile(const std::string& iniPath, const std::string& path);
 
 }  // namespace velmora

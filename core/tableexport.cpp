@@ -2,6 +2,7 @@
 
 #include "core/cellcontent.h"
 #include "core/cp932.h"
+#include "core/posixfile.h"
 #include "core/safefile.h"
 #include "core/sha256.h"
 #include "core/textescape.h"
@@ -9,6 +10,7 @@
 #include "res/strings.h"
 
 #include <sys/stat.h>
+#include <cerrno>
 #include <cstdio>
 
 namespace velmora {
@@ -84,19 +86,41 @@ void AppendRecord(std::string& out, const std::vector<std::string>& fields, Expo
     out += format == ExportFormat::Csv ? "\r\n" : "\n";
 }
 
-std::string DelimitedText(const HostCodeTable& table, ExportFormat format, const ExportOptions& options) {
-    std::string out;
-    AppendRecord(out, HeaderFields(options), format);
+// The pieces of an export go out a row at a time, gathered up to kChunk bytes.
+class Pieces {
+public:
+    explicit Pieces(const ExportSink& sink) : m_sink(sink) {}
+    std::string& Text() { return m_text; }
+    // Hands on what was gathered once it is kChunk bytes or more; false once the sink refused.
+    bool Row() { return m_text.size() < kChunk || Flush(); }
+    bool Flush() {
+        const bool ok = m_text.empty() || m_sink(m_text);
+        m_text.clear();
+        return ok;
+    }
+
+private:
+    static constexpr std::size_t kChunk = 1 << 16;
+    const ExportSink& m_sink;
+    std::string m_text;
+};
+
+bool WriteDelimited(const HostCodeTable& table, ExportFormat format, const ExportOptions& options, Pieces& out) {
+    AppendRecord(out.Text(), HeaderFields(options), format);
     const int cells = table.DispTableSize() / 2;
-    for (int i = 0; i < cells; ++i)
-        AppendRecord(out, RowFields(MakeExportRow(table, i, options.readings), options, i), format);
-    return out;
+    for (int i = 0; i < cells; ++i) {
+        AppendRecord(out.Text(), RowFields(MakeExportRow(table, i, options.readings), options, i), format);
+        if (!out.Row()) return false;
+    }
+    return out.Flush();
 }
 
-std::string JsonText(const HostCodeTable& table, const ExportOptions& options) {
+bool WriteJson(const HostCodeTable& table, const ExportOptions& options, Pieces& pieces) {
+    // The path as the command line shows it: a name that is not UTF-8 still makes valid JSON.
     const std::string& source = table.TblFilePath();
     const auto digest = DigestFile(source);
-    std::string out = "{\n  \"header\": {\"source\": " + JsonString(source);
+    std::string& out = pieces.Text();
+    out += "{\n  \"header\": {\"source\": " + JsonString(EscapeField(source));
     out += ", \"size\": " + (digest ? std::to_string(digest->size) : std::string("null"));
     out += ", \"sha256\": " + (digest ? JsonString(digest->sha256) : std::string("null"));
     out += ", \"exported\": " + JsonString(Iso8601Utc(options.exportTime));
@@ -117,9 +141,27 @@ std::string JsonText(const HostCodeTable& table, const ExportOptions& options) {
         }
         if (options.readings) out += ", " + Key(kColumnReadings) + JsonArray(row.readings);
         out += '}';
+        if (!pieces.Row()) return false;
     }
     out += "\n  ]\n}\n";
-    return out;
+    return pieces.Flush();
+}
+
+// The refusal of an export onto the table file itself, under any name.
+std::optional<Message> ExportIsTableFile(const HostCodeTable& table, const std::string& path) {
+    struct stat target = {};
+    struct stat source = {};
+    if (path != kStandardOutputName && ::stat(path.c_str(), &target) == 0 &&
+        ::stat(table.TblFilePath().c_str(), &source) == 0 && target.st_dev == source.st_dev &&
+        target.st_ino == source.st_ino)
+        return Message(IDS_EXPORT_IS_TABLE_FILE, {path});
+    return std::nullopt;
+}
+
+Message ExportFailed(const std::string& path, const std::string& error) {
+    // Standard output fails as it does for every form that prints.
+    if (path == kStandardOutputName) return Message(IDS_CLI_STDOUT_WRITE_FAILED, {error});
+    return Message(IDS_EXPORT_WRITE_FAILED, {path, error});
 }
 
 }  // namespace
@@ -158,15 +200,26 @@ ExportRow MakeExportRow(const HostCodeTable& table, int index, ReverseConverter*
     return row;
 }
 
-std::string ExportTable(const HostCodeTable& table, ExportFormat format, const ExportOptions& options) {
-    if (!table.HasTable()) return {};
+bool WriteExport(const HostCodeTable& table, ExportFormat format, const ExportOptions& options,
+                 const ExportSink& sink) {
+    if (!table.HasTable()) return true;
+    Pieces pieces(sink);
     switch (format) {
         case ExportFormat::Csv:
-        case ExportFormat::Tsv: return DelimitedText(table, format, options);
-        case ExportFormat::Json: return JsonText(table, options);
-        case ExportFormat::Ucm: return UcmSource(table, options.codeSetName);
+        case ExportFormat::Tsv: return WriteDelimited(table, format, options, pieces);
+        case ExportFormat::Json: return WriteJson(table, options, pieces);
+        case ExportFormat::Ucm: return sink(UcmSource(table, options.codeSetName));
     }
-    return {};
+    return true;
+}
+
+std::string ExportTable(const HostCodeTable& table, ExportFormat format, const ExportOptions& options) {
+    std::string out;
+    WriteExport(table, format, options, [&out](std::string_view piece) {
+        out += piece;
+        return true;
+    });
+    return out;
 }
 
 std::string JsonString(std::string_view value) {
@@ -205,17 +258,26 @@ std::string Iso8601Utc(std::time_t time) {
 }
 
 std::optional<Message> SaveExport(const HostCodeTable& table, const std::string& path, const std::string& bytes) {
-    struct stat target = {};
-    struct stat source = {};
-    if (path != kStandardOutputName && ::stat(path.c_str(), &target) == 0 &&
-        ::stat(table.TblFilePath().c_str(), &source) == 0 && target.st_dev == source.st_dev &&
-        target.st_ino == source.st_ino)
-        return Message(IDS_EXPORT_IS_TABLE_FILE, {path});
+    if (auto refused = ExportIsTableFile(table, path)) return refused;
     std::string error;
     if (WriteFileContents(path, bytes, &error)) return std::nullopt;
-    // Standard output fails as it does for every form that prints.
-    if (path == kStandardOutputName) return Message(IDS_CLI_STDOUT_WRITE_FAILED, {error});
-    return Message(IDS_EXPORT_WRITE_FAILED, {path, error});
+    return ExportFailed(path, error);
+}
+
+std::optional<Message> SaveExport(const HostCodeTable& table, const std::string& path, ExportFormat format,
+                                  const ExportOptions& options) {
+    if (auto refused = ExportIsTableFile(table, path)) return refused;
+    SafeFile file;
+    if (!file.Open(path)) return ExportFailed(path, file.Error());
+    int failed = 0;
+    const bool written = WriteExport(table, format, options, [&file, &failed](std::string_view piece) {
+        if (WriteFull(file.Fd(), piece.data(), piece.size())) return true;
+        failed = errno;
+        return false;
+    });
+    if (!written) return ExportFailed(path, ErrnoText(failed ? failed : EIO));
+    if (!file.Commit()) return ExportFailed(path, file.Error());
+    return std::nullopt;
 }
 
 }  // namespace velmora

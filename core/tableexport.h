@@ -9,6 +9,7 @@
 #include "core/reading.h"
 
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,10 +62,20 @@ ExportRow MakeExportRow(const HostCodeTable& table, int index, ReverseConverter*
 // CSV: RFC 4180 (header row, CRLF line ends, a field with a comma, quote, CR
 // or LF quoted, quotes doubled); TSV: a header row, fields escaped as --dump
 // escapes them; lists (code points, readings) space-separated. JSON: an
-// object with "header" (source file, its size and SHA-256 as read now, the
+// object with "header" (source file as the command line shows a path, so a
+// name that is not UTF-8 is escaped as EscapeField does, its size and SHA-256 as read now, the
 // export time in ISO 8601 UTC, program and version) and "cells", an array of
 // one object per cell, lists as arrays.
 std::string ExportTable(const HostCodeTable& table, ExportFormat format, const ExportOptions& options);
+
+// Takes the next piece of an export; false stops it (a write failed).
+using ExportSink = std::function<bool(std::string_view piece)>;
+
+// The same export handed to `sink` in pieces of about 64 KiB (a piece ends
+// after a whole row), so that memory stays bounded however large the export
+// grows: a row is as large as one cell's readings at most. Nothing without a
+// table. False when `sink` refused a piece, which ends the export.
+bool WriteExport(const HostCodeTable& table, ExportFormat format, const ExportOptions& options, const ExportSink& sink);
 
 // `value` as a JSON string literal: quotes, backslash and C0 controls escaped
 // (controls as \u00XX); everything else as it is (UTF-8).
@@ -82,5 +93,10 @@ std::string Iso8601Utc(std::time_t time);
 // under any name: it is only ever read. Nothing on success, else the message
 // to show.
 std::optional<Message> SaveExport(const HostCodeTable& table, const std::string& path, const std::string& bytes);
+
+// The same for the export of `table` in `format`, streamed (WriteExport) into the
+// safe file writer's new file: memory stays bounded whatever the export's size.
+std::optional<Message> SaveExport(const HostCodeTable& table, const std::string& path, ExportFormat format,
+                                  const ExportOptions& options);
 
 }  // namespace velmora

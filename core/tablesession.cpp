@@ -143,7 +143,7 @@ std::optional<Message> TableSession::Export(const std::string& path, ExportForma
         }
         options.reference = &reference;
     }
-    return SaveExport(m_table, path, ExportTable(m_table, format, options));
+    return SaveExport(m_table, path, format, options);
 }
 
 ConvertOutcome TableSession::Convert(int inFd, const std::string& inputName, int outFd, OutputEncoding encoding) const {

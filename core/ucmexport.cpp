@@ -178,12 +178,13 @@ std::string ConverterNameFor(const std::string& path) {
 }
 
 std::vector<UcmCell> UcmCellsOf(const HostCodeTable& table) {
+    // Every host code of the file, past the grid too; never the display fillers.
     std::vector<UcmCell> cells;
-    const int count = table.HasTable() ? table.DispTableSize() / 2 : 0;
+    const int count = table.FileHostCodeCount();
     cells.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const int code = HostDataCode(IndexToHostCode(i));
-        if (code != 0 && table.HasCell(i)) cells.push_back({code, table.LeadByte(i), table.TrailByte(i)});
+    for (int ordinal = 0; ordinal < count; ++ordinal) {
+        const int code = FileHostCodeAt(ordinal);
+        cells.push_back({code, table.FileLeadByte(code), table.FileTrailByte(code)});
     }
     return cells;
 }

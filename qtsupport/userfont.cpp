@@ -1,35 +1,30 @@
 #include "qtsupport/userfont.h"
 
+#include "core/posixfile.h"
 #include "res/strings.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QFontDatabase>
+
+#include <cerrno>
 
 namespace velmora {
 
 std::unique_ptr<UserFont> UserFont::Load(const std::string& path, MessageSink& sink) {
-    const QString name = QString::fromStdString(path);
-    // A folder, a device or a pipe is no font: never open it (a pipe would wait for a writer).
-    const QFileInfo info(name);
-    if (info.exists() && !info.isFile()) {
-        sink.ShowMessage(Message(IDS_EUDC_NOT_A_FONT, {path}));
-        return nullptr;
+    // Opened without waiting and read only when it is a regular file, at most
+    // kMaxFileSize bytes: a folder, a device, a pipe or a file whose read would
+    // wait (/proc/kmsg) is no font.
+    std::string bytes;
+    int error = 0;
+    switch (ReadWholeFile(path, static_cast<std::size_t>(kMaxFileSize), bytes, &error)) {
+        case ReadResult::Ok: break;
+        case ReadResult::Missing: error = ENOENT; [[fallthrough]];
+        case ReadResult::Failed:
+            sink.ShowMessage(Message(IDS_EUDC_READ_FAILED, {path, ErrnoText(error)}));
+            return nullptr;
+        case ReadResult::NotRegular:
+        case ReadResult::TooLarge: sink.ShowMessage(Message(IDS_EUDC_NOT_A_FONT, {path})); return nullptr;
     }
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        sink.ShowMessage(Message(IDS_EUDC_READ_FAILED, {path, file.errorString().toStdString()}));
-        return nullptr;
-    }
-    if (file.size() > kMaxFileSize) {
-        sink.ShowMessage(Message(IDS_EUDC_NOT_A_FONT, {path}));
-        return nullptr;
-    }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        sink.ShowMessage(Message(IDS_EUDC_READ_FAILED, {path, file.errorString().toStdString()}));
-        return nullptr;
-    }
+    const QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QRawFont raw(data, 12);
     const int id = raw.isValid() ? QFontDatabase::addApplicationFontFromData(data) : -1;
     const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);

@@ -26,8 +26,10 @@ enum StringId : int {
     IDS_TEMP_SEEK_FAILED = 3101,
     IDS_TEMP_READ_FAILED = 3102,
     IDS_TBL_READ_FAILED = 3103,
-    // Why a file is not written, in place of the system's text.
+    // Why a file is not written, in place of the system's text (one line: it is quoted).
     IDS_NOT_A_REGULAR_FILE = 3104,
+    IDS_FILE_HARD_LINKED = 3105,
+    IDS_FILE_OWNER_NOT_KEPT = 3106,
     IDS_PRINT_HEADER = 3200,
     // Go to a host code, the Unicode and reading forms, find next and previous.
     IDS_GOTO_TEXT_BAD = 3600,
@@ -47,6 +49,10 @@ enum StringId : int {
     IDS_FOLDER_NOT_OWNED = 3302,
     IDS_FOLDER_SHARED = 3303,
     IDS_INSTANCE_FOLDER_BAD = 3304,
+    // The settings file is not repaired; the last %s is the reason, 3302, 3303 or one below.
+    IDS_SETTINGS_NOT_REPAIRED = 3305,
+    IDS_FILE_NOT_OWNED = 3306,
+    IDS_LINK_NOT_OWNED = 3307,
     // Export and conversion of host data.
     IDS_EXPORT_DIALOG_TITLE = 2010,
     IDS_EXPORT_DIALOG_FILTER = 2011,
@@ -86,6 +92,7 @@ enum StringId : int {
     IDS_CLI_NO_DISPLAY = 63002,
     IDS_CLI_STDOUT_WRITE_FAILED = 63003,  // %s: the system's text
     IDS_CLI_VERSION = 63004,
+    IDS_CLI_STDOUT_IS_INPUT = 63005,   // %s: the input file
     IDS_WINDOW_MODULE_FAILED = 63010,  // %s the module's path, %s the loader's reason
     // The About box.
     IDS_ABOUT_SETTINGS_FILE = 63100,

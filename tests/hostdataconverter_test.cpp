@@ -75,7 +75,7 @@ TEST_F(HostData, ConvertsAndCountsInAnyPieces) {
         {kUtf8, "\xC1\x81\xF0\x40\x25", "Aa0 \n", 5, 0, 0},
         {kUtf8, "\x0E\x4F\x58\x40\x40\x0F\xC1", "漢\u3000A", 3, 0, 0},
         {kUtf8, "\x0E\x41\x45\x69\x41\x0F", "AB\uE000", 2, 0, 0},
-        {kUtf8, "\x0E\x72\xEA\x7F\xFE\x0F", "\uE757漢", 2, 0, 0},  // every host code of the file
+        {kUtf8, "\x0E\x72\xEA\x7F\xFE\x0F", "\uE757漢", 2, 0, 0},     // every host code of the file
         {kUtf8, "\x0F\xC1\x0E\x0E\x4F\x58\x0F\x0F", "A漢", 2, 0, 0},  // shifts that change nothing
         // No defined cell, or a cell without a character: one substitute per code.
         {kUtf8, "\xC1\x0E\x41\x41\x41\x44\x41\x42\x75\x75\x0F", "A\uFFFD\uFFFD\uFFFD\uFFFD", 5, 4, 2},

@@ -4,6 +4,7 @@
 
 #include "core/safefile.h"
 #include "core/posixfile.h"
+#include "res/strings.h"
 #include "tests/testutil.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ std::string InChild(rlim_t limit, const std::function<bool(std::string&)>& write
         ::_exit(0);
     }
     ::close(pipe[1]);
-    std::string said(256, '\0');
+    std::string said(4096, '\0');
     said.resize(static_cast<std::size_t>(std::max(0LL, ReadFull(pipe[0], said.data(), said.size()))));
     ::close(pipe[0]);
     ::waitpid(child, nullptr, 0);
@@ -53,34 +54,131 @@ std::string InChild(rlim_t limit, const std::function<bool(std::string&)>& write
 }
 
 TEST(SafeFile, FullDiskLeavesTheTargetAsItWas) {
-    // Replaced through a new file, and rewritten in place (a hard-linked file): either way
-    // the old bytes, node and mode stay, and nothing is left beside them.
+    // The old bytes, node and mode stay, and nothing is left beside them.
     TempDir dir;
     const std::string target = dir / "out";
     const std::string old = "old contents\n";
     const std::string big(64 * 1024, 'n');
-    for (const bool linked : {false, true}) {
-        WriteFile(target, old);
-        ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
-        if (linked) {
-            ASSERT_EQ(::link(target.c_str(), (dir / "second").c_str()), 0);
-        }
-        const struct stat before = Stat(target);
-        EXPECT_EQ(InChild(16 * 1024, [&](std::string& e) { return WriteFileContents(target, big, &e); }),
-                  "File too large")
-            << linked;
-        EXPECT_EQ(ReadFile(target), old) << linked;
-        const struct stat after = Stat(target);
-        EXPECT_EQ(after.st_ino, before.st_ino) << linked;
-        EXPECT_EQ(after.st_mode, before.st_mode) << linked;
-        EXPECT_EQ(after.st_size, before.st_size) << linked;
-        const std::set<std::string> names =
-            linked ? std::set<std::string>{"out", "second"} : std::set<std::string>{"out"};
-        EXPECT_EQ(Names(dir), names);
-    }
-    // The same write with room succeeds, in place for the linked file.
+    WriteFile(target, old);
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    const struct stat before = Stat(target);
+    EXPECT_EQ(InChild(16 * 1024, [&](std::string& e) { return WriteFileContents(target, big, &e); }), "File too large");
+    EXPECT_EQ(ReadFile(target), old);
+    const struct stat after = Stat(target);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(Names(dir), std::set<std::string>{"out"});
+    // The same write with room succeeds.
     ASSERT_TRUE(WriteFileContents(target, big));
-    EXPECT_EQ(ReadFile(dir / "second"), big);
+    EXPECT_EQ(ReadFile(target), big);
+}
+
+// Every writer of the program, each given `path` to write: the error it reports, or "ok".
+struct Writer {
+    const char* name;
+    std::function<std::string(const TempDir& dir, const std::string& path)> write;
+};
+
+std::string RunProgram(const TempDir& dir, const std::string& args) {
+    const auto [status, out] = test::Shell("'" + (dir / "velmora") + "' " + args + " 2>&1");
+    return status == 0 ? "ok" : out;
+}
+
+const Writer kWriters[] = {
+    {"WriteFileContents",
+     [](const TempDir&, const std::string& path) {
+         std::string error;
+         return WriteFileContents(path, "new contents\n", &error) ? "ok" : error;
+     }},
+    {"SafeFile",
+     [](const TempDir&, const std::string& path) {
+         SafeFile file;
+         if (!file.Open(path)) return file.Error();
+         if (!WriteFull(file.Fd(), "new", 3)) return std::string("write");
+         return file.Commit() ? std::string("ok") : file.Error();
+     }},
+    {"--export",
+     [](const TempDir& dir, const std::string& path) {
+         return RunProgram(dir, "--export csv '" + path + "' '" + (dir / "T.TBL") + "'");
+     }},
+    {"--pdf",
+     [](const TempDir& dir, const std::string& path) {
+         return RunProgram(dir, "--pdf '" + path + "' '" + (dir / "T.TBL") + "'");
+     }},
+};
+
+class Writers : public ::testing::Test {
+protected:
+    Writers() {
+        test::CopyProgram(VELMORA_EXE, dir / "velmora");
+        std::filesystem::permissions(dir / "velmora", std::filesystem::perms::all);
+        std::filesystem::copy_file(VELMORA_SAMPLE, dir / "T.TBL");
+        std::filesystem::permissions(dir / "T.TBL", std::filesystem::perms::others_read,
+                                     std::filesystem::perm_options::add);
+    }
+    TempDir dir;
+};
+
+TEST_F(Writers, RefuseAHardLinkedTargetAndLeaveEveryNameAsItWas) {
+    // A new node would leave the other name with the old contents; a rewrite in place
+    // could be cut short by a kill. Every writer refuses alike, and says how to go on.
+    const std::string target = dir / "out";
+    for (const Writer& w : kWriters) {
+        WriteFile(target, "old contents\n");
+        ASSERT_EQ(::link(target.c_str(), (dir / "second").c_str()), 0);
+        const struct stat before = Stat(target);
+        const std::string said = w.write(dir, target);
+        EXPECT_NE(said.find(LoadString(IDS_FILE_HARD_LINKED)), std::string::npos) << w.name << ": " << said;
+        for (const std::string name : {"out", "second"}) EXPECT_EQ(ReadFile(dir / name), "old contents\n") << w.name;
+        const struct stat after = Stat(target);
+        EXPECT_EQ(after.st_ino, before.st_ino) << w.name;
+        EXPECT_EQ(after.st_nlink, 2u) << w.name;
+        EXPECT_FALSE(std::filesystem::exists(target + ".velmora-new")) << w.name;
+        std::filesystem::remove(dir / "second");
+        std::filesystem::remove(target);
+    }
+}
+
+TEST_F(Writers, RefuseATargetWhoseOwnerTheyCannotKeep) {
+    // A user who may write another user's file (mode 0666) in a shared folder: a
+    // replacement would become the writer's own; it is refused, the file stays theirs.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another user";
+    ASSERT_EQ(::chmod(dir.dir().c_str(), 0777), 0);
+    const std::string target = dir / "theirs";
+    for (const Writer& w : kWriters) {
+        WriteFile(target, "old contents\n");
+        ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+        ASSERT_EQ(::chown(target.c_str(), 4242, 4242), 0);
+        const std::string said = InChild(RLIM_INFINITY, [&](std::string& e) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) return false;
+            e = w.write(dir, target);
+            return e == "ok";
+        });
+        EXPECT_NE(said.find(LoadString(IDS_FILE_OWNER_NOT_KEPT)), std::string::npos) << w.name << ": " << said;
+        EXPECT_EQ(ReadFile(target), "old contents\n") << w.name;
+        EXPECT_EQ(Stat(target).st_uid, 4242u) << w.name;
+    }
+}
+
+TEST(SafeFile, TemporaryNameFitsWhateverTheTargetName) {
+    // Names up to the 255 bytes a folder entry takes; two long names with the same head
+    // get temporary names of their own.
+    TempDir dir;
+    for (const std::size_t length : {1u, 243u, 244u, 250u, 255u}) {
+        std::set<std::string> names;
+        for (const char last : {'a', 'b'}) {
+            const std::string name = std::string(length - 1, 'x') + last;
+            std::string error;
+            ASSERT_TRUE(WriteFileContents(dir / name, name, &error)) << length << ": " << error;
+            ASSERT_TRUE(WriteFileContents(dir / name, name + last, &error))
+                << length << ": " << error;  // a replacement
+            EXPECT_EQ(ReadFile(dir / name), name + last) << length;
+            names.insert(name);
+        }
+        EXPECT_EQ(Names(dir), names) << length;
+        for (const std::string& name : names) std::filesystem::remove(dir / name);
+    }
 }
 
 TEST(SafeFile, StreamedContentsAppearOnlyOnCommit) {
@@ -129,6 +227,46 @@ TEST(SafeFile, FailuresSayWhy) {
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(SafeFile, StandardOutputThatIsAnInputIsRefused) {
+    // `velmora --export csv - T >>T`, `--convert T d >>d`, `--convert T - <d >>d`: each input is
+    // compared with standard output, under any name; a pipe or another file is no input.
+    TempDir dir;
+    WriteFile(dir / "T.TBL", "table");
+    WriteFile(dir / "d", "data");
+    WriteFile(dir / "other", "");
+    ASSERT_EQ(::symlink((dir / "d").c_str(), (dir / "link").c_str()), 0);
+    struct Case {
+        const char* out;  // standard output's file; "" for a pipe
+        const char* in;   // standard input's file
+        std::vector<std::string> inputs;
+        std::string refused;  // the input named, or "" for none
+    };
+    const Case cases[] = {
+        {"T.TBL", "other", {dir / "T.TBL"}, dir / "T.TBL"},
+        {"d", "other", {dir / "T.TBL", dir / "link"}, dir / "link"},
+        {"d", "d", {dir / "T.TBL", "-"}, "-"},
+        {"other", "d", {dir / "T.TBL", "-", dir / "d"}, ""},
+        {"", "d", {dir / "T.TBL", dir / "d"}, ""},
+    };
+    for (const Case& c : cases) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int pipe[2];
+            const int out = *c.out ? ::open((dir / c.out).c_str(), O_WRONLY | O_APPEND) : (::pipe(pipe), pipe[1]);
+            ::dup2(out, STDOUT_FILENO);
+            ::dup2(::open((dir / c.in).c_str(), O_RDONLY), STDIN_FILENO);
+            const auto refused = StandardOutputIsInput(c.inputs);
+            const bool right = c.refused.empty() ? !refused
+                                                 : refused && refused->id == IDS_CLI_STDOUT_IS_INPUT &&
+                                                       std::get<std::string>(refused->args.at(0)) == c.refused;
+            ::_exit(right ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.out << " " << c.refused;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "core/cp932.h"
 #include "core/inifile.h"
 #include "core/kanjidic.h"
+#include "res/strings.h"
 #include "tests/testutil.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <climits>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 namespace velmora {
@@ -307,47 +309,94 @@ TEST(SettingsFile, FileTheUserMayNotWriteIsUsedButNeverReplaced) {
     }
 }
 
-TEST(SettingsFile, RewriteKeepsModeOwnerAndHardLinks) {
+TEST(SettingsFile, RewriteKeepsTheMode) {
     TempDir dir;
     const std::string ini = dir / "Velmora.INI";
     WriteFile(ini, "[Settings]\nDispFontSize=0\n");
     ASSERT_EQ(::chmod(ini.c_str(), 0600), 0);
-    // Root repairs a file that belongs to someone else: it stays theirs.
-    const bool root = ::geteuid() == 0;
-    if (root) {
-        ASSERT_EQ(::chown(ini.c_str(), 4242, 4343), 0);
-    }
-    Settings::Load(ini);
-    struct stat st = Stat(ini);
-    EXPECT_EQ(st.st_mode & 07777, 0600u);
-    if (root) {
-        EXPECT_EQ(st.st_uid, 4242u);
-        EXPECT_EQ(st.st_gid, 4343u);
-    }
+    const Settings s = Settings::Load(ini);
+    EXPECT_FALSE(s.NotRepaired().has_value());
+    EXPECT_EQ(Stat(ini).st_mode & 07777, 0600u);
     EXPECT_NE(ReadFile(ini).find("DispFontSize=360\n"), std::string::npos);
+}
 
-    // A second name for the file sees the repair: the link holds.
-    WriteFile(ini, "[Settings]\nDispFontSize=0\nFukidashiFontSize=-12345678\n");
-    ASSERT_EQ(::link(ini.c_str(), (dir / "shared.ini").c_str()), 0);
-    const ino_t inode = Stat(ini).st_ino;
-    Settings::Load(ini);
-    const std::string repaired = ReadFile(ini);
-    EXPECT_EQ(repaired,
-              "[Settings]\nDispFontSize=360\nFukidashiFontSize=1400\nShowFontName=IBM MINCHO\n"
-              "FukidashiStringWidth=180\nHostCodeTblFileSize=24000\n");
-    EXPECT_EQ(ReadFile(dir / "shared.ini"), repaired);
-    st = Stat(ini);
-    EXPECT_EQ(st.st_ino, inode);
-    EXPECT_EQ(st.st_nlink, 2u);
-    // Shorter than before: the old tail is gone.
-    WriteFile(ini,
-              "[Settings]\nShowFontName=IPAMincho\nDispFontSize=-12345678901\nFukidashiFontSize=1\n"
-              "FukidashiStringWidth=1\nHostCodeTblFileSize=1\n");
-    Settings::Load(ini);
-    EXPECT_EQ(ReadFile(dir / "shared.ini"),
-              "[Settings]\nShowFontName=IPAMincho\nDispFontSize=360\n"
-              "FukidashiFontSize=1\nFukidashiStringWidth=1\nHostCodeTblFileSize=1\n");
-    EXPECT_EQ(Names(dir), (std::set<std::string>{"Velmora.INI", "shared.ini"}));
+TEST(SettingsFile, AFileAnotherUserCouldHaveChosenIsNotRepaired) {
+    // The repaired values hold for the run; the file, and whatever a link names, stays
+    // as it was; the reason is told.
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char* what;
+        std::function<void(const TempDir& dir, const std::string& ini)> plant;
+        int reason;  // 0: repaired
+    };
+    const Case cases[] = {
+        {"own file", [](const TempDir&, const std::string&) {}, 0},
+        {"own link to own file",
+         [](const TempDir& dir, const std::string& ini) {
+             std::filesystem::rename(ini, dir / "real.ini");
+             std::filesystem::create_symlink(dir / "real.ini", ini);
+         },
+         0},
+        {"folder others may write",
+         [](const TempDir& dir, const std::string&) { ASSERT_EQ(::chmod(dir.dir().c_str(), 0777), 0); },
+         IDS_FOLDER_SHARED},
+        {"folder the group may write",
+         [](const TempDir& dir, const std::string&) { ASSERT_EQ(::chmod(dir.dir().c_str(), 0770), 0); },
+         IDS_FOLDER_SHARED},
+        {"hard link",
+         [](const TempDir& dir, const std::string& ini) {
+             ASSERT_EQ(::link(ini.c_str(), (dir / "second").c_str()), 0);
+         },
+         IDS_FILE_HARD_LINKED},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    if (root) {
+        all.push_back({"file of another user",
+                       [](const TempDir&, const std::string& ini) { ASSERT_EQ(::chown(ini.c_str(), 4242, 4343), 0); },
+                       IDS_FILE_NOT_OWNED});
+        all.push_back(
+            {"folder of another user",
+             [](const TempDir& dir, const std::string&) { ASSERT_EQ(::chown(dir.dir().c_str(), 4242, 4343), 0); },
+             IDS_FOLDER_NOT_OWNED});
+        all.push_back({"link of another user",
+                       [](const TempDir& dir, const std::string& ini) {
+                           std::filesystem::rename(ini, dir / "victim");
+                           std::filesystem::create_symlink(dir / "victim", ini);
+                           ASSERT_EQ(::lchown(ini.c_str(), 4242, 4343), 0);
+                       },
+                       IDS_LINK_NOT_OWNED});
+    }
+    const std::string before = "[Settings]\nDispFontSize=0\n";
+    for (const Case& c : all) {
+        TempDir dir;
+        const std::string ini = dir / "Velmora.INI";
+        WriteFile(ini, before);
+        c.plant(dir, ini);
+        const Settings s = Settings::Load(ini);
+        EXPECT_EQ(s.GetDispFontSize(), 360) << c.what;
+        const std::string after = ReadFile(ini);
+        if (c.reason == 0) {
+            EXPECT_FALSE(s.NotRepaired().has_value()) << c.what;
+            EXPECT_NE(after.find("DispFontSize=360\n"), std::string::npos) << c.what;
+            EXPECT_TRUE(SaveEudcFontFile(ini, "/fonts/a.ttf")) << c.what;
+            continue;
+        }
+        EXPECT_EQ(after, before) << c.what;
+        ASSERT_TRUE(s.NotRepaired()) << c.what;
+        EXPECT_EQ(FormatMessageText(*s.NotRepaired()),
+                  "設定ﾌｧｲﾙ「" + ini + "」は書き換えません。今回は補った値で動作します。\r\n" + LoadString(c.reason))
+            << c.what;
+        EXPECT_FALSE(SaveEudcFontFile(ini, "/fonts/a.ttf")) << c.what;
+        EXPECT_EQ(ReadFile(ini), before) << c.what;
+        ::chmod(dir.dir().c_str(), 0700);
+    }
+    // Nothing to repair: nothing to tell, wherever the file is.
+    TempDir shared;
+    ASSERT_EQ(::chmod(shared.dir().c_str(), 0777), 0);
+    WriteFile(shared / "Velmora.INI",
+              "[Settings]\nShowFontName=A\nDispFontSize=1\nFukidashiFontSize=1\nFukidashiStringWidth=1\n"
+              "HostCodeTblFileSize=1\n");
+    EXPECT_FALSE(Settings::Load(shared / "Velmora.INI").NotRepaired().has_value());
 }
 
 TEST(SettingsFile, KillWhileWritingLeavesTheOldFileWholeAndNoLitter) {

@@ -2,12 +2,14 @@
 // of each format, the optional columns, and the one place an export is written.
 
 #include "core/tableexport.h"
+#include "core/cp932.h"
 #include "core/sha256.h"
 #include "res/strings.h"
 #include "tests/testutil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -206,6 +208,77 @@ TEST_F(Export, SavedWholeAndNewOrNotAtAll) {
     EXPECT_EQ(test::ReadFile(dir / "SITE.TBL"), tableFile);
     // Nothing is left beside the targets: the table, temp.tbl, out.csv, the folder and the link.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 5);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// The same readings, about 5 KiB of them, for every cell.
+class HugeReadings : public ReverseConverter {
+public:
+    std::vector<std::string> ReverseConvert(std::string_view) override { return readings; }
+    std::vector<std::string> readings = std::vector<std::string>(400, "よみかた");
+};
+
+TEST_F(Export, StreamedInPiecesOfBoundedSize) {
+    // An export many times larger than any of its pieces: memory holds a piece at a time.
+    // The pieces make exactly what ExportTable makes, for every format.
+    test::WriteFile(dir / "SAME.TBL", test::TableFile([](int) { return std::string("\x8A\xBF"); }));
+    HostCodeTable same;
+    test::RecordingSink sink;
+    ASSERT_EQ(same.LoadTblFile(dir / "SAME.TBL", 24000, dir / "temp2.tbl", sink), LoadResult::Loaded);
+    HugeReadings readings;
+    ExportOptions options;
+    options.readings = &readings;
+    for (const ExportFormat format : {ExportFormat::Csv, ExportFormat::Tsv, ExportFormat::Json}) {
+        std::size_t total = 0, largest = 0;
+        std::string head;
+        ASSERT_TRUE(WriteExport(same, format, options, [&](std::string_view piece) {
+            total += piece.size();
+            largest = std::max(largest, piece.size());
+            if (head.size() < 4096) head += piece.substr(0, 4096);
+            return true;
+        }));
+        EXPECT_GT(total, 32u << 20) << ExportExtension(format);
+        EXPECT_LT(largest, 256u << 10) << ExportExtension(format);
+        // A refused piece ends the export.
+        int pieces = 0;
+        EXPECT_FALSE(WriteExport(same, format, options, [&](std::string_view) { return ++pieces < 3; }));
+        EXPECT_EQ(pieces, 3);
+    }
+    for (const ExportFormat format : {ExportFormat::Csv, ExportFormat::Tsv, ExportFormat::Json, ExportFormat::Ucm}) {
+        std::string pieces;
+        ASSERT_TRUE(WriteExport(table, format, {}, [&](std::string_view piece) {
+            pieces += piece;
+            return true;
+        }));
+        EXPECT_EQ(pieces, ExportTable(table, format, {})) << ExportExtension(format);
+    }
+    // Saved through the safe writer, streamed.
+    ASSERT_FALSE(SaveExport(table, dir / "out.json", ExportFormat::Json, {}));
+    EXPECT_EQ(test::ReadFile(dir / "out.json"), ExportTable(table, ExportFormat::Json, {}));
+}
+
+TEST_F(Export, JsonOfATableWhosePathIsNotUtf8) {
+    // The header names the file as the command line does: its bytes escaped, so the
+    // export is always valid JSON (UTF-8 throughout).
+    const std::string name = dir / "SITE\xFE\x01.TBL";
+    std::filesystem::copy_file(dir / "SITE.TBL", name);
+    HostCodeTable odd;
+    test::RecordingSink sink;
+    ASSERT_EQ(odd.LoadTblFile(name, 24000, dir / "temp3.tbl", sink), LoadResult::Loaded);
+    const std::string json = ExportTable(odd, ExportFormat::Json, {});
+    EXPECT_NE(json.find("{\"source\": \"" + (dir / "SITE\\\\xFE\\\\x01.TBL") + "\", "), std::string::npos)
+        << json.substr(0, 200);
+    std::string_view rest = json;
+    while (!rest.empty()) {
+        const auto c = DecodeUtf8Char(rest);
+        ASSERT_TRUE(c) << "not UTF-8 at byte " << json.size() - rest.size();
+        rest.remove_prefix(c->length);
+    }
 }
 
 }  // namespace

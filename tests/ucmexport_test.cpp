@@ -105,14 +105,14 @@ TEST(UcmSource, CellsOfTheWholeFileLayout) {
         for (const char* host : {"\\x42\\x40 ", "\\x41\\xFF ", "\\x80\\x41 ", "\\x41\\x40 ", "\\x4E\\x41 "})
             EXPECT_EQ(line.find(host), std::string::npos) << line;
     }
-    // The display table's wrapper gives the same source as its cells.
+    // The table's wrapper gives the same source as its cells: every host code of the file.
     test::TempDir dir;
     test::WriteFile(dir / "SITE.TBL", test::MakeTblFile({{0x4040, 0x8140}, {0x4F58, 0x889F}, {0x72E9, 0x8ABF}}));
     HostCodeTable table;
     test::RecordingSink sink;
     ASSERT_EQ(table.LoadTblFile(dir / "SITE.TBL", 24000, dir / "temp.tbl", sink), LoadResult::Loaded);
     EXPECT_EQ(UcmSource(table, "x"), UcmSource(UcmCellsOf(table), "x", table.TblFilePath()));
-    EXPECT_EQ(UcmCellsOf(table).size(), 9480u);  // 4040, 190 codes of each first byte 0x41..0x71, 7241..72E9
+    EXPECT_EQ(UcmCellsOf(table).size(), static_cast<std::size_t>(kFileHostCodeCount));  // past the grid too
 }
 
 // Of each pair ICU's own IBM-939 converter takes to one host code, the one the

@@ -11,8 +11,10 @@
 namespace velmora {
 
 // Writes all pages to `path` (file name bytes as given; "-" is standard output)
-// through SafeFile: the file appears only when it is complete. On any failure
-// `path` is left as it was and `error` says why.
+// through SafeFile, under the rules every writer keeps: the file appears only
+// when it is complete, with the old file's mode and owner; a target with further
+// hard links, or whose owner cannot be kept, is refused. On any failure `path`
+// is left as it was and `error` says why.
 bool ExportPdf(const PagePainter& pages, const std::string& path, const QString& title, std::string* error);
 
 }  // namespace velmora

@@ -125,6 +125,8 @@ int Export(const CommandLine& cl) {
     StderrSink sink;
     auto session = LoadForJob(cl.file, sink);
     if (!session) return kExitFailed;
+    if (cl.compare && !(cl.other ? session->CompareWithFile(*cl.other, sink) : session->CompareWithStandard(sink)))
+        return kExitFailed;
     if (const auto failed = session->Export(cl.value, *ParseExportFormat(cl.format), cl.readings)) {
         sink.ShowMessage(*failed);
         return kExitFailed;

@@ -156,6 +156,7 @@ constexpr Entry kStrings[] = {
     {IDS_GOTO_PROMPT, "ﾎｽﾄｺｰﾄﾞ(&H):"},
     {IDS_GOTO_HELP, "移動先のﾎｽﾄｺｰﾄﾞを１６進４桁で\n入力します（4040は先頭のｾﾙ）。"},
     {IDS_BEYOND_GRID_NOTE, "表示範囲外（72EA～7FFE）"},
+    {IDS_BEYOND_GRID_NO_GO, "ﾎｽﾄｺｰﾄﾞ「%s」は表示範囲外（72EA～7FFE）のため、表のｾﾙへは移動できません。"},
 };
 
 constexpr bool SortedById() {

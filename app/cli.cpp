@@ -16,7 +16,6 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <variant>
@@ -36,14 +35,6 @@ bool WriteStdout(const std::string& text) {
 int UsageError(const std::string& what) {
     std::fputs(FormatText(LoadString(IDS_CLI_BAD_ARGUMENTS), {EscapeField(what)}).c_str(), stderr);
     return kExitUsage;
-}
-
-// The settings step and the load of FILE: the session, or none after the load's message.
-std::optional<TableSession> LoadForJob(const std::string& file, MessageSink& sink) {
-    TableSession session = TableSession::ForJob();
-    if (const auto& refused = session.GetSettings().NotRepaired()) sink.ShowMessage(*refused);
-    if (session.Load(file, sink) != LoadResult::Loaded) return std::nullopt;
-    return session;
 }
 
 int Dump(const std::string& file) {
@@ -125,6 +116,8 @@ int Export(const CommandLine& cl) {
     StderrSink sink;
     auto session = LoadForJob(cl.file, sink);
     if (!session) return kExitFailed;
+    if (cl.compare && !(cl.other ? session->CompareWithFile(*cl.other, sink) : session->CompareWithStandard(sink)))
+        return kExitFailed;
     if (const auto failed = session->Export(cl.value, *ParseExportFormat(cl.format), cl.readings)) {
         sink.ShowMessage(*failed);
         return kExitFailed;
@@ -167,6 +160,13 @@ int Diff(const std::string& file, const std::optional<std::string>& other) {
 }
 
 }  // namespace
+
+std::optional<TableSession> LoadForJob(const std::string& file, MessageSink& sink) {
+    TableSession session = TableSession::ForJob();
+    if (const auto& refused = session.GetSettings().NotRepaired()) sink.ShowMessage(*refused);
+    if (session.Load(file, sink) != LoadResult::Loaded) return std::nullopt;
+    return session;
+}
 
 void StderrSink::ShowMessage(const Message& message) { std::fputs(TextOf(message).c_str(), stderr); }
 

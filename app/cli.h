@@ -4,7 +4,9 @@
 
 #include "app/commandline.h"
 #include "core/message.h"
+#include "core/tablesession.h"
 
+#include <optional>
 #include <string>
 
 namespace velmora {
@@ -26,5 +28,10 @@ public:
 // A message's text as a job prints it, ending in a line break; the texts it
 // quotes are escaped as EscapeField does, so no control reaches the terminal.
 std::string TextOf(const Message& message);
+
+// The settings step at the places FindUserPlaces chooses (a settings file
+// it may not repair is said through `sink`), then the load of `file`: the
+// session, or none after the load's message.
+std::optional<TableSession> LoadForJob(const std::string& file, MessageSink& sink);
 
 }  // namespace velmora

@@ -49,6 +49,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             }
         } else if (arg == "--readings") {
             cl.readings = true;
+        } else if (arg == "--compare") {
+            cl.compare = true;
         } else if (arg == "--to") {
             if (i + 1 == args.size()) return invalid(arg);
             if (args[i + 1] != "utf-8" && args[i + 1] != "cp932") return invalid(args[i + 1]);
@@ -61,15 +63,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (cl.readings && cl.mode != CommandLine::Mode::Export) return invalid("--readings");
+    if (cl.compare && cl.mode != CommandLine::Mode::Export) return invalid("--compare");
     if (!cl.encoding.empty() && cl.mode != CommandLine::Mode::Convert) return invalid("--to");
-    // --convert FILE [HOSTDATA]; --diff FILE OTHER, where OTHER is the table compared with.
-    // The first name past those a form takes is the wrong one.
-    const bool twoFiles = cl.mode == CommandLine::Mode::Convert || cl.mode == CommandLine::Mode::Diff;
+    // --convert FILE [HOSTDATA]; --diff FILE OTHER and --export ... FILE --compare OTHER, where
+    // OTHER is the table compared with. The first name past those a form takes is the wrong one.
+    const bool twoFiles = cl.mode == CommandLine::Mode::Convert || cl.mode == CommandLine::Mode::Diff || cl.compare;
     if (const std::size_t taken = twoFiles ? 2 : 1; files.size() > taken) return invalid(files[taken]);
     if (files.size() == 2 && cl.mode == CommandLine::Mode::Convert) {
         cl.input = files.back();
         files.pop_back();
-    } else if (files.size() == 2 && cl.mode == CommandLine::Mode::Diff) {
+    } else if (files.size() == 2 && (cl.mode == CommandLine::Mode::Diff || cl.compare)) {
         cl.other = files.back();
         files.pop_back();
     }
@@ -86,6 +89,9 @@ std::vector<std::string> InputsOfStandardOutputJob(const CommandLine& cl) {
         case Mode::Version:
         case Mode::Invalid: return {};
         case Mode::Export:
+            if (cl.value != "-") return {};
+            if (cl.other) return {cl.file, *cl.other};
+            break;
         case Mode::Pdf:
             if (cl.value != "-") return {};
             break;

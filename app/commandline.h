@@ -14,12 +14,14 @@ struct CommandLine {
     std::string file;  // the table file: loaded at start-up, or the one a job reads
     std::string
         value;  // the text of --find and --find-all, the host code of --reading and --goto, the output of --pdf and --export
-    std::string format;                // --export: csv, tsv, json or ucm
-    bool readings = false;             // --export: with the readings column
-    std::string input;                 // --convert: the host data; empty or "-" for standard input
-    std::string encoding;              // --convert: the output, "utf-8" (the default) or "cp932"
-    std::optional<std::string> other;  // --diff: the table FILE is compared with; none: the standard mapping
-    std::string error;                 // what was wrong, for Invalid
+    std::string format;     // --export: csv, tsv, json or ucm
+    bool readings = false;  // --export: with the readings column
+    bool compare = false;   // --export: with the comparison's columns (against `other`, else the standard)
+    std::string input;      // --convert: the host data; empty or "-" for standard input
+    std::string encoding;   // --convert: the output, "utf-8" (the default) or "cp932"
+    std::optional<std::string>
+        other;          // --diff, --export --compare: the table FILE is compared with; none: the standard
+    std::string error;  // what was wrong, for Invalid
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);

@@ -1,7 +1,6 @@
 #include "app/pdfjob.h"
 
 #include "app/cli.h"
-#include "core/tablesession.h"
 #include "qtsupport/qtresources.h"
 #include "qtsupport/userfont.h"
 #include "res/strings.h"
@@ -20,10 +19,10 @@ int RunPdfJob(int& argc, char** argv, const CommandLine& cl) {
     InstallFontSubstitutes();
 
     StderrSink sink;
-    TableSession session = TableSession::ForJob();
-    if (session.Load(cl.file, sink) != LoadResult::Loaded) return kExitFailed;
-    const Settings& settings = session.GetSettings();
-    const HostCodeTable& table = session.Table();
+    const auto session = LoadForJob(cl.file, sink);
+    if (!session) return kExitFailed;
+    const Settings& settings = session->GetSettings();
+    const HostCodeTable& table = session->Table();
 
     // A user font that does not load is reported; the pages are written without it.
     std::unique_ptr<UserFont> userFont;

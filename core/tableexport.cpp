@@ -7,6 +7,7 @@
 #include "core/sha256.h"
 #include "core/textescape.h"
 #include "core/ucmexport.h"
+#include "core/xlsxexport.h"
 #include "res/strings.h"
 
 #include <sys/stat.h>
@@ -24,12 +25,6 @@ constexpr const char* kColumnKind = "kind";
 constexpr const char* kColumnReferencePc = "reference_pc";
 constexpr const char* kColumnDifference = "difference";
 constexpr const char* kColumnReadings = "readings";
-
-std::string Hex4(int value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04X", value & 0xFFFF);
-    return text;
-}
 
 std::string Joined(const std::vector<std::string>& items) {
     std::string out;
@@ -56,7 +51,8 @@ const CellReference* ReferenceOf(const ExportOptions& options, int index) {
     return &(*options.reference)[static_cast<std::size_t>(index)];
 }
 
-// The field texts of row `index`, in column order; lists joined, for CSV and TSV.
+// The field texts of the row of the file's `index`th host code, in column
+// order; lists joined, for CSV, TSV and xlsx.
 std::vector<std::string> RowFields(const ExportRow& row, const ExportOptions& options, int index) {
     std::vector<std::string> fields{row.host, row.pc, Joined(row.unicode), row.character, row.kind};
     if (options.reference) {
@@ -107,12 +103,27 @@ private:
 
 bool WriteDelimited(const HostCodeTable& table, ExportFormat format, const ExportOptions& options, Pieces& out) {
     AppendRecord(out.Text(), HeaderFields(options), format);
-    const int cells = table.DispTableSize() / 2;
-    for (int i = 0; i < cells; ++i) {
-        AppendRecord(out.Text(), RowFields(MakeExportRow(table, i, options.readings), options, i), format);
+    const int codes = table.FileHostCodeCount();
+    for (int i = 0; i < codes; ++i) {
+        AppendRecord(out.Text(), RowFields(MakeExportRow(table, FileHostCodeAt(i), options.readings), options, i),
+                     format);
         if (!out.Row()) return false;
     }
     return out.Flush();
+}
+
+bool WriteXlsx(const HostCodeTable& table, const ExportOptions& options, const ExportSink& sink) {
+    std::vector<std::vector<std::string>> rows{HeaderFields(options)};
+    const int codes = table.FileHostCodeCount();
+    rows.reserve(static_cast<std::size_t>(codes) + 1);
+    for (int i = 0; i < codes; ++i)
+        rows.push_back(RowFields(MakeExportRow(table, FileHostCodeAt(i), options.readings), options, i));
+    const auto workbook = XlsxWorkbook(rows);
+    if (!workbook) {
+        errno = EIO;
+        return false;
+    }
+    return sink(*workbook);
 }
 
 bool WriteJson(const HostCodeTable& table, const ExportOptions& options, Pieces& pieces) {
@@ -126,9 +137,9 @@ bool WriteJson(const HostCodeTable& table, const ExportOptions& options, Pieces&
     out += ", \"exported\": " + JsonString(Iso8601Utc(options.exportTime));
     out += ", \"program\": \"velmora\", \"version\": " + JsonString(options.programVersion) + "},\n";
     out += "  \"cells\": [";
-    const int cells = table.DispTableSize() / 2;
-    for (int i = 0; i < cells; ++i) {
-        const ExportRow row = MakeExportRow(table, i, options.readings);
+    const int codes = table.FileHostCodeCount();
+    for (int i = 0; i < codes; ++i) {
+        const ExportRow row = MakeExportRow(table, FileHostCodeAt(i), options.readings);
         out += i == 0 ? "\n    {" : ",\n    {";
         out += Key(kColumnHost) + JsonString(row.host) + ", " + Key(kColumnPc) + JsonString(row.pc);
         out +=
@@ -167,7 +178,8 @@ Message ExportFailed(const std::string& path, const std::string& error) {
 }  // namespace
 
 std::optional<ExportFormat> ParseExportFormat(std::string_view name) {
-    for (ExportFormat f : {ExportFormat::Csv, ExportFormat::Tsv, ExportFormat::Json, ExportFormat::Ucm})
+    for (ExportFormat f :
+         {ExportFormat::Csv, ExportFormat::Tsv, ExportFormat::Json, ExportFormat::Ucm, ExportFormat::Xlsx})
         if (name == ExportExtension(f)) return f;
     return std::nullopt;
 }
@@ -178,15 +190,16 @@ const char* ExportExtension(ExportFormat format) {
         case ExportFormat::Tsv: return "tsv";
         case ExportFormat::Json: return "json";
         case ExportFormat::Ucm: return "ucm";
+        case ExportFormat::Xlsx: return "xlsx";
     }
     return "";
 }
 
-ExportRow MakeExportRow(const HostCodeTable& table, int index, ReverseConverter* readings) {
-    const CellContent cell = DescribeCell(table, index);
+ExportRow MakeExportRow(const HostCodeTable& table, int hostCode, ReverseConverter* readings) {
+    const CellContent cell = DescribeHostCode(table, hostCode);
     ExportRow row;
-    row.host = Hex4(cell.ShownHostCode());
-    row.pc = Hex4(cell.lead << 8 | cell.trail);
+    row.host = HostCodeText(hostCode);
+    row.pc = HostCodeText(cell.lead << 8 | cell.trail);
     row.character = cell.text;
     std::string_view rest = cell.text;
     while (const auto c = DecodeUtf8Char(rest)) {
@@ -209,6 +222,7 @@ bool WriteExport(const HostCodeTable& table, ExportFormat format, const ExportOp
         case ExportFormat::Tsv: return WriteDelimited(table, format, options, pieces);
         case ExportFormat::Json: return WriteJson(table, options, pieces);
         case ExportFormat::Ucm: return sink(UcmSource(table, options.codeSetName));
+        case ExportFormat::Xlsx: return WriteXlsx(table, options, sink);
     }
     return true;
 }

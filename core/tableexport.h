@@ -1,8 +1,10 @@
 #pragma once
 
-// The table in the forms other systems read: CSV, TSV, JSON, one row per
-// cell as the cell's one answer (DescribeCell) gives it, and the ICU
-// converter source of core/ucmexport.h.
+// The table in the forms other systems read: CSV, TSV, JSON and xlsx, one
+// row per host code of the file (the grid's and those past it, in host code
+// order; never the grid's display fillers) as the cell's one answer
+// (DescribeHostCode) gives it, and the ICU converter source of
+// core/ucmexport.h.
 
 #include "core/hostcodetable.h"
 #include "core/message.h"
@@ -17,9 +19,9 @@
 
 namespace velmora {
 
-enum class ExportFormat { Csv, Tsv, Json, Ucm };
+enum class ExportFormat { Csv, Tsv, Json, Ucm, Xlsx };
 
-// "csv", "tsv", "json" or "ucm"; nullopt for any other name.
+// "csv", "tsv", "json", "ucm" or "xlsx"; nullopt for any other name.
 std::optional<ExportFormat> ParseExportFormat(std::string_view name);
 // The file name extension of a format, without the dot.
 const char* ExportExtension(ExportFormat format);
@@ -35,7 +37,8 @@ struct CellReference {
 struct ExportOptions {
     // Adds the readings column (CSV, TSV, JSON), looked up here.
     ReverseConverter* readings = nullptr;
-    // Adds the reference PC code and difference columns: one entry per cell.
+    // Adds the reference PC code and difference columns: one entry per host
+    // code of the file, in file order.
     const std::vector<CellReference>* reference = nullptr;
     // ucm: the converter's name (see ConverterNameFor).
     std::string codeSetName;
@@ -56,7 +59,8 @@ struct ExportRow {
     std::vector<std::string> readings;
 };
 
-ExportRow MakeExportRow(const HostCodeTable& table, int index, ReverseConverter* readings);
+// The row of file host code `hostCode` (see core/hostcode.h).
+ExportRow MakeExportRow(const HostCodeTable& table, int hostCode, ReverseConverter* readings);
 
 // The whole export of `table` in `format`, as bytes. Empty without a table.
 // CSV: RFC 4180 (header row, CRLF line ends, a field with a comma, quote, CR
@@ -65,7 +69,8 @@ ExportRow MakeExportRow(const HostCodeTable& table, int index, ReverseConverter*
 // object with "header" (source file as the command line shows a path, so a
 // name that is not UTF-8 is escaped as EscapeField does, its size and SHA-256 as read now, the
 // export time in ISO 8601 UTC, program and version) and "cells", an array of
-// one object per cell, lists as arrays.
+// one object per cell, lists as arrays. xlsx: the CSV's rows, every field a
+// text cell (core/xlsxexport.h).
 std::string ExportTable(const HostCodeTable& table, ExportFormat format, const ExportOptions& options);
 
 // Takes the next piece of an export; false stops it (a write failed).

@@ -126,7 +126,11 @@ std::optional<Message> TableSession::ReadingOf(int cell) const { return ReadingM
 std::optional<Message> TableSession::Export(const std::string& path, ExportFormat format, bool readings) {
     ExportOptions options;
     if (readings) options.readings = m_converter.get();
-    // makeconv names a converter after its source file.
+    // makeconv names a converter after its source file: a name it cannot take,
+    // or one ICU already has (whose own table would then be used), is refused.
+    if (format == ExportFormat::Ucm && path != kStandardOutputName) {
+        if (auto refused = CheckConverterName(ConverterNameOfFile(path))) return refused;
+    }
     options.codeSetName = ConverterNameFor(path == kStandardOutputName ? m_table.TblFilePath() : path);
     options.programVersion = kVersion;
     options.exportTime = std::time(nullptr);

@@ -2,6 +2,7 @@
 
 #include "core/cellsearch.h"
 #include "core/gotohostcode.h"
+#include "core/hostcode.h"
 #include "core/readingindex.h"
 #include "core/textescape.h"
 #include "fuzz/fuzzutil.h"
@@ -25,7 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& key : ReadingKeys(text))
         if (key.empty() || key.find('-') != std::string::npos || key.find('.') != std::string::npos) __builtin_trap();
     const GoToTarget target = ParseGoToText(text);
-    if (target.error.has_value() == (target.index >= 0)) __builtin_trap();
+    if (target.error && target.index >= 0) __builtin_trap();
+    // No cell and no error: a host code of the file past the grid.
+    if (target.IsBeyondGrid() && (!IsFileHostCode(target.hostCode) || GridCellOfFileHostCode(target.hostCode) >= 0))
+        __builtin_trap();
     if (target.index >= kCellCount) __builtin_trap();
     const std::string escaped = EscapeField(text);
     for (char c : escaped)

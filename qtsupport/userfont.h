@@ -25,7 +25,6 @@ public:
     UserFont(const UserFont&) = delete;
     UserFont& operator=(const UserFont&) = delete;
 
-    const QString& Family() const { return m_family; }
     // The font file itself, for asking which characters it has.
     const QRawFont& Raw() const { return m_raw; }
     // `font` with this face first: its other families draw what this one lacks.

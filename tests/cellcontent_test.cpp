@@ -12,16 +12,13 @@ namespace {
 
 TEST(CellContent, OneAnswerPerKindOfCell) {
     test::TempDir dir;
-    test::WriteFile(dir / "T.TBL", test::MakeTblFile({{0x4040, 0x8140},
-                                                      {0x4F58, 0x8ABF},     // 漢
-                                                      {0x4142, 0x0041},     // a zero first byte
-                                                      {0x4143, 0x4100},     // a zero second byte
-                                                      {0x4144, 0x85A0},     // does not decode
-                                                      {0x4145, 0xFCFA},     // just below the filler
-                                                      {0x6941, 0xF040}}));  // the user area
-    HostCodeTable table;
-    test::RecordingSink sink;
-    ASSERT_EQ(table.LoadTblFile(dir / "T.TBL", 24000, dir / "temp.tbl", sink), LoadResult::Loaded);
+    const HostCodeTable table = test::LoadTableFile(dir, test::MakeTblFile({{0x4040, 0x8140},
+                                                                            {0x4F58, 0x8ABF},  // 漢
+                                                                            {0x4142, 0x0041},  // a zero first byte
+                                                                            {0x4143, 0x4100},  // a zero second byte
+                                                                            {0x4144, 0x85A0},  // does not decode
+                                                                            {0x4145, 0xFCFA},  // just below the filler
+                                                                            {0x6941, 0xF040}}));  // the user area
 
     struct Case {
         int host;
@@ -61,10 +58,7 @@ TEST(CellContent, OneAnswerPerKindOfCell) {
 TEST(CellContent, NoCellOutsideTheTableOrWithoutOne) {
     EXPECT_EQ(DescribeCell(HostCodeTable{}, 0).kind, CellKind::Outside);
     test::TempDir dir;
-    test::WriteFile(dir / "T.TBL", test::MakeTblFile({}));
-    HostCodeTable table;
-    test::RecordingSink sink;
-    ASSERT_EQ(table.LoadTblFile(dir / "T.TBL", 24000, dir / "temp.tbl", sink), LoadResult::Loaded);
+    const HostCodeTable table = test::LoadTableFile(dir, test::MakeTblFile({}));
     for (int index : {-1, kCellCount, kCellCount + 100}) EXPECT_EQ(DescribeCell(table, index).kind, CellKind::Outside);
 }
 
@@ -79,18 +73,16 @@ public:
 
 TEST(CellContent, GlyphsComeFromTheFacesThatHaveThem) {
     test::TempDir dir;
-    test::WriteFile(dir / "T.TBL", test::MakeTblFile({{0x4141, 0x8ABF},     // 漢: the display face
-                                                      {0x4142, 0x83BF},     // α: only a fallback face
-                                                      {0x4143, 0x819F},     // ◆: no face
-                                                      {0x4144, 0x819A},     // ★: only the user font
-                                                      {0x4145, 0x1B1B},     // ESC ESC
-                                                      {0x4146, 0x01A3},     // ^A and ｣
-                                                      {0x6941, 0xF040},     // U+E000: the user font
-                                                      {0x6942, 0xF041},     // U+E001: the display face itself
-                                                      {0x6943, 0xF042}}));  // U+E002: only a fallback face
-    HostCodeTable table;
-    test::RecordingSink sink;
-    ASSERT_EQ(table.LoadTblFile(dir / "T.TBL", 24000, dir / "temp.tbl", sink), LoadResult::Loaded);
+    const HostCodeTable table =
+        test::LoadTableFile(dir, test::MakeTblFile({{0x4141, 0x8ABF},     // 漢: the display face
+                                                    {0x4142, 0x83BF},     // α: only a fallback face
+                                                    {0x4143, 0x819F},     // ◆: no face
+                                                    {0x4144, 0x819A},     // ★: only the user font
+                                                    {0x4145, 0x1B1B},     // ESC ESC
+                                                    {0x4146, 0x01A3},     // ^A and ｣
+                                                    {0x6941, 0xF040},     // U+E000: the user font
+                                                    {0x6942, 0xF041},     // U+E001: the display face itself
+                                                    {0x6943, 0xF042}}));  // U+E002: only a fallback face
 
     FakeFaces faces;
     faces.face = {U'漢', U'｣', 0xE001, 0x1B, 0x01};  // a font may claim controls: they stay undrawn

@@ -6,7 +6,6 @@
 #include "core/gotohostcode.h"
 #include "core/readingindex.h"
 #include "core/tabledump.h"
-#include "core/textescape.h"
 #include "res/strings.h"
 #include "tests/testutil.h"
 
@@ -19,11 +18,7 @@ namespace {
 
 HostCodeTable LoadTable(const std::string& file) {
     test::TempDir dir;
-    test::WriteFile(dir / "T.TBL", file);
-    HostCodeTable table;
-    test::RecordingSink sink;
-    EXPECT_EQ(table.LoadTblFile(dir / "T.TBL", 24000, dir / "temp.tbl", sink), LoadResult::Loaded);
-    return table;
+    return test::LoadTableFile(dir, file);
 }
 
 // The sample with one PC code kept at three host codes (a retired code beside its new place).
@@ -300,16 +295,6 @@ TEST(FindCells, Messages) {
 }
 
 TEST(Dump, OneLinePerCellWithEscapes) {
-    struct Case {
-        const char* in;
-        const char* out;
-    };
-    const Case cases[] = {{"漢", "漢"},      {"a\\b", "a\\\\b"},    {"\t", "\\t"},
-                          {"\n", "\\n"},     {"\r", "\\r"},         {"\x01", "\\x01"},
-                          {"\x7F", "\\x7F"}, {"\xC2\x85", "\\x85"}, {"\xC2\xA0", "\xC2\xA0"},
-                          {"", ""}};
-    for (const Case& c : cases) EXPECT_EQ(EscapeField(c.in), c.out) << c.in;
-
     const HostCodeTable t = LoadTable(test::MakeTblFile({{0x4040, 0x8140}, {0x4141, 0x0900}, {0x4F58, 0x8ABF}}));
     EXPECT_EQ(DumpLine(DescribeCell(t, 0)), "4040\t8140\t\u3000\n");
     EXPECT_EQ(DumpLine(DescribeCell(t, 1)), "4141\t0900\t\\t\n");

@@ -2,6 +2,7 @@
 // directory (a portable copy: its settings and temp.tbl live beside it) and
 // started there.
 
+#include "core/hostcode.h"
 #include "tests/testutil.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +224,7 @@ TEST_F(Cli, ExportWritesEachFormat) {
         {"tsv", "host\tpc\tunicode\tchar\tkind\n4040\t8140\tU+3000\t\u3000\tdefined\n"},
         {"json", "{\n  \"header\": {\"source\": \"" VELMORA_SAMPLE "\", \"size\": 24000, \"sha256\": \""},
         {"ucm", "# ICU converter source of the host code table IBM939.TBL,\n"},
+        {"xlsx", std::string("PK\x03\x04", 4)},  // a zip container; its cells are read back in the xlsx tests
     };
     for (const Case& c : cases) {
         const std::string out = dir / (std::string("site-939.") + c.format);
@@ -235,6 +237,31 @@ TEST_F(Cli, ExportWritesEachFormat) {
     EXPECT_NE(ReadFile(dir / "site-939.ucm").find("\n<code_set_name>               \"site-939\"\n"), std::string::npos);
     EXPECT_NE(ReadFile(dir / "site-939.json").find("\"program\": \"velmora\", \"version\": \"1.0.0\"},\n"),
               std::string::npos);
+
+    // Every host code of the file, past the grid too, and no display filler.
+    const Outcome all = Start("--export tsv - '" VELMORA_SAMPLE "'");
+    EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 1 + kFileHostCodeCount);
+    EXPECT_NE(all.out.find("\n72EA\tF9FC\tU+E757\t\uE757\tuser-defined\n"), std::string::npos);
+    EXPECT_EQ(all.out.find("\n41FF\t"), std::string::npos);
+
+    // A converter name makeconv cannot take, or one ICU already has, is refused and nothing is written.
+    for (const char* name : {"ibm-939.ucm", "IBM939.ucm", "cp939.ucm", "My Site.ucm", "サイト.ucm"}) {
+        const Outcome refused = Start(std::string("--export ucm '") + (dir / name) + "' '" VELMORA_SAMPLE "'");
+        EXPECT_EQ(refused.status, 1) << name;
+        EXPECT_NE(refused.err.find("変換名「"), std::string::npos) << name << refused.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+    }
+
+    // While comparing: the reference's PC code and the kind of difference.
+    WriteFile(dir / "SITE.TBL", test::WithCodes(ReadFile(VELMORA_SAMPLE), {{0x4F58, 0x889F}, {0x7FFE, 0x8ABF}}));
+    const Outcome compared = Start("--export csv - '" + (dir / "SITE.TBL") + "' --compare");
+    EXPECT_EQ(compared.status, 0) << compared.err;
+    EXPECT_EQ(compared.out.substr(0, compared.out.find('\r')), "host,pc,unicode,char,kind,reference_pc,difference");
+    EXPECT_NE(compared.out.find("\r\n4F58,889F,U+4E9C,亜,defined,8ABF,changed\r\n"), std::string::npos);
+    EXPECT_NE(compared.out.find("\r\n7FFE,8ABF,U+6F22,漢,user-defined,FCFC,added\r\n"), std::string::npos);
+    const Outcome other = Start("--export csv - '" VELMORA_SAMPLE "' --compare '" + (dir / "SITE.TBL") + "'");
+    EXPECT_NE(other.out.find("\r\n4F58,8ABF,U+6F22,漢,defined,889F,changed\r\n"), std::string::npos);
+    EXPECT_EQ(Start("--export csv - '" VELMORA_SAMPLE "' extra").status, 2);  // a second table only with --compare
 
     // To standard output, with the readings column.
     const Outcome r = Start("--export csv - --readings '" VELMORA_SAMPLE "'");

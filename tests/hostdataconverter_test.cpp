@@ -42,16 +42,14 @@ Result ConvertInPieces(const HostCodeTable& table, OutputEncoding encoding, cons
 class HostData : public ::testing::Test {
 protected:
     HostData() {
-        test::WriteFile(dir / "T.TBL", test::MakeTblFile({{0x4040, 0x8140},
-                                                          {0x4F58, 0x8ABF},     // 漢
-                                                          {0x4145, 0x4142},     // two characters, "AB"
-                                                          {0x6941, 0xF040},     // user-defined, U+E000
-                                                          {0x4144, 0x85A0},     // defined, does not decode
-                                                          {0x4142, 0x0041},     // defined, no character
-                                                          {0x72EA, 0xF9FC},     // past the grid, U+E757
-                                                          {0x7FFE, 0x8ABF}}));  // the file's last code
-        test::RecordingSink sink;
-        EXPECT_EQ(table.LoadTblFile(dir / "T.TBL", 24000, dir / "temp.tbl", sink), LoadResult::Loaded);
+        table = test::LoadTableFile(dir, test::MakeTblFile({{0x4040, 0x8140},
+                                                            {0x4F58, 0x8ABF},     // 漢
+                                                            {0x4145, 0x4142},     // two characters, "AB"
+                                                            {0x6941, 0xF040},     // user-defined, U+E000
+                                                            {0x4144, 0x85A0},     // defined, does not decode
+                                                            {0x4142, 0x0041},     // defined, no character
+                                                            {0x72EA, 0xF9FC},     // past the grid, U+E757
+                                                            {0x7FFE, 0x8ABF}}));  // the file's last code
     }
 
     TempDir dir;

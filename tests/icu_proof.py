@@ -220,8 +220,12 @@ class IcuProof(unittest.TestCase):
                     rows = list(csv.reader(f, strict=True))
                 self.assertEqual(rows[0], ["host", "pc", "unicode", "char", "kind"])
                 rows = rows[1:]
-                self.assertEqual(len(rows), 9578)
-                self.assertEqual([[r[0], r[1], r[3]] for r in rows], self.dump_rows(table))
+                # Every host code of the file (4040, first byte 41-7F with second byte 41-FE), in order;
+                # where the grid shows it, as --dump shows it (the dump's display fillers are no host codes).
+                hosts = ["4040"] + ["%02X%02X" % (a, b) for a in range(0x41, 0x80) for b in range(0x41, 0xFF)]
+                self.assertEqual([r[0] for r in rows], hosts)
+                shown = [d for d in self.dump_rows(table) if d[0] in set(hosts)]
+                self.assertEqual([[r[0], r[1], r[3]] for r in rows if r[0] <= "72E9"], shown)
                 for host, pc, unicode, char, kind in rows:
                     self.assertEqual(unicode, " ".join("U+%04X" % ord(c) for c in char))
                     self.assertEqual(kind == "undefined", int(pc[:2], 16) >= 0xFC and int(pc[2:], 16) >= 0xFB)

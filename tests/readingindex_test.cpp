@@ -30,12 +30,9 @@ public:
 TEST(ReadingIndex, ManyReadingsOfOneCharacterInEveryCell) {
     // Every cell 漢 but one, which is 字 (host 4F58).
     test::TempDir dir;
-    test::WriteFile(dir / "T.TBL", test::TableFile([](int host) {
-                        return host == 0x4F58 ? std::string("\x8E\x9A") : std::string("\x8A\xBF");
-                    }));
-    HostCodeTable table;
-    test::RecordingSink sink;
-    ASSERT_EQ(table.LoadTblFile(dir / "T.TBL", 24000, dir / "temp.tbl", sink), LoadResult::Loaded);
+    const HostCodeTable table = test::LoadTableFile(
+        dir,
+        test::TableFile([](int host) { return host == 0x4F58 ? std::string("\x8E\x9A") : std::string("\x8A\xBF"); }));
 
     constexpr int kReadings = 200000;
     ManyReadings conv;

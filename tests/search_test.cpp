@@ -26,13 +26,7 @@ public:
         file_ = test::WithCodes(std::move(file_), {{host, b0 << 8 | b1}});
         return *this;
     }
-    HostCodeTable Build() {
-        test::WriteFile(dir_ / "T.TBL", file_);
-        HostCodeTable table;
-        test::RecordingSink sink;
-        EXPECT_EQ(table.LoadTblFile(dir_ / "T.TBL", 24000, dir_ / "temp.tbl", sink), LoadResult::Loaded);
-        return table;
-    }
+    HostCodeTable Build() { return test::LoadTableFile(dir_, file_); }
 
 private:
     test::TempDir dir_;

@@ -5,7 +5,6 @@
 #include "core/tablecompare.h"
 #include "core/cellcontent.h"
 #include "core/standardmapping.h"
-#include "core/textescape.h"
 #include "tests/testutil.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +14,7 @@
 namespace velmora {
 namespace {
 
-using test::RecordingSink;
 using test::TempDir;
-using test::WriteFile;
 
 std::string Bytes(const HostCodeTable& t) {
     return {reinterpret_cast<const char*>(t.DispTable()), static_cast<std::size_t>(t.DispTableSize())};
@@ -27,11 +24,7 @@ class Compare : public ::testing::Test {
 protected:
     // `file` loaded as a table, as the window program loads it.
     HostCodeTable Load(const std::string& file, const std::string& name = "T.TBL") {
-        WriteFile(dir / name, file);
-        HostCodeTable table;
-        RecordingSink sink;
-        EXPECT_EQ(table.LoadTblFile(dir / name, 24000, dir / "temp.tbl", sink), LoadResult::Loaded);
-        return table;
+        return test::LoadTableFile(dir, file, name);
     }
 
     TempDir dir;
@@ -140,10 +133,6 @@ TEST_F(Compare, LinesEscapeTheCharactersAndWriteTheSpaceCellAs4040) {
               "4040\tchanged\t8141\t、\t8140\t\u3000\n"
               "4141\tadded\t0A41\t\\nA\tFCFB\t\n"
               "4142\tadded\t5C09\t\\\\\\t\tFCFB\t\n");
-}
-
-TEST(EscapeField, ControlsAndBackslash) {
-    EXPECT_EQ(EscapeField("漢a\\\t\n\r\x01\x7F\u0085\u00A0"), "漢a\\\\\\t\\n\\r\\x01\\x7F\\x85\u00A0");
 }
 
 }  // namespace

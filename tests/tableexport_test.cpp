@@ -77,7 +77,6 @@ TEST_F(Export, CsvAndTsvRowsOfEveryKind) {
     const Row rows[] = {
         {"4040", "4040,8140,U+3000,\u3000,defined", "4040\t8140\tU+3000\t\u3000\tdefined"},
         {"4141", "4141,83BF,U+03B1,α,defined", "4141\t83BF\tU+03B1\tα\tdefined"},
-        {"41FF", "41FF,FCFB,,,undefined", "41FF\tFCFB\t\t\tundefined"},
         {"4142", "4142,2C00,U+002C,\",\",defined", "4142\t2C00\tU+002C\t,\tdefined"},
         {"4143", "4143,2200,U+0022,\"\"\"\",defined", "4143\t2200\tU+0022\t\"\tdefined"},
         {"4144", "4144,0A00,U+000A,\"\n\",defined", "4144\t0A00\tU+000A\t\\n\tdefined"},
@@ -85,15 +84,18 @@ TEST_F(Export, CsvAndTsvRowsOfEveryKind) {
         {"4146", "4146,5C00,U+005C,\\,defined", "4146\t5C00\tU+005C\t\\\\\tdefined"},
         {"6941", "6941,F040,U+E000,\uE000,user-defined", "6941\tF040\tU+E000\t\uE000\tuser-defined"},
         {"6942", "6942,FCFB,,,undefined", "6942\tFCFB\t\t\tundefined"},
+        {"72EA", "72EA,FCFB,,,undefined", "72EA\tFCFB\t\t\tundefined"},  // past the grid
     };
     const auto csv = Records(ExportTable(table, ExportFormat::Csv, {}), "\r\n");
     const auto tsv = Records(ExportTable(table, ExportFormat::Tsv, {}), "\n");
-    ASSERT_EQ(csv.size(), 1u + kCellCount);
-    ASSERT_EQ(tsv.size(), 1u + kCellCount);
+    // Every host code of the file, and nothing else: no display filler (xx40, xxFF).
+    ASSERT_EQ(csv.size(), 1u + kFileHostCodeCount);
+    ASSERT_EQ(tsv.size(), 1u + kFileHostCodeCount);
+    for (const char* filler : {"41FF", "4240", "4140", "72FF"}) EXPECT_EQ(RecordOf(csv, filler), "(none)") << filler;
     EXPECT_EQ(csv[0], "host,pc,unicode,char,kind");
     EXPECT_EQ(tsv[0], "host\tpc\tunicode\tchar\tkind");
     EXPECT_EQ(csv[1].substr(0, 5), "4040,");  // in host code order
-    EXPECT_EQ(csv.back().substr(0, 5), "72E9,");
+    EXPECT_EQ(csv.back().substr(0, 5), "7FFE,");
     for (const Row& row : rows) {
         EXPECT_EQ(RecordOf(csv, row.host), row.csv);
         EXPECT_EQ(RecordOf(tsv, row.host), row.tsv);
@@ -103,8 +105,8 @@ TEST_F(Export, CsvAndTsvRowsOfEveryKind) {
 
 TEST_F(Export, ReadingsAndReferenceColumns) {
     FakeReadings readings;
-    std::vector<CellReference> reference(kCellCount);
-    reference[HostCodeToIndex(0x4F58)] = {"8ABE", "changed"};
+    std::vector<CellReference> reference(kFileHostCodeCount);  // by file order
+    reference[FileOrdinalOfHostCode(0x4F58)] = {"8ABE", "changed"};
     ExportOptions options;
     options.readings = &readings;
     options.reference = &reference;
@@ -134,7 +136,7 @@ TEST_F(Export, JsonHeaderAndCells) {
                   Sha256Hex(file) +
                   "\", \"exported\": \"2023-11-14T22:13:20Z\", \"program\": \"velmora\", \"version\": \"1.0.0\"},\n");
     const auto lines = Records(json, "\n");
-    ASSERT_EQ(lines.size(), 5u + kCellCount);  // {, header, "cells": [, the cells, ], }
+    ASSERT_EQ(lines.size(), 5u + kFileHostCodeCount);  // {, header, "cells": [, the host codes, ], }
     EXPECT_EQ(lines[2], "  \"cells\": [");
     EXPECT_EQ(lines[3],
               "    {\"host\": \"4040\", \"pc\": \"8140\", \"unicode\": [\"U+3000\"], \"char\": \"\u3000\", "
@@ -142,7 +144,7 @@ TEST_F(Export, JsonHeaderAndCells) {
     EXPECT_NE(json.find("{\"host\": \"4144\", \"pc\": \"0A00\", \"unicode\": [\"U+000A\"], \"char\": \"\\u000A\", "),
               std::string::npos);
     EXPECT_NE(
-        json.find("{\"host\": \"41FF\", \"pc\": \"FCFB\", \"unicode\": [], \"char\": \"\", \"kind\": \"undefined\"}"),
+        json.find("{\"host\": \"7FFE\", \"pc\": \"FCFB\", \"unicode\": [], \"char\": \"\", \"kind\": \"undefined\"}"),
         std::string::npos);
     EXPECT_EQ(lines[lines.size() - 3].back(), '}');  // the last cell: no comma
     EXPECT_EQ(lines[lines.size() - 2], "  ]");

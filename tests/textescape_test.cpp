@@ -29,6 +29,7 @@ TEST(EscapeField, ControlsBecomeEscapesAndTheRestStays) {
         {"\\x41", "\\\\x41"},                          // a backslash of the text cannot start an escape
         {"\x80\xFF", "\\x80\\xFF"},                    // bytes that are not UTF-8: each by its value
         {"\xE6\xBC", "\\xE6\\xBC"},                    // a cut character
+        {"漢a\\\t\n\r\x01\x7F\u0085\u00A0", "漢a\\\\\\t\\n\\r\\x01\\x7F\\x85\u00A0"},  // all in one text
     };
     for (const Case& c : cases) EXPECT_EQ(EscapeField(c.in), c.out) << c.out;
 }

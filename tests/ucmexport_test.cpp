@@ -27,19 +27,19 @@ std::size_t Find(const std::vector<std::string>& lines, const std::string& line)
 
 TEST(UcmSource, MappingsOfASiteTable) {
     test::TempDir dir;
-    test::WriteFile(dir / "SITE.TBL", test::MakeTblFile({{0x4040, 0x8140},
-                                                         {0x4F58, 0x8ABF},     // 漢
-                                                         {0x4F59, 0x8ABF},     // 漢 again
-                                                         {0x4142, 0x8ABF},     // 漢, before both in host order
-                                                         {0x6941, 0xF040},     // user-defined
-                                                         {0x6A41, 0x8ABE},     // a site's own kanji, 汗
-                                                         {0x4145, 0x4142},     // two characters
-                                                         {0x4146, 0x4100},     // 'A', as a single byte has it
-                                                         {0x4144, 0x85A0},     // does not decode
-                                                         {0x4147, 0x0041}}));  // no character
-    HostCodeTable table;
-    test::RecordingSink sink;
-    ASSERT_EQ(table.LoadTblFile(dir / "SITE.TBL", 24000, dir / "temp.tbl", sink), LoadResult::Loaded);
+    const HostCodeTable table =
+        test::LoadTableFile(dir,
+                            test::MakeTblFile({{0x4040, 0x8140},
+                                               {0x4F58, 0x8ABF},    // 漢
+                                               {0x4F59, 0x8ABF},    // 漢 again
+                                               {0x4142, 0x8ABF},    // 漢, before both in host order
+                                               {0x6941, 0xF040},    // user-defined
+                                               {0x6A41, 0x8ABE},    // a site's own kanji, 汗
+                                               {0x4145, 0x4142},    // two characters
+                                               {0x4146, 0x4100},    // 'A', as a single byte has it
+                                               {0x4144, 0x85A0},    // does not decode
+                                               {0x4147, 0x0041}}),  // no character
+                            "SITE.TBL");
     const std::vector<std::string> lines = Lines(UcmSource(table, "site-939"));
 
     const std::size_t charmap = Find(lines, "CHARMAP");
@@ -107,10 +107,8 @@ TEST(UcmSource, CellsOfTheWholeFileLayout) {
     }
     // The table's wrapper gives the same source as its cells: every host code of the file.
     test::TempDir dir;
-    test::WriteFile(dir / "SITE.TBL", test::MakeTblFile({{0x4040, 0x8140}, {0x4F58, 0x889F}, {0x72E9, 0x8ABF}}));
-    HostCodeTable table;
-    test::RecordingSink sink;
-    ASSERT_EQ(table.LoadTblFile(dir / "SITE.TBL", 24000, dir / "temp.tbl", sink), LoadResult::Loaded);
+    const HostCodeTable table =
+        test::LoadTableFile(dir, test::MakeTblFile({{0x4040, 0x8140}, {0x4F58, 0x889F}, {0x72E9, 0x8ABF}}), "SITE.TBL");
     EXPECT_EQ(UcmSource(table, "x"), UcmSource(UcmCellsOf(table), "x", table.TblFilePath()));
     EXPECT_EQ(UcmCellsOf(table).size(), static_cast<std::size_t>(kFileHostCodeCount));  // past the grid too
 }

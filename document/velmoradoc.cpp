@@ -43,7 +43,7 @@ namespace {
 
 // The formats in the order of the export dialog's filters.
 constexpr ExportFormat kExportFilterFormats[] = {ExportFormat::Csv, ExportFormat::Tsv, ExportFormat::Json,
-                                                 ExportFormat::Ucm};
+                                                 ExportFormat::Ucm, ExportFormat::Xlsx};
 
 std::string FileNameOf(const std::string& path) {
     const auto slash = path.rfind('/');

@@ -146,10 +146,10 @@ std::optional<FindAnswer> QtPlatform::RunFindDialog(const std::string& fontFace)
     return FindAnswer(dialog.FindText(), dialog.ListAll(), dialog.Prefix());
 }
 
-std::optional<std::string> QtPlatform::RunGoToDialog(const std::string& initial) {
+std::optional<GoToTarget> QtPlatform::RunGoToDialog(const std::string& initial) {
     CGoToDlg dialog(*this, QString::fromStdString(initial), m_window);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return dialog.HostCodeText();
+    return dialog.Target();
 }
 
 std::optional<int> QtPlatform::RunResultListDialog(const std::string& title, const std::vector<CellContent>& cells,

@@ -25,7 +25,7 @@ public:
     std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) override;
     std::optional<SaveFileChoice> RunSaveFileDialog(const SaveFileRequest& request) override;
     std::optional<FindAnswer> RunFindDialog(const std::string& fontFace) override;
-    std::optional<std::string> RunGoToDialog(const std::string& initial) override;
+    std::optional<GoToTarget> RunGoToDialog(const std::string& initial) override;
     std::optional<int> RunResultListDialog(const std::string& title, const std::vector<CellContent>& cells,
                                            const std::string& fontFace) override;
     void SetCaption(const std::string& text) override;

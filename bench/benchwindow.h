@@ -19,7 +19,7 @@ public:
     std::optional<std::string> RunOpenFileDialog(const OpenFileRequest&) override { return std::nullopt; }
     std::optional<SaveFileChoice> RunSaveFileDialog(const SaveFileRequest&) override { return std::nullopt; }
     std::optional<FindAnswer> RunFindDialog(const std::string&) override { return std::nullopt; }
-    std::optional<std::string> RunGoToDialog(const std::string&) override { return std::nullopt; }
+    std::optional<GoToTarget> RunGoToDialog(const std::string&) override { return std::nullopt; }
     std::optional<int> RunResultListDialog(const std::string&, const std::vector<CellContent>&,
                                            const std::string&) override {
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "dialogs/difflistdlg.h"
 
+#include "core/message.h"
 #include "core/textescape.h"
 #include "qtsupport/diffmark.h"
 #include "qtsupport/gridpalette.h"
@@ -12,6 +13,7 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -36,10 +38,17 @@ private:
     const CharacterFonts& m_fonts;
 };
 
+// The area column: the host's user-defined area, and the note of a host code
+// beyond the grid, either or both.
+QString AreaText(const QString& area, const QString& note) {
+    if (area.isEmpty() || note.isEmpty()) return area + note;
+    return area + QString::fromUtf8("、") + note;
+}
+
 }  // namespace
 
 CDiffListDlg::CDiffListDlg(CharacterFonts fonts, QWidget* parent)
-    : QDialog(parent), m_table(new QTableWidget(this)), m_fonts(std::move(fonts)) {
+    : QDialog(parent), m_table(new QTableWidget(this)), m_note(new QLabel(this)), m_fonts(std::move(fonts)) {
     setWindowTitle(QString::fromUtf8(LoadString(IDS_DIFF_LIST_TITLE)));
     setWindowIcon(AppIcon());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -62,11 +71,18 @@ CDiffListDlg::CDiffListDlg(CharacterFonts fonts, QWidget* parent)
     connect(copy, &QAction::triggered, this, &CDiffListDlg::CopySelectedRows);
     addAction(copy);
 
+    // The note beside the button speaks of the current row.
+    m_note->setWordWrap(true);
+    connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row) { ShowNote(row); });
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(m_note, 1);
+    bottom->addWidget(buttons);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_table);
-    layout->addWidget(buttons);
+    layout->addLayout(bottom);
     resize(620, 420);
 }
 
@@ -77,25 +93,32 @@ void CDiffListDlg::SetDifferences(const HostCodeTable& table, const HostCodeTabl
     m_table->clearContents();
     m_table->setRowCount(static_cast<int>(rows.size()));
     const QString userArea = QString::fromUtf8(LoadString(IDS_DIFF_USER_DEFINED));
+    const QString beyondGridNote = QString::fromUtf8(LoadString(IDS_BEYOND_GRID_NOTE));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const DiffRow& row = rows[static_cast<std::size_t>(r)];
+        const bool beyondGrid = row.index < 0;  // no cell of the grid shows it
         const QString texts[kColumnCount] = {
-            QString::fromStdString(row.host),      QString::fromStdString(DiffKindText(row.kind)),
-            QString::fromStdString(row.pc),        {},
-            QString::fromStdString(row.refPc),     {},
-            row.userDefined ? userArea : QString()};
+            QString::fromStdString(row.host),
+            QString::fromStdString(DiffKindText(row.kind)),
+            QString::fromStdString(row.pc),
+            {},
+            QString::fromStdString(row.refPc),
+            {},
+            AreaText(row.userDefined ? userArea : QString(), beyondGrid ? beyondGridNote : QString())};
         for (int c = 0; c < kColumnCount; ++c) {
             QTableWidgetItem* item = nullptr;
             if (c == kText)
-                item = new CellItem(DescribeCell(table, row.index, faces, &comparison), m_fonts);
+                item = new CellItem(WithGlyphs(DescribeHostCode(table, row.hostCode, &comparison), faces), m_fonts);
             else if (c == kRefText)
-                item = new CellItem(DescribeCell(reference, row.index, faces), m_fonts);
+                item = new CellItem(WithGlyphs(DescribeHostCode(reference, row.hostCode), faces), m_fonts);
             else
                 item = new QTableWidgetItem(texts[c]);
             if (c == kHost) {
                 item->setData(Qt::UserRole, row.index);
+                item->setData(kHostCodeRole, row.hostCode);
                 if (row.userDefined) item->setForeground(GridPalette::kUserDefinedLabel);
             }
+            if (beyondGrid) item->setToolTip(beyondGridNote);
             if (c == kKind) item->setBackground(DiffTintColor(row.kind));
             m_table->setItem(r, c, item);
         }
@@ -107,10 +130,27 @@ void CDiffListDlg::SetDifferences(const HostCodeTable& table, const HostCodeTabl
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(kHost, Qt::AscendingOrder);
     if (!rows.empty()) m_table->setCurrentCell(0, kHost);
+    ShowNote(m_table->currentRow());
 }
 
 void CDiffListDlg::ChooseRow(int row) {
-    if (const QTableWidgetItem* item = m_table->item(row, kHost)) emit CellChosen(item->data(Qt::UserRole).toInt());
+    const QTableWidgetItem* item = m_table->item(row, kHost);
+    if (!item) return;
+    const int index = item->data(Qt::UserRole).toInt();
+    if (index >= 0) {
+        emit CellChosen(index);
+        return;
+    }
+    // A host code beyond the grid: the grid stays, and the note says why.
+    m_note->setText(QString::fromStdString(
+        FormatText(LoadString(IDS_BEYOND_GRID_NO_GO), {HostCodeText(item->data(kHostCodeRole).toInt())})));
+    QApplication::beep();
+}
+
+void CDiffListDlg::ShowNote(int row) {
+    const QTableWidgetItem* item = m_table->item(row, kHost);
+    const bool beyondGrid = item && item->data(Qt::UserRole).toInt() < 0;
+    m_note->setText(beyondGrid ? QString::fromUtf8(LoadString(IDS_BEYOND_GRID_NOTE)) : QString());
 }
 
 bool CDiffListDlg::eventFilter(QObject* watched, QEvent* event) {

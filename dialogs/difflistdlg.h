@@ -3,8 +3,10 @@
 // The list of differences while comparing: one row per cell that differs
 // (host code, kind, the table's PC code and character, the reference's, the
 // area), sortable by any column. Double-click or Enter on a row asks for that
-// cell to become the grid's current cell; Ctrl+C copies the selected rows as
-// tab-separated text. Modeless: it stays beside the grid.
+// cell to become the grid's current cell; a host code beyond the grid has no
+// cell: its row says so (area column, tooltip) and choosing it leaves the grid
+// as it is, the note under the list saying why. Ctrl+C copies the selected
+// rows as tab-separated text. Modeless: it stays beside the grid.
 
 #include "core/glyphcoverage.h"
 #include "core/tablecompare.h"
@@ -13,6 +15,7 @@
 #include <QDialog>
 #include <QString>
 
+class QLabel;
 class QTableWidget;
 
 namespace velmora {
@@ -22,6 +25,9 @@ class CDiffListDlg : public QDialog {
 
 public:
     enum Column { kHost, kKind, kPc, kText, kRefPc, kRefText, kArea, kColumnCount };
+    // The host code column keeps the row's grid cell (-1 beyond the grid)
+    // under Qt::UserRole and its host code under kHostCodeRole.
+    static constexpr int kHostCodeRole = Qt::UserRole + 2;
 
     // `fonts`: the fonts of the character columns.
     explicit CDiffListDlg(CharacterFonts fonts, QWidget* parent = nullptr);
@@ -33,6 +39,8 @@ public:
                         const GlyphCoverage& faces);
 
     QTableWidget& Table() const { return *m_table; }
+    // The line under the list: what it says of the current row.
+    const QLabel& Note() const { return *m_note; }
 
     // The selected rows in the order shown, one line each, the columns
     // separated by TAB and the characters escaped as the command line escapes them.
@@ -47,9 +55,11 @@ protected:
 
 private:
     void ChooseRow(int row);
+    void ShowNote(int row);
     void CopySelectedRows() const;
 
     QTableWidget* m_table;
+    QLabel* m_note;
     CharacterFonts m_fonts;
 };
 

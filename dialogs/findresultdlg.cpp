@@ -1,11 +1,13 @@
 #include "dialogs/findresultdlg.h"
 
+#include "core/message.h"
 #include "qtsupport/cellpainter.h"
 #include "qtsupport/fontcoverage.h"
 #include "qtsupport/gridpalette.h"
 #include "qtsupport/qtresources.h"
 #include "res/strings.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QPushButton>
 
@@ -17,14 +19,23 @@ enum Column { kHost, kPc, kChar };
 QString Text(int id) { return QString::fromUtf8(LoadString(id)); }
 
 // A row: what the list shows comes from the cell's one answer, as on the grid.
+// A host code beyond the grid has no cell: its code is greyed and the whole
+// row says why in its tooltip.
 class CellItem : public QTreeWidgetItem {
 public:
     CellItem(QTreeWidget* list, CellContent cell, const CharacterFonts& fonts)
         : QTreeWidgetItem(list), m_cell(std::move(cell)), m_fonts(fonts) {}
 
+    const CellContent& Cell() const { return m_cell; }
+
     QVariant data(int column, int role) const override {
+        if (role == Qt::ToolTipRole && m_cell.beyondGrid) {
+            const QString character = column == kChar ? CharacterData(m_cell, role, m_fonts).toString() : QString();
+            return character.isEmpty() ? Text(IDS_BEYOND_GRID_NOTE) : Text(IDS_BEYOND_GRID_NOTE) + '\n' + character;
+        }
         if (column == kChar) return CharacterData(m_cell, role, m_fonts);
-        if (role == Qt::UserRole && column == kHost) return HostCodeToIndex(m_cell.hostCode);
+        if (role == Qt::ForegroundRole && column == kHost && m_cell.beyondGrid)
+            return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
         if (role == Qt::ForegroundRole && column == kPc && m_cell.userDefined) return GridPalette::kUserDefinedLabel;
         if (role != Qt::DisplayRole) return QTreeWidgetItem::data(column, role);
         return column == kHost ? HostCodeLabel(m_cell.ShownHostCode()) : QString::fromStdString(m_cell.pcLabel);
@@ -39,7 +50,7 @@ private:
 
 CFindResultDlg::CFindResultDlg(const QString& title, const std::vector<CellContent>& cells, const QString& fontFace,
                                QWidget* parent, const UserFont* userFont)
-    : QDialog(parent), m_fonts(DisplayFont(fontFace, 120), userFont), m_list(this) {
+    : QDialog(parent), m_fonts(DisplayFont(fontFace, 120), userFont), m_list(this), m_note(this) {
     setWindowTitle(title);
     setWindowIcon(AppIcon());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -56,8 +67,14 @@ CFindResultDlg::CFindResultDlg(const QString& title, const std::vector<CellConte
     const FontCoverage faces(fontFace, userFont);
     for (const CellContent& cell : cells) new CellItem(&m_list, WithGlyphs(cell, faces), m_fonts);
     m_list.header()->setSectionResizeMode(QHeaderView::Stretch);
-    if (m_list.topLevelItemCount() > 0) m_list.setCurrentItem(m_list.topLevelItem(0));
     connect(&m_list, &QTreeWidget::itemActivated, this, &CFindResultDlg::accept);
+    // The note under the list speaks of the current row.
+    m_note.setGeometry(du.rect(7, 160, 217, 18));
+    m_note.setWordWrap(true);
+    connect(&m_list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        const auto* row = static_cast<const CellItem*>(item);
+        m_note.setText(row && row->Cell().beyondGrid ? Text(IDS_BEYOND_GRID_NOTE) : QString());
+    });
 
     auto* go = new QPushButton(Text(IDS_RESULT_GO), this);
     go->setGeometry(du.rect(174, 7, 50, 14));
@@ -67,14 +84,23 @@ CFindResultDlg::CFindResultDlg(const QString& title, const std::vector<CellConte
     cancel->setGeometry(du.rect(174, 24, 50, 14));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    if (m_list.topLevelItemCount() > 0) m_list.setCurrentItem(m_list.topLevelItem(0));
     m_list.setFocus();
-    setFixedSize(du.x(231), du.y(164));
+    setFixedSize(du.x(231), du.y(182));
 }
 
 void CFindResultDlg::accept() {
     const QTreeWidgetItem* item = m_list.currentItem();
     if (!item) return;
-    m_chosen = item->data(kHost, Qt::UserRole).toInt();
+    const CellContent& cell = static_cast<const CellItem*>(item)->Cell();
+    if (cell.beyondGrid) {
+        // No cell to go to: the list stays, and says so.
+        m_note.setText(QString::fromStdString(
+            FormatText(LoadString(IDS_BEYOND_GRID_NO_GO), {HostCodeText(cell.ShownHostCode())})));
+        QApplication::beep();
+        return;
+    }
+    m_chosen = GridCellOfFileHostCode(cell.ShownHostCode());
     QDialog::accept();
 }
 

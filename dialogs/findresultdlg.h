@@ -2,12 +2,15 @@
 
 // The result list: every cell a search found, one row each (host code, PC
 // code, character), in table order, each shown as the grid shows it.
-// Double-click, Enter or the go button goes to the row's cell.
+// Double-click, Enter or the go button goes to the row's cell; a row of a
+// host code beyond the grid has none: it is marked, and choosing it keeps the
+// list open with a note under it that says why.
 
 #include "core/cellcontent.h"
 #include "qtsupport/cellpainter.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QTreeWidget>
 
 #include <vector>
@@ -28,14 +31,17 @@ public:
     // The cell index of the row gone to; -1 until then.
     int ChosenIndex() const { return m_chosen; }
     QTreeWidget& List() { return m_list; }
+    // The line under the list: what it says of the current row.
+    const QLabel& Note() const { return m_note; }
 
 public slots:
-    // Goes to the current row's cell.
+    // Goes to the current row's cell, if it has one.
     void accept() override;
 
 private:
     CharacterFonts m_fonts;
     QTreeWidget m_list;
+    QLabel m_note;
     int m_chosen = -1;
 };
 

@@ -1,6 +1,5 @@
 #include "dialogs/gotodlg.h"
 
-#include "core/gotohostcode.h"
 #include "qtsupport/qtresources.h"
 #include "res/strings.h"
 
@@ -52,7 +51,7 @@ void CGoToDlg::accept() {
         return;
     }
     m_text = text;
-    m_index = target.index;
+    m_target = target;
     QDialog::accept();
 }
 

@@ -3,6 +3,7 @@
 // The go-to dialog: one field for four hexadecimal digits of host code.
 // OK checks them and stays open, with a message, for a text that names no cell.
 
+#include "core/gotohostcode.h"
 #include "core/message.h"
 
 #include <QDialog>
@@ -19,9 +20,11 @@ public:
     // `sink` shows the dialog's messages; the field starts with `initial`, selected.
     CGoToDlg(MessageSink& sink, const QString& initial, QWidget* parent = nullptr);
 
-    // The text accepted with OK, and the cell it names.
+    // The text accepted with OK, what it names (parsed once, here), and its
+    // cell (-1 for a host code beyond the grid).
     const std::string& HostCodeText() const { return m_text; }
-    int Index() const { return m_index; }
+    const GoToTarget& Target() const { return m_target; }
+    int Index() const { return m_target.index; }
     QLineEdit& Edit() { return m_edit; }
 
 public slots:
@@ -31,7 +34,7 @@ private:
     MessageSink& m_sink;
     QLineEdit m_edit;
     std::string m_text;
-    int m_index = -1;
+    GoToTarget m_target;
 };
 
 }  // namespace velmora

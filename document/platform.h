@@ -6,6 +6,7 @@
 
 #include "core/cellcontent.h"
 #include "core/cellsearch.h"
+#include "core/gotohostcode.h"
 #include "core/message.h"
 
 #include <optional>
@@ -68,11 +69,14 @@ public:
     // with (OK or the list button), or nullopt when it was cancelled.
     // `fontFace`: the face of the text field.
     virtual std::optional<FindAnswer> RunFindDialog(const std::string& fontFace) = 0;
-    // The go-to dialog, starting with `initial`; the accepted host code text,
-    // or nullopt when it was cancelled.
-    virtual std::optional<std::string> RunGoToDialog(const std::string& initial) = 0;
+    // The go-to dialog, starting with `initial`; what the accepted text names
+    // (parsed where the dialog checked it: a grid cell or a host code beyond
+    // the grid, never an error), or nullopt when it was cancelled.
+    virtual std::optional<GoToTarget> RunGoToDialog(const std::string& initial) = 0;
     // The list of the cells a search found, under `title`, characters in
-    // `fontFace`; the index of the cell chosen to go to, or nullopt.
+    // `fontFace`; the index of the cell chosen to go to, or nullopt. A row
+    // beyond the grid has no cell: the list does not close with it (a -1
+    // handed back goes nowhere).
     virtual std::optional<int> RunResultListDialog(const std::string& title, const std::vector<CellContent>& cells,
                                                    const std::string& fontFace) = 0;
     virtual void SetCaption(const std::string& text) = 0;

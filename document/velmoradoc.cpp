@@ -1,7 +1,6 @@
 #include "document/velmoradoc.h"
 
 #include "core/cellcontent.h"
-#include "core/gotohostcode.h"
 #include "res/strings.h"
 
 namespace velmora {
@@ -44,7 +43,7 @@ namespace {
 
 // The formats in the order of the export dialog's filters.
 constexpr ExportFormat kExportFilterFormats[] = {ExportFormat::Csv, ExportFormat::Tsv, ExportFormat::Json,
-                                                 ExportFormat::Ucm};
+                                                 ExportFormat::Ucm, ExportFormat::Xlsx};
 
 std::string FileNameOf(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -152,7 +151,8 @@ void CVelmoraDoc::ShowAllOccurrences(const SearchQuery& query) {
     const std::string title =
         FormatText(LoadString(IDS_RESULT_TITLE), {query.text, static_cast<long long>(found.size())});
     const auto chosen = m_platform.RunResultListDialog(title, cells, GetSettings().GetShowFontName());
-    if (chosen && m_pFirstView) m_pFirstView->SelectCell(*chosen);
+    // A row beyond the grid has no cell to select.
+    if (chosen && *chosen >= 0 && m_pFirstView) m_pFirstView->SelectCell(*chosen);
 }
 
 void CVelmoraDoc::OnFindNext() { FindAgain(FindDirection::Next); }
@@ -172,9 +172,7 @@ void CVelmoraDoc::OnGoToHostCode() {
     const int current = m_pFirstView ? m_pFirstView->CurrentCell() : -1;
     std::string initial;
     if (const int host = IndexToHostCode(current); host != 0) initial = HostCodeText(ShownHostCode(host));
-    const auto text = m_platform.RunGoToDialog(initial);
-    if (!text) return;
-    ShowFound(m_session.GoTo(ParseGoToText(*text)));
+    if (const auto target = m_platform.RunGoToDialog(initial)) ShowFound(m_session.GoTo(*target));
 }
 
 void CVelmoraDoc::OnEnlargedDisplay() {

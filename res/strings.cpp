@@ -19,7 +19,8 @@ constexpr Entry kStrings[] = {
     {IDS_LOAD_DIALOG_FILTER, "TBLﾌｧｲﾙ (*.TBL)|*.TBL|全てのﾌｧｲﾙ (*.*)|*.*||"},
     {IDS_EXPORT_DIALOG_TITLE, "ｴｸｽﾎﾟｰﾄするﾌｧｲﾙの名前と形式を指定して下さい。"},
     {IDS_EXPORT_DIALOG_FILTER,
-     "CSVﾌｧｲﾙ (*.csv)|*.csv|TSVﾌｧｲﾙ (*.tsv)|*.tsv|JSONﾌｧｲﾙ (*.json)|*.json|ICUｺﾝﾊﾞｰﾀｿｰｽ (*.ucm)|*.ucm||"},
+     "CSVﾌｧｲﾙ (*.csv)|*.csv|TSVﾌｧｲﾙ (*.tsv)|*.tsv|JSONﾌｧｲﾙ (*.json)|*.json|ICUｺﾝﾊﾞｰﾀｿｰｽ (*.ucm)|*.ucm|"
+     "Excelﾌﾞｯｸ (*.xlsx)|*.xlsx||"},
     {IDS_TBL_OPEN_FAILED, "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\r\n%s\r\nがｵｰﾌﾟﾝできません。"},
     {IDS_TBL_WRONG_SIZE, "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\r\n%s\r\nは内容が%dバイトではありません。"},
     {IDS_NO_INPUT_BUFFER, "ファイル入力用のバッファが割り当てできません。"},
@@ -157,6 +158,7 @@ constexpr Entry kStrings[] = {
     {IDS_GOTO_PROMPT, "ﾎｽﾄｺｰﾄﾞ(&H):"},
     {IDS_GOTO_HELP, "移動先のﾎｽﾄｺｰﾄﾞを１６進４桁で\n入力します（4040は先頭のｾﾙ）。"},
     {IDS_BEYOND_GRID_NOTE, "表示範囲外（72EA～7FFE）"},
+    {IDS_BEYOND_GRID_NO_GO, "ﾎｽﾄｺｰﾄﾞ「%s」は表示範囲外（72EA～7FFE）のため、表のｾﾙへは移動できません。"},
 };
 
 constexpr bool SortedById() {

@@ -116,7 +116,8 @@ enum StringId : int {
     IDS_GOTO_TITLE = 64608,
     IDS_GOTO_PROMPT = 64609,
     IDS_GOTO_HELP = 64610,
-    IDS_BEYOND_GRID_NOTE = 64611,  // a list row of a host code past the grid's last cell
+    IDS_BEYOND_GRID_NOTE = 64611,   // a list row of a host code past the grid's last cell
+    IDS_BEYOND_GRID_NO_GO = 64620,  // %s host code: a list row chosen that has no cell to go to
 };
 
 // The UTF-8 text of string `id`, or nullptr when the table has no such string.

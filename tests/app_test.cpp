@@ -189,9 +189,10 @@ TEST_F(Shell, ExportCommandWritesTheChosenFormat) {
     ASSERT_EQ(platform.saveRequests.size(), 1u);
     const SaveFileRequest& first = platform.saveRequests[0];
     EXPECT_EQ(first.title, "ｴｸｽﾎﾟｰﾄするﾌｧｲﾙの名前と形式を指定して下さい。");
-    ASSERT_EQ(first.filters.size(), 4u);
+    ASSERT_EQ(first.filters.size(), 5u);
     EXPECT_EQ(first.filters[0].pattern, "*.csv");
     EXPECT_EQ(first.filters[3].label, "ICUｺﾝﾊﾞｰﾀｿｰｽ (*.ucm)");
+    EXPECT_EQ(first.filters[4].label, "Excelﾌﾞｯｸ (*.xlsx)");
     EXPECT_EQ(first.selectedFilter, 0);
     EXPECT_EQ(first.initialDir, dir / "SITE.TBL");
     EXPECT_EQ(first.initialName, "SITE.csv");
@@ -219,6 +220,9 @@ TEST_F(Shell, ExportCommandWritesTheChosenFormat) {
     exportAction->trigger();
     EXPECT_TRUE(platform.saveRequests.back().option);
     EXPECT_EQ(test::ReadFile(dir / "cells.json").substr(0, 25), "{\n  \"header\": {\"source\": ");
+    platform.saveAnswers.push_back(SaveFileChoice{dir / "book", 4, false});
+    exportAction->trigger();
+    EXPECT_EQ(test::ReadFile(dir / "book.xlsx").substr(0, 2), "PK");  // a zip package
     EXPECT_TRUE(platform.messages.empty());
 
     // A target that cannot be written: the message, and it stays as it was.

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QLabel>
 #include <QPaintEngine>
 #include <QPrinter>
 #include <QScrollBar>
@@ -269,6 +270,67 @@ TEST_F(CompareWindow, ListShowsTheCharactersAsTheGridDoes) {
         table.selectRow(c.row);
         EXPECT_EQ(view.DiffList()->SelectedRowsAsText().split('\t').value(CDiffListDlg::kText), c.copied) << c.row;
     }
+}
+
+TEST_F(CompareWindow, ADifferenceBeyondTheGridIsListedButLeavesTheGrid) {
+    WriteFile(dir / "PAST.TBL", test::WithCodes(SiteTable(), {{0x7FFE, 0x8ABF}}));
+    doc.LoadFile(dir / "PAST.TBL");
+    doc.OnCompareStandard();
+    view.ShowDifferences();
+    CDiffListDlg* list = view.DiffList();
+    ASSERT_NE(list, nullptr);
+    QTableWidget& table = list->Table();
+    ASSERT_EQ(table.rowCount(), 5);
+    const int last = 4;
+    const QString note = QString::fromUtf8(LoadString(IDS_BEYOND_GRID_NOTE));
+    EXPECT_EQ(table.item(last, CDiffListDlg::kHost)->text(), "7FFE");
+    EXPECT_EQ(table.item(last, CDiffListDlg::kPc)->text(), "8ABF");
+    EXPECT_EQ(table.item(last, CDiffListDlg::kText)->text(), "漢");
+    EXPECT_EQ(table.item(last, CDiffListDlg::kArea)->text(), "ﾕｰｻﾞｰ定義域、" + note);
+    EXPECT_EQ(table.item(3, CDiffListDlg::kArea)->text(), "ﾕｰｻﾞｰ定義域");  // 6941: in the grid
+    for (int c = 0; c < CDiffListDlg::kColumnCount; ++c) {
+        EXPECT_TRUE(table.item(last, c)->toolTip().startsWith(note)) << c;
+        EXPECT_FALSE(table.item(3, c)->toolTip().startsWith(note)) << c;
+    }
+
+    // Enter and double-click on it: the grid stays where it was, the note says why.
+    view.SelectCell(HostCodeToIndex(0x4159));
+    table.setFocus();
+    table.setCurrentCell(last, 0);
+    EXPECT_EQ(list->Note().text(), note);
+    QTest::keyClick(&table, Qt::Key_Return);
+    EXPECT_EQ(grid().GetCurIndex(), HostCodeToIndex(0x4159));
+    EXPECT_TRUE(list->isVisible());
+    const QString why = "ﾎｽﾄｺｰﾄﾞ「7FFE」は表示範囲外（72EA～7FFE）のため、表のｾﾙへは移動できません。";
+    EXPECT_EQ(list->Note().text(), why);
+    table.setCurrentCell(0, 0);
+    EXPECT_TRUE(list->Note().text().isEmpty());
+    const QRect cell = table.visualItemRect(table.item(last, 0));
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, cell.center());  // a double click's first press
+    EXPECT_EQ(list->Note().text(), note);
+    QTest::mouseDClick(table.viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(grid().GetCurIndex(), HostCodeToIndex(0x4159));
+    EXPECT_EQ(list->Note().text(), why);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(CompareWindow, ExportWhileComparingCarriesTheReferenceColumns) {
+    doc.OnCompareStandard();
+    ASSERT_TRUE(doc.ExportTo(dir / "out.csv", ExportFormat::Csv, false));
+    const std::string csv = test::ReadFile(dir / "out.csv");
+    const std::string header = csv.substr(0, csv.find("\r\n"));
+    EXPECT_EQ(header, "host,pc,unicode,char,kind,reference_pc,difference");
+    // 4142 holds 889F where the standard has 83C0.
+    const auto at = csv.find("\r\n4142,");
+    ASSERT_NE(at, std::string::npos);
+    const std::string row = csv.substr(at + 2, csv.find("\r\n", at + 2) - at - 2);
+    EXPECT_EQ(row.substr(0, 9), "4142,889F");
+    EXPECT_EQ(row.substr(row.size() - std::string(",83C0,changed").size()), ",83C0,changed") << row;
+
+    // Once the comparison ends, the columns go too.
+    doc.OnCompareEnd();
+    ASSERT_TRUE(doc.ExportTo(dir / "out.csv", ExportFormat::Csv, false));
+    EXPECT_EQ(test::ReadFile(dir / "out.csv").find("reference_pc"), std::string::npos);
 }
 
 TEST_F(CompareWindow, PrintingWhileComparingNamesTheReference) {

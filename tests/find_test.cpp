@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace velmora {
@@ -158,6 +159,16 @@ TEST(GoToDialog, StaysOpenWithAMessageUntilTheCodeNamesACell) {
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.Index(), 0);  // the host space is the first cell
     EXPECT_EQ(dlg.HostCodeText(), "4040");
+    EXPECT_EQ(dlg.Target().hostCode, 0x4040);
+
+    // A host code beyond the grid is handed back parsed, without a cell.
+    CGoToDlg beyond(sink, "");
+    beyond.show();
+    beyond.Edit().setText("7ffe");
+    beyond.accept();
+    EXPECT_FALSE(beyond.isVisible());
+    EXPECT_TRUE(beyond.Target().IsBeyondGrid());
+    EXPECT_EQ(beyond.Target().hostCode, 0x7FFE);
 }
 
 std::vector<CellContent> SomeCells(const HostCodeTable& table) {
@@ -216,6 +227,51 @@ TEST(ResultList, RowsAndTheWaysToGoThere) {
         EXPECT_EQ(dlg.ChosenIndex(), w.chosen) << w.name;
         EXPECT_EQ(dlg.result(), w.chosen >= 0 ? QDialog::Accepted : QDialog::Rejected) << w.name;
     }
+}
+
+TEST(ResultList, ARowBeyondTheGridSaysWhyItGoesNowhere) {
+    TempDir dir;
+    test::WriteFile(dir / "T.TBL", test::MakeTblFile({{0x4F58, 0x8ABF}, {0x72EA, 0x8ABF}}));
+    HostCodeTable table;
+    RecordingSink sink;
+    ASSERT_EQ(table.LoadTblFile(dir / "T.TBL", 24000, dir / "temp.tbl", sink), LoadResult::Loaded);
+    const std::vector<CellContent> cells = {DescribeHostCode(table, 0x4F58), DescribeHostCode(table, 0x72EA)};
+    const QString note = QString::fromUtf8(LoadString(IDS_BEYOND_GRID_NOTE));
+
+    CFindResultDlg dlg("検索結果", cells, "IBM MINCHO");
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    QTreeWidget& list = dlg.List();
+    ASSERT_EQ(list.topLevelItemCount(), 2);
+    EXPECT_EQ(list.topLevelItem(1)->text(0), "72EA");
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_TRUE(list.topLevelItem(0)->toolTip(c).isEmpty()) << c;
+        EXPECT_TRUE(list.topLevelItem(1)->toolTip(c).startsWith(note)) << c;
+    }
+    EXPECT_NE(list.topLevelItem(1)->foreground(0), list.topLevelItem(0)->foreground(0));  // greyed
+    EXPECT_TRUE(dlg.Note().text().isEmpty());                                             // the first row has its cell
+    list.setCurrentItem(list.topLevelItem(1));
+    EXPECT_EQ(dlg.Note().text(), note);
+
+    // Enter, double-click and the go button alike: the list stays and says why.
+    const auto doubleClick = [&list] {
+        const QRect r = list.visualItemRect(list.topLevelItem(1));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, r.center());
+    };
+    for (const auto& choose : std::vector<std::function<void()>>{[&list] { QTest::keyClick(&list, Qt::Key_Return); },
+                                                                 doubleClick, [&dlg] { dlg.accept(); }}) {
+        choose();
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(dlg.ChosenIndex(), -1);
+        EXPECT_EQ(dlg.Note().text().toStdString(),
+                  "ﾎｽﾄｺｰﾄﾞ「72EA」は表示範囲外（72EA～7FFE）のため、表のｾﾙへは移動できません。");
+    }
+    // The row with a cell still goes there.
+    list.setCurrentItem(list.topLevelItem(0));
+    QTest::keyClick(&list, Qt::Key_Return);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.ChosenIndex(), Cell(0x4F58));
 }
 
 // Readings by Shift-JIS character.
@@ -334,6 +390,25 @@ TEST_F(FindCommands, EveryOccurrenceInTheListThenGoThere) {
     doc.OnKanjiSearch();
     EXPECT_EQ(platform.lists.size(), 2u);
     EXPECT_EQ(LastMessage(), "指定の漢字「FCFB」は見つかりません。");
+}
+
+TEST_F(FindCommands, AHitBeyondTheGridIsListedButLeavesTheCurrentCell) {
+    test::WriteFile(dir / "PAST.TBL", test::WithCodes(test::ReadFile(VELMORA_SAMPLE), {{0x72EA, 0x8ABF}}));
+    doc.LoadFile(dir / "PAST.TBL");
+    view.SelectCell(Cell(0x4F58));
+    platform.findAnswers = {FindAnswer("8abf", true)};
+    platform.listChoices = {1};  // the row of 72EA
+    doc.OnKanjiSearch();
+    ASSERT_EQ(platform.lists.size(), 1u);
+    const std::vector<CellContent>& cells = platform.lists[0].cells;
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(cells[0].ShownHostCode(), 0x4F58);
+    EXPECT_FALSE(cells[0].beyondGrid);
+    EXPECT_EQ(cells[1].ShownHostCode(), 0x72EA);
+    EXPECT_TRUE(cells[1].beyondGrid);
+    EXPECT_EQ(cells[1].pcLabel, "8ABF");
+    EXPECT_EQ(Current(), 0x4F58);
+    EXPECT_TRUE(platform.messages.empty());
 }
 
 TEST_F(FindCommands, ReadingsListTheirKanjiInEitherKana) {

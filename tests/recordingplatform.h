@@ -40,12 +40,19 @@ public:
         return answer;
     }
 
-    std::optional<std::string> RunGoToDialog(const std::string& initial) override {
+    // Takes the text `goToAnswers.front()` as typed (nullopt: cancelled); as
+    // the dialog does, a text that names nothing is shown in its message, and
+    // then the dialog is cancelled.
+    std::optional<GoToTarget> RunGoToDialog(const std::string& initial) override {
         goToInitials.push_back(initial);
         if (goToAnswers.empty()) return std::nullopt;
-        auto answer = goToAnswers.front();
+        const auto typed = goToAnswers.front();
         goToAnswers.pop_front();
-        return answer;
+        if (!typed) return std::nullopt;
+        GoToTarget target = ParseGoToText(*typed);
+        if (!target.error) return target;
+        ShowMessage(*target.error);
+        return std::nullopt;
     }
 
     // Records the list and chooses its row `listChoices.front()` (nullopt: closed).
@@ -77,7 +84,7 @@ public:
     std::vector<SaveFileRequest> saveRequests;
     std::deque<std::optional<FindAnswer>> findAnswers;  // what the next search dialogs return
     std::vector<std::string> findFonts;
-    std::deque<std::optional<std::string>> goToAnswers;
+    std::deque<std::optional<std::string>> goToAnswers;  // the texts typed into the next go-to dialogs
     std::vector<std::string> goToInitials;
     struct List {
         std::string title;

@@ -94,6 +94,7 @@ public:
     Platform& GetPlatform() const { return m_platform; }
     // The use cases behind the commands.
     TableSession& Session() { return m_session; }
+    const TableSession& Session() const { return m_session; }
 
 signals:
     // After every load that got past opening the file: the table may have come or gone.

@@ -193,8 +193,7 @@ bool CVelmoraView::UseEudcFontFile(const std::string& path) {
 }
 
 void CVelmoraView::ShowReading() {
-    if (const auto message = ReadingMessage(m_grid.GetCurIndex(), m_doc.Table(), m_doc.Converter()))
-        m_doc.GetPlatform().ShowMessage(*message);
+    if (const auto message = m_doc.Session().ReadingOf(m_grid.GetCurIndex())) m_doc.GetPlatform().ShowMessage(*message);
 }
 
 void CVelmoraView::showEvent(QShowEvent* event) {

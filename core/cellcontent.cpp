@@ -84,6 +84,11 @@ CellContent DescribeCell(const HostCodeTable& table, int index, const GlyphCover
     return c;
 }
 
+std::string PcCodeText(const CellContent& cell) {
+    return cell.kind == CellKind::Outside ? HostCodeText(kFillerCode[0] << 8 | kFillerCode[1])
+                                          : HostCodeText(cell.lead << 8 | cell.trail);
+}
+
 CellContent DescribeHostCode(const HostCodeTable& table, int code, const TableComparison* comparison) {
     if (!table.HasFileHostCode(code)) return {};
     if (const int cell = GridCellOfFileHostCode(code); cell >= 0) return DescribeCell(table, cell, comparison);

@@ -68,6 +68,10 @@ CellContent WithGlyphs(CellContent cell, const GlyphCoverage& faces);
 // (for what a cell holds, not how it looks).
 CellContent DescribeCell(const HostCodeTable& table, int index, const TableComparison* comparison = nullptr);
 
+// The cell's PC code as 4 hex digits, the filler FCFB where there is no cell
+// (a host code the file does not hold).
+std::string PcCodeText(const CellContent& cell);
+
 // What file host code `code` (see core/hostcode.h) holds, as DescribeCell
 // says it: the grid's own answer for a code the grid shows, else the same
 // answer from the file's bytes with `beyondGrid` set. Outside for a code the

@@ -20,15 +20,6 @@ enum class OutputEncoding {
             // single-byte character that does not convert, so the text keeps its width
 };
 
-// The double-byte code host data carries for the cell of host code `hostCode`:
-// 0x4040 (the space) for the 0x4140 cell; 0 for a cell no host data can reach
-// (second byte 0x40 or 0xFF).
-constexpr int HostDataCode(int hostCode) {
-    if (hostCode == kFirstHostCode) return kSpaceHostCode;
-    const int second = hostCode & 0xFF;
-    return second == 0x40 || second == 0xFF ? 0 : hostCode;
-}
-
 struct ConversionStats {
     unsigned long long bytesIn = 0;
     unsigned long long characters = 0;         // host characters converted, the shifts not counted

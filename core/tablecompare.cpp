@@ -71,15 +71,12 @@ std::vector<DiffRow> DiffRows(const HostCodeTable& table, const HostCodeTable& r
                               const TableComparison& comparison) {
     std::vector<DiffRow> rows;
     rows.reserve(comparison.Differences().size());
-    const auto pcOf = [](const CellContent& c) {
-        return c.kind == CellKind::Outside ? HostCodeText(kFillerCode[0] << 8 | kFillerCode[1])
-                                           : HostCodeText(c.lead << 8 | c.trail);
-    };
     for (const int code : comparison.Differences()) {
         const CellContent cell = DescribeHostCode(table, code, &comparison);
         const CellContent ref = DescribeHostCode(reference, code);
         rows.push_back({GridCellOfFileHostCode(code), code, comparison.KindOfHostCode(code),
-                        IsUserDefinedHostCode(code), HostCodeText(code), pcOf(cell), cell.text, pcOf(ref), ref.text});
+                        IsUserDefinedHostCode(code), HostCodeText(code), PcCodeText(cell), cell.text, PcCodeText(ref),
+                        ref.text});
     }
     return rows;
 }

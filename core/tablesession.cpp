@@ -141,9 +141,7 @@ std::optional<Message> TableSession::Export(const std::string& path, ExportForma
         for (int ordinal = 0; ordinal < codes; ++ordinal) {
             const int code = FileHostCodeAt(ordinal);
             const CellContent ref = DescribeHostCode(*m_reference, code);
-            reference.push_back({ref.kind == CellKind::Outside ? HostCodeText(kFillerCode[0] << 8 | kFillerCode[1])
-                                                               : HostCodeText(ref.lead << 8 | ref.trail),
-                                 DiffKindName(m_comparison.KindOfHostCode(code))});
+            reference.push_back({PcCodeText(ref), DiffKindName(m_comparison.KindOfHostCode(code))});
         }
         options.reference = &reference;
     }

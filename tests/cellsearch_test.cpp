@@ -32,18 +32,6 @@ std::vector<int> Hosts(const std::vector<int>& cells) {
     return hosts;
 }
 
-// Readings by Shift-JIS character, counting what it is asked.
-class FakeConverter : public ReverseConverter {
-public:
-    std::vector<std::string> ReverseConvert(std::string_view cell) override {
-        ++asked[std::string(cell)];
-        const auto it = readings.find(std::string(cell));
-        return it == readings.end() ? std::vector<std::string>{} : it->second;
-    }
-    std::map<std::string, std::vector<std::string>> readings;
-    std::map<std::string, int> asked;
-};
-
 TEST(SearchText, ClassifiesCodeFormsFirst) {
     struct Case {
         const char* text;
@@ -197,7 +185,7 @@ TEST(Readings, IndexOverTheTable) {
     const HostCodeTable t =
         LoadTable(test::WithCodes(test::ReadFile(VELMORA_SAMPLE), {{0x4242, 0x8D82},     // 高 again
                                                                    {0x6A41, 0x8D82}}));  // and in the host's own area
-    FakeConverter conv;
+    test::ReadingsByCharacter conv;
     conv.readings = {{"\x8D\x82", {"コウ", "たか.い", "たか", "-だか", "たか.まる"}},  // 高
                      {"\x8B\xAA", {"キョウ", "たか.い"}},                              // 喬 (4C5F)
                      {"\x8A\xBF", {"カン"}},                                           // 漢

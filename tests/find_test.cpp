@@ -275,18 +275,6 @@ TEST(ResultList, ARowBeyondTheGridSaysWhyItGoesNowhere) {
 }
 
 // Readings by Shift-JIS character.
-class FakeConverter : public ReverseConverter {
-public:
-    explicit FakeConverter(std::map<std::string, std::vector<std::string>> readings)
-        : m_readings(std::move(readings)) {}
-    std::vector<std::string> ReverseConvert(std::string_view cell) override {
-        const auto it = m_readings.find(std::string(cell));
-        return it == m_readings.end() ? std::vector<std::string>{} : it->second;
-    }
-
-private:
-    std::map<std::string, std::vector<std::string>> m_readings;
-};
 
 // The document's commands on the sample, in which 漢 (8ABF) also stands at 4242 and 6A41.
 class FindCommands : public ::testing::Test {
@@ -299,7 +287,7 @@ protected:
                         test::WithCodes(test::ReadFile(VELMORA_SAMPLE), {{0x4242, 0x8ABF}, {0x6A41, 0x8ABF}}));
         view.show();
         doc.LoadFile(dir / "DUP.TBL");
-        doc.SetConverter(std::make_unique<FakeConverter>(
+        doc.SetConverter(std::make_unique<test::ReadingsByCharacter>(
             std::map<std::string, std::vector<std::string>>{{"\x8D\x82", {"コウ", "たか.い"}},  // 高 4571
                                                             {"\x91\xE9", {"オウ", "たか"}},     // 鷹 4B7A
                                                             {"\x8A\xBF", {"カン"}}}));          // 漢

@@ -152,11 +152,12 @@ TEST_F(HostData, StreamsBetweenDescriptors) {
     EXPECT_EQ(error, EBADF);
 }
 
+// The code host data carries for a grid cell: the file's host code it shows.
 TEST(HostDataCode, TheSpaceCellAndCellsNoDataReaches) {
-    EXPECT_EQ(HostDataCode(0x4140), 0x4040);
-    EXPECT_EQ(HostDataCode(0x4F58), 0x4F58);
-    EXPECT_EQ(HostDataCode(0x4240), 0);
-    EXPECT_EQ(HostDataCode(0x41FF), 0);
+    EXPECT_EQ(FileHostCodeOfCell(HostCodeToIndex(0x4140)), 0x4040);
+    EXPECT_EQ(FileHostCodeOfCell(HostCodeToIndex(0x4F58)), 0x4F58);
+    EXPECT_EQ(FileHostCodeOfCell(HostCodeToIndex(0x4240)), 0);
+    EXPECT_EQ(FileHostCodeOfCell(HostCodeToIndex(0x41FF)), 0);
 }
 
 }  // namespace

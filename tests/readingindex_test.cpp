@@ -16,17 +16,6 @@
 namespace velmora {
 namespace {
 
-class ManyReadings : public ReverseConverter {
-public:
-    std::vector<std::string> ReverseConvert(std::string_view cell) override {
-        ++asked[std::string(cell)];
-        const auto it = readings.find(std::string(cell));
-        return it == readings.end() ? std::vector<std::string>{} : it->second;
-    }
-    std::map<std::string, std::vector<std::string>> readings;
-    std::map<std::string, int> asked;
-};
-
 TEST(ReadingIndex, ManyReadingsOfOneCharacterInEveryCell) {
     // Every cell 漢 but one, which is 字 (host 4F58).
     test::TempDir dir;
@@ -35,7 +24,7 @@ TEST(ReadingIndex, ManyReadingsOfOneCharacterInEveryCell) {
         test::TableFile([](int host) { return host == 0x4F58 ? std::string("\x8E\x9A") : std::string("\x8A\xBF"); }));
 
     constexpr int kReadings = 200000;
-    ManyReadings conv;
+    test::ReadingsByCharacter conv;
     std::vector<std::string>& kan = conv.readings["\x8A\xBF"];
     for (int i = 0; i < kReadings; ++i) kan.push_back("カ" + std::to_string(i));
     kan.push_back("カ7");                               // a repeat

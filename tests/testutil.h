@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/reading.h"
+
 // Helpers shared by the core tests: a scratch directory, whole-file I/O and a
 // message sink that records instead of showing.
 
@@ -7,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -100,5 +103,24 @@ namespace velmora::test {
 // Copies the program `exe` (VELMORA_EXE) to `to`, with the window module
 // beside it, as a portable copy is made.
 void CopyProgram(const std::string& exe, const std::string& to);
+
+}  // namespace velmora::test
+
+namespace velmora::test {
+
+// Readings by Shift-JIS character, counting what each character is asked.
+class ReadingsByCharacter : public ReverseConverter {
+public:
+    ReadingsByCharacter() = default;
+    explicit ReadingsByCharacter(std::map<std::string, std::vector<std::string>> byCharacter)
+        : readings(std::move(byCharacter)) {}
+    std::vector<std::string> ReverseConvert(std::string_view cell) override {
+        ++asked[std::string(cell)];
+        const auto it = readings.find(std::string(cell));
+        return it == readings.end() ? std::vector<std::string>{} : it->second;
+    }
+    std::map<std::string, std::vector<std::string>> readings;
+    std::map<std::string, int> asked;
+};
 
 }  // namespace velmora::test

@@ -3,9 +3,11 @@
 #include "core/cellcontent.h"
 #include "core/kanjisearch.h"
 #include "core/message.h"
+#include "core/pccode.h"
 #include "core/posixfile.h"
 #include "core/safefile.h"
 #include "core/tabledump.h"
+#include "core/tablesave.h"
 #include "core/tablesession.h"
 #include "core/textescape.h"
 #include "core/userplaces.h"
@@ -159,6 +161,67 @@ int Diff(const std::string& file, const std::optional<std::string>& other) {
     return session->Comparison().Differences().empty() ? kNoDifference : kDifferences;
 }
 
+// The findings of FILE, a line each; the statuses of diff(1).
+int Check(const std::string& file) {
+    constexpr int kNothingFound = 0, kFindings = 1, kTrouble = 2;
+    StderrSink sink;
+    const auto session = LoadForJob(file, sink);
+    if (!session) return kTrouble;
+    const CheckOutcome outcome = session->Check();
+    if (outcome.problem) {
+        sink.ShowMessage(*outcome.problem);
+        return kTrouble;
+    }
+    std::string lines;
+    for (const Finding& finding : outcome.findings) lines += FindingLine(session->Table(), finding);
+    if (!WriteStdout(lines)) return kTrouble;
+    return outcome.findings.empty() ? kNothingFound : kFindings;
+}
+
+// FILE with the cells of `cl.assignments` changed, written to OUT; the new
+// findings at those cells on stderr. Nothing is written unless every
+// assignment is good.
+int Set(const CommandLine& cl) {
+    constexpr int kWritten = 0, kWrittenWithFindings = 1, kNothingWritten = 2;
+    StderrSink sink;
+    std::vector<CellAssignment> cells;
+    for (const std::string& text : cl.assignments) {
+        auto parsed = ParseCellAssignment(text);
+        if (const auto* bad = std::get_if<Message>(&parsed)) {
+            sink.ShowMessage(*bad);
+            return kNothingWritten;
+        }
+        cells.push_back(std::get<CellAssignment>(parsed));
+    }
+    if (cells.empty()) {
+        std::fputs(LoadString(IDS_CLI_SET_NOTHING), stderr);
+        return kNothingWritten;
+    }
+    auto session = LoadForJob(cl.file, sink);
+    if (!session) return kNothingWritten;
+    for (const CellAssignment& cell : cells) {
+        if (const auto refused = session->SetPcCode(cell.hostCode, cell.pc)) {
+            sink.ShowMessage(*refused);
+            return kNothingWritten;
+        }
+    }
+    const CheckOutcome found = session->NewFindings(
+        {FindingKind::Duplicate, FindingKind::Undecodable, FindingKind::UserArea, FindingKind::NoGlyph});
+    if (found.problem) sink.ShowMessage(*found.problem);
+    if (SameFile(cl.value, session->Table().TblFilePath()) && session->FileChangedOnDisk()) {
+        sink.ShowMessage(Message(IDS_TBL_CHANGED_NOT_SAVED, {session->Table().TblFilePath()}));
+        return kNothingWritten;
+    }
+    if (const auto failed = session->Save(cl.value)) {
+        sink.ShowMessage(*failed);
+        return kNothingWritten;
+    }
+    std::string lines;
+    for (const Finding& finding : found.findings) lines += FindingLine(session->Table(), finding);
+    std::fputs(lines.c_str(), stderr);
+    return found.findings.empty() ? kWritten : kWrittenWithFindings;
+}
+
 }  // namespace
 
 std::optional<TableSession> LoadForJob(const std::string& file, MessageSink& sink) {
@@ -196,6 +259,8 @@ int RunCommandLineJob(const CommandLine& cl) {
         case CommandLine::Mode::Diff: return Diff(cl.file, cl.other);
         case CommandLine::Mode::FindAll: return FindAll(cl.value, cl.file);
         case CommandLine::Mode::GoTo: return GoTo(cl.value, cl.file);
+        case CommandLine::Mode::Check: return Check(cl.file);
+        case CommandLine::Mode::Set: return Set(cl);
         case CommandLine::Mode::Invalid:
         case CommandLine::Mode::Window:
         case CommandLine::Mode::Pdf: break;

@@ -55,9 +55,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (i + 1 == args.size()) return invalid(arg);
             if (args[i + 1] != "utf-8" && args[i + 1] != "cp932") return invalid(args[i + 1]);
             cl.encoding = args[++i];
-        } else if (arg == "--diff") {
+        } else if (arg == "--diff" || arg == "--check") {
             if (cl.mode != CommandLine::Mode::Window) return invalid(arg);
-            cl.mode = CommandLine::Mode::Diff;
+            cl.mode = arg == "--diff" ? CommandLine::Mode::Diff : CommandLine::Mode::Check;
+        } else if (arg == "--set") {
+            if (cl.mode != CommandLine::Mode::Window || i + 1 == args.size()) return invalid(arg);
+            cl.mode = CommandLine::Mode::Set;
+            cl.value = args[++i];
         } else {
             return invalid(arg);
         }
@@ -67,6 +71,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (!cl.encoding.empty() && cl.mode != CommandLine::Mode::Convert) return invalid("--to");
     // --convert FILE [HOSTDATA]; --diff FILE OTHER and --export ... FILE --compare OTHER, where
     // OTHER is the table compared with. The first name past those a form takes is the wrong one.
+    // --set OUT FILE HOST=PC...: every name after FILE is a cell to set.
+    if (cl.mode == CommandLine::Mode::Set && files.size() > 1) {
+        cl.assignments.assign(files.begin() + 1, files.end());
+        files.resize(1);
+    }
     const bool twoFiles = cl.mode == CommandLine::Mode::Convert || cl.mode == CommandLine::Mode::Diff || cl.compare;
     if (const std::size_t taken = twoFiles ? 2 : 1; files.size() > taken) return invalid(files[taken]);
     if (files.size() == 2 && cl.mode == CommandLine::Mode::Convert) {
@@ -93,6 +102,7 @@ std::vector<std::string> InputsOfStandardOutputJob(const CommandLine& cl) {
             if (cl.other) return {cl.file, *cl.other};
             break;
         case Mode::Pdf:
+        case Mode::Set:
             if (cl.value != "-") return {};
             break;
         case Mode::Convert: return {cl.file, cl.input.empty() ? std::string("-") : cl.input};
@@ -103,7 +113,8 @@ std::vector<std::string> InputsOfStandardOutputJob(const CommandLine& cl) {
         case Mode::Find:
         case Mode::Reading:
         case Mode::FindAll:
-        case Mode::GoTo: break;
+        case Mode::GoTo:
+        case Mode::Check: break;
     }
     return {cl.file};
 }

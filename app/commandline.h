@@ -9,19 +9,36 @@
 namespace velmora {
 
 struct CommandLine {
-    enum class Mode { Window, Help, Version, Dump, Find, Reading, Pdf, Export, Convert, Diff, FindAll, GoTo, Invalid };
+    enum class Mode {
+        Window,
+        Help,
+        Version,
+        Dump,
+        Find,
+        Reading,
+        Pdf,
+        Export,
+        Convert,
+        Diff,
+        FindAll,
+        GoTo,
+        Check,
+        Set,
+        Invalid
+    };
     Mode mode = Mode::Window;
     std::string file;  // the table file: loaded at start-up, or the one a job reads
     std::string
-        value;  // the text of --find and --find-all, the host code of --reading and --goto, the output of --pdf and --export
+        value;  // the text of --find and --find-all, the host code of --reading and --goto, the output of --pdf, --export and --set
     std::string format;     // --export: csv, tsv, json or ucm
     bool readings = false;  // --export: with the readings column
     bool compare = false;   // --export: with the comparison's columns (against `other`, else the standard)
     std::string input;      // --convert: the host data; empty or "-" for standard input
     std::string encoding;   // --convert: the output, "utf-8" (the default) or "cp932"
     std::optional<std::string>
-        other;          // --diff, --export --compare: the table FILE is compared with; none: the standard
-    std::string error;  // what was wrong, for Invalid
+        other;  // --diff, --export --compare: the table FILE is compared with; none: the standard
+    std::vector<std::string> assignments;  // --set: the HOST=PC texts, as given
+    std::string error;                     // what was wrong, for Invalid
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);

@@ -1,6 +1,7 @@
 #include "core/hostcodetable.h"
 
 #include "core/posixfile.h"
+#include "core/sha256.h"
 #include "res/strings.h"
 
 #include <fcntl.h>
@@ -70,8 +71,8 @@ UniqueFd CreateTempTbl(const std::string& path, std::string& reason) {
     return fd;
 }
 
-// Reads and drops up to `limit` bytes; the count read, or -1 on an error.
-long long CountBytes(int fd, unsigned long long limit) {
+// Reads up to `limit` bytes into the digest; the count read, or -1 on an error.
+long long CountBytes(int fd, unsigned long long limit, Sha256& sha) {
     std::uint8_t scratch[65536];
     unsigned long long total = 0;
     while (total < limit) {
@@ -79,6 +80,7 @@ long long CountBytes(int fd, unsigned long long limit) {
             fd, scratch, static_cast<std::size_t>(std::min<unsigned long long>(sizeof scratch, limit - total)));
         if (n < 0) return -1;
         if (n == 0) break;
+        sha.Update({reinterpret_cast<const char*>(scratch), static_cast<std::size_t>(n)});
         total += static_cast<unsigned long long>(n);
     }
     return static_cast<long long>(total);
@@ -118,8 +120,16 @@ bool WriteTempTbl(Write&& write, const std::uint8_t* data, std::size_t kept, int
 struct KeptBytes {
     std::unique_ptr<std::uint8_t[]> data;
     std::size_t size = 0;
+    FileStamp stamp;
     LoadResult result = LoadResult::Loaded;
 };
+
+void StampTimes(int fd, FileStamp& stamp) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return;
+    stamp.mtimeSeconds = st.st_mtim.tv_sec;
+    stamp.mtimeNanoseconds = st.st_mtim.tv_nsec;
+}
 
 KeptBytes ReadKeptBytes(int fd, int fileSize, const std::string& path, MessageSink& sink) {
     KeptBytes kept;
@@ -135,12 +145,17 @@ KeptBytes ReadKeptBytes(int fd, int fileSize, const std::string& path, MessageSi
         return std::move(kept);
     };
     if (!kept.data) return fail({IDS_NO_INPUT_BUFFER}, LoadResult::Failed);
+    Sha256 sha;
+    StampTimes(fd, kept.stamp);
     long long got = ReadFull(fd, kept.data.get(), keep);
+    if (got > 0) sha.Update({reinterpret_cast<const char*>(kept.data.get()), static_cast<std::size_t>(got)});
     if (got == static_cast<long long>(keep)) {
         // One byte more than the file should hold, so a longer file shows as such.
-        const long long rest = CountBytes(fd, static_cast<unsigned long long>(std::max(fileSize, 0)) - keep + 1);
+        const long long rest = CountBytes(fd, static_cast<unsigned long long>(std::max(fileSize, 0)) - keep + 1, sha);
         got = rest < 0 ? -1 : got + rest;
     }
+    kept.stamp.size = got < 0 ? 0 : static_cast<unsigned long long>(got);
+    kept.stamp.sha256 = sha.Finish();
     if (got < 0) return fail(FileError(IDS_TBL_READ_FAILED, path, errno), LoadResult::IoError);
     if (got != fileSize)
         return fail({IDS_TBL_WRONG_SIZE, {path, static_cast<long long>(fileSize)}}, LoadResult::Failed);
@@ -149,6 +164,18 @@ KeptBytes ReadKeptBytes(int fd, int fileSize, const std::string& path, MessageSi
 }
 
 }  // namespace
+
+std::optional<FileStamp> StampOfFile(int fd) {
+    if (::lseek(fd, 0, SEEK_SET) < 0) return std::nullopt;
+    FileStamp stamp;
+    StampTimes(fd, stamp);
+    Sha256 sha;
+    const long long n = CountBytes(fd, ~0ULL, sha);
+    if (n < 0) return std::nullopt;
+    stamp.size = static_cast<unsigned long long>(n);
+    stamp.sha256 = sha.Finish();
+    return stamp;
+}
 
 int OpenTblFile(const std::string& path) {
     // O_NONBLOCK: a FIFO must not hang the open; it is refused below.
@@ -177,8 +204,10 @@ LoadResult HostCodeTable::LoadTblFileReadOnly(const std::string& givenPath, int 
     if (!fd.valid()) return LoadResult::OpenFailed;
     m_pDispTable.reset();
     m_fileHostCodes.clear();
+    m_loadedStamp = {};
     const KeptBytes kept = ReadKeptBytes(fd.get(), fileSize, m_strTblFilePath, sink);
     if (kept.result != LoadResult::Loaded) return kept.result;
+    m_loadedStamp = kept.stamp;
     if (!BuildDisplayTable(kept.data.get(), kept.size, fileSize)) {
         sink.ShowMessage({IDS_NO_INPUT_BUFFER});
         return LoadResult::Failed;
@@ -195,6 +224,18 @@ int HostCodeTable::FileHostCodeCount() const { return HasTable() ? static_cast<i
 bool HostCodeTable::HasFileHostCode(int code) const {
     const int ordinal = FileOrdinalOfHostCode(code);
     return ordinal >= 0 && ordinal < FileHostCodeCount();
+}
+
+bool HostCodeTable::SetFilePcCode(int code, std::uint8_t lead, std::uint8_t trail) {
+    if (!HasFileHostCode(code)) return false;
+    const auto at = 2 * static_cast<std::size_t>(FileOrdinalOfHostCode(code));
+    m_fileHostCodes[at] = lead;
+    m_fileHostCodes[at + 1] = trail;
+    if (const int cell = GridCellOfFileHostCode(code); HasCell(cell)) {
+        m_pDispTable[2 * cell] = lead;
+        m_pDispTable[2 * cell + 1] = trail;
+    }
+    return true;
 }
 
 std::uint8_t HostCodeTable::PcByte(int code, int which) const {
@@ -250,8 +291,10 @@ std::string HostCodeTable::CellString(int index) const { return PcCodeString(Lea
 LoadResult HostCodeTable::ReadTblFile(int fd, int fileSize, const std::string& tempPath, MessageSink& sink) {
     m_pDispTable.reset();
     m_fileHostCodes.clear();
+    m_loadedStamp = {};
     KeptBytes kept = ReadKeptBytes(fd, fileSize, m_strTblFilePath, sink);
     if (kept.result != LoadResult::Loaded) return kept.result;
+    m_loadedStamp = kept.stamp;
 
     Message cannotCreate(IDS_TEMP_CREATE_FAILED, {tempPath});
     UniqueFd temp = CreateTempTbl(tempPath, cannotCreate.detail);

@@ -7,8 +7,10 @@
 #include "core/message.h"
 #include "core/posixfile.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,22 @@ inline constexpr int kFillerBlockSize = 132;                  // 66 filler pairs
 inline constexpr int kTempTblMaxSize = 25728;
 inline constexpr std::size_t kTblBytesUsed = 19260;  // the most of a file temp.tbl can take
 inline constexpr const char* kTempTblName = "temp.tbl";
+
+// What a table file was when it was read: enough to tell later whether the
+// file on disk is still the one the table came from.
+struct FileStamp {
+    unsigned long long size = 0;
+    long long mtimeSeconds = 0;
+    long mtimeNanoseconds = 0;
+    std::array<std::uint8_t, 32> sha256{};  // of every byte of the file
+
+    // The same contents: the same size and digest (a file only touched is the same).
+    bool SameContents(const FileStamp& other) const { return size == other.size && sha256 == other.sha256; }
+};
+
+// The stamp of the file open on `fd`, read from its start to its end; nullopt
+// (errno set) when it cannot be read.
+std::optional<FileStamp> StampOfFile(int fd);
 
 enum class LoadResult {
     Loaded,      // the display table is present
@@ -97,6 +115,24 @@ public:
     // For tests and tools that build a table in memory: the host code bytes of a file.
     void KeepFileHostCodes(const std::uint8_t* bytes, std::size_t size);
 
+    // The file's host code bytes as the table holds them now (edits included),
+    // in file order: FileHostCodeCount() pairs.
+    const std::vector<std::uint8_t>& FileHostCodeBytes() const { return m_fileHostCodes; }
+
+    // Gives file host code `code` the PC code `lead` `trail`, in the file's
+    // bytes and in the cell that shows it. False, changing nothing, for a code
+    // the file does not hold.
+    bool SetFilePcCode(int code, std::uint8_t lead, std::uint8_t trail);
+
+    // The file as it was read by the last load that read it whole; all zero otherwise.
+    const FileStamp& LoadedStamp() const { return m_loadedStamp; }
+    // After the table was written to `path` (saved under another name): the
+    // table's file is that one, as it is now.
+    void SetTblFile(const std::string& path, const FileStamp& stamp) {
+        m_strTblFilePath = path;
+        m_loadedStamp = stamp;
+    }
+
 private:
     // Opens the file at `path` made absolute; records that path when it opened,
     // shows message 3000 (and changes nothing) when it did not.
@@ -108,6 +144,7 @@ private:
     std::vector<std::uint8_t> m_fileHostCodes;     // the file's first kFileHostCodeBytes bytes
     int m_nDispTableSize = 0;                      // 0 until the first table is built, then kDispTableSize for good
     std::string m_strTblFilePath;
+    FileStamp m_loadedStamp;
 };
 
 }  // namespace velmora

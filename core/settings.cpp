@@ -69,6 +69,7 @@ Settings Settings::Load(const std::string& iniPath) {
     readInt("FukidashiStringWidth", s.m_nFukidashiStringWidth, kDefaultFukidashiStringWidth);
     readInt("HostCodeTblFileSize", s.m_nHostCodeTblFileSize, kDefaultHostCodeTblFileSize);
     s.m_strEudcFontFile = FromIniFolder(iniPath, ini.GetString(kSettingsSection, "EudcFontFile").value_or(""));
+    s.m_bKeepBackup = ini.GetString(kSettingsSection, "KeepBackup").value_or("1") != "0";
     const std::string dictionary = ini.GetString(kSettingsSection, "KanjidicFile").value_or("");
     if (!dictionary.empty()) s.m_strKanjidicFile = FromIniFolder(iniPath, dictionary);
 

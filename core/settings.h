@@ -43,6 +43,9 @@ public:
     // relative path is made relative to the INI file's folder. Never written
     // by the settings step.
     const std::string& GetEudcFontFile() const { return m_strEudcFontFile; }
+    // Whether saving over a table file keeps the old file as NAME~ first
+    // (KeepBackup, read and never written: 0 turns it off; on by default).
+    bool GetKeepBackup() const { return m_bKeepBackup; }
     // Why a repair was not written to the file (SettingsFileRefusal), for the
     // caller to show; nothing when there was none or it was written.
     const std::optional<Message>& NotRepaired() const { return m_notRepaired; }
@@ -55,6 +58,7 @@ private:
     int m_nFukidashiStringWidth = kDefaultFukidashiStringWidth;
     std::string m_strKanjidicFile = kKanjidicPath;
     std::string m_strEudcFontFile;
+    bool m_bKeepBackup = true;
     std::optional<Message> m_notRepaired;
 };
 

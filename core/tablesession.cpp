@@ -3,20 +3,25 @@
 #include "core/cellcontent.h"
 #include "core/kanjidic.h"
 #include "core/kanjisearch.h"
+#include "core/pccode.h"
 #include "core/posixfile.h"
 #include "core/safefile.h"
 #include "core/standardmapping.h"
+#include "core/tablesave.h"
 #include "core/ucmexport.h"
 #include "res/strings.h"
 #include "res/version.h"
 
+#include <algorithm>
 #include <ctime>
+#include <filesystem>
 
 namespace velmora {
 
 TableSession::TableSession(Settings settings, UserPlaces places)
     : m_settings(std::move(settings)),
       m_places(std::move(places)),
+      m_userFontFile(m_settings.GetEudcFontFile()),
       m_converter(std::make_unique<KanjidicConverter>(m_settings.GetKanjidicFile())) {}
 
 TableSession TableSession::ForJob() {
@@ -33,9 +38,96 @@ LoadResult TableSession::Load(const std::string& path, MessageSink& sink) {
     const LoadResult result =
         m_table.LoadTblFile(path, m_settings.GetHostCodeTblFileSize(), m_places.TempTblPath(), sink);
     if (result == LoadResult::OpenFailed) return result;
+    m_savedHostCodes = m_table.FileHostCodeBytes();
     m_readingIndex.reset();
     if (IsComparing()) Recompare();
     return result;
+}
+
+int TableSession::PcCodeOf(int code) const {
+    if (!m_table.HasFileHostCode(code)) return -1;
+    return m_table.FileLeadByte(code) << 8 | m_table.FileTrailByte(code);
+}
+
+std::optional<Message> TableSession::SetPcCode(int code, int pc) {
+    if (!m_table.HasFileHostCode(code)) return Message(IDS_GOTO_NOT_IN_FILE, {HostCodeText(code)});
+    if (auto problem = PcCodeProblem(pc)) return problem;
+    m_table.SetFilePcCode(code, static_cast<std::uint8_t>(pc >> 8), static_cast<std::uint8_t>(pc));
+    m_readingIndex.reset();
+    if (IsComparing()) Recompare();
+    return std::nullopt;
+}
+
+std::vector<int> TableSession::EditedHostCodes() const {
+    std::vector<int> edited;
+    const auto& now = m_table.FileHostCodeBytes();
+    for (std::size_t i = 0; i + 1 < now.size() && i + 1 < m_savedHostCodes.size(); i += 2) {
+        if (now[i] != m_savedHostCodes[i] || now[i + 1] != m_savedHostCodes[i + 1])
+            edited.push_back(FileHostCodeAt(static_cast<int>(i / 2)));
+    }
+    return edited;
+}
+
+bool TableSession::FileChangedOnDisk() const {
+    return m_table.HasTable() && FileChangedSince(m_table.TblFilePath(), m_table.LoadedStamp());
+}
+
+std::optional<Message> TableSession::Save(const std::string& path) {
+    const std::string source = m_table.TblFilePath();
+    const bool overLoaded = SameFile(path, source);
+    if (overLoaded && m_settings.GetKeepBackup() && !SameFile(m_backedUp, source)) {
+        if (auto failed = WriteBackup(source)) return failed;
+        m_backedUp = source;
+    }
+    auto written = WriteTableFile(m_table, source, path);
+    if (auto* failed = std::get_if<Message>(&written)) return *failed;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    m_table.SetTblFile(ec ? path : absolute.string(), std::get<FileStamp>(written));
+    if (!overLoaded) m_backedUp = m_table.TblFilePath();  // a file this run wrote needs no copy
+    m_savedHostCodes = m_table.FileHostCodeBytes();
+    return std::nullopt;
+}
+
+std::variant<std::optional<FontGlyphs>, Message> TableSession::UserFontGlyphs() const {
+    if (m_userFontFile.empty()) return std::optional<FontGlyphs>();
+    auto loaded = FontGlyphs::Load(m_userFontFile);
+    if (auto* failed = std::get_if<Message>(&loaded)) return *failed;
+    return std::optional<FontGlyphs>(std::move(std::get<FontGlyphs>(loaded)));
+}
+
+CheckOutcome TableSession::Check() const {
+    CheckOutcome outcome;
+    const auto font = UserFontGlyphs();
+    if (const auto* failed = std::get_if<Message>(&font)) {
+        outcome.problem = *failed;
+        return outcome;
+    }
+    const auto& glyphs = std::get<std::optional<FontGlyphs>>(font);
+    outcome.findings = CheckTable(m_table, glyphs ? &*glyphs : nullptr);
+    return outcome;
+}
+
+CheckOutcome TableSession::NewFindings(std::initializer_list<FindingKind> kinds) const {
+    CheckOutcome outcome;
+    const std::vector<int> edited = EditedHostCodes();
+    if (edited.empty()) return outcome;
+    const auto font = UserFontGlyphs();
+    if (const auto* failed = std::get_if<Message>(&font)) outcome.problem = *failed;
+    const auto* glyphs = std::get_if<std::optional<FontGlyphs>>(&font);
+    const FontGlyphs* userFont = glyphs && *glyphs ? &**glyphs : nullptr;
+    const auto wanted = [&](const Finding& f) {
+        return std::find(kinds.begin(), kinds.end(), f.kind) != kinds.end() &&
+               std::binary_search(edited.begin(), edited.end(), f.hostCode);
+    };
+    std::vector<Finding> before, after;
+    const int saved = static_cast<int>(m_savedHostCodes.size() / 2);
+    for (Finding& f : CheckHostCodeBytes(m_savedHostCodes.data(), saved, userFont))
+        if (wanted(f)) before.push_back(std::move(f));
+    for (Finding& f : CheckTable(m_table, userFont))
+        if (wanted(f)) after.push_back(std::move(f));
+    outcome.findings = velmora::NewFindings(before, after);
+    return outcome;
 }
 
 bool TableSession::CompareWithStandard(MessageSink& sink) {

@@ -15,6 +15,7 @@
 #include "core/reading.h"
 #include "core/readingindex.h"
 #include "core/settings.h"
+#include "core/tablecheck.h"
 #include "core/tablecompare.h"
 #include "core/tableexport.h"
 #include "core/userplaces.h"
@@ -23,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace velmora {
@@ -35,6 +37,12 @@ struct FindOutcome {
     std::optional<Message> message;
 
     bool Found() const { return hostCode != 0; }
+};
+
+// A check's findings, or why it could not be made (the user font does not read).
+struct CheckOutcome {
+    std::vector<Finding> findings;
+    std::optional<Message> problem;
 };
 
 // A conversion's end: the counts, and the summary or the failure to show.
@@ -66,6 +74,37 @@ public:
     LoadResult Load(const std::string& path, MessageSink& sink);
     bool HasTable() const { return m_table.HasTable(); }
     const HostCodeTable& Table() const { return m_table; }
+
+    // --- Editing and saving ----------------------------------------------
+    // The PC code file host code `code` holds; -1 where the file holds none.
+    int PcCodeOf(int code) const;
+    // Gives file host code `code` the PC code `pc` (kUndefinedPcCode makes it
+    // undefined). The message, changing nothing, for a code the file does not
+    // hold or a PC code PcCodeProblem refuses. Searches, the comparison,
+    // exports and the reading index see the edit at once.
+    std::optional<Message> SetPcCode(int code, int pc);
+    // The host codes whose PC code differs from the file as loaded or last
+    // saved, in host code order; none: the table is as its file.
+    std::vector<int> EditedHostCodes() const;
+    bool IsEdited() const { return m_table.HasTable() && m_table.FileHostCodeBytes() != m_savedHostCodes; }
+
+    // Whether the table's file on disk is no longer what was loaded or last saved.
+    bool FileChangedOnDisk() const;
+    // Writes the table to `path` (see WriteTableFile); saving over the file
+    // the table came from keeps that file as `NAME~` first, once a run,
+    // unless the settings turn that off. Afterwards the table's file is
+    // `path`, and the table is as its file. The message when nothing was written.
+    std::optional<Message> Save(const std::string& path);
+
+    // --- Checking --------------------------------------------------------
+    // The site's font of user-defined characters the check asks (the
+    // settings' EudcFontFile until replaced; empty: none).
+    void SetUserFontFile(std::string path) { m_userFontFile = std::move(path); }
+    // Every finding of the table (see CheckTable).
+    CheckOutcome Check() const;
+    // The findings of `kinds` at the edited host codes that the file as loaded
+    // or last saved did not have (NoGlyph as Check finds it).
+    CheckOutcome NewFindings(std::initializer_list<FindingKind> kinds) const;
 
     // --- Comparing -------------------------------------------------------
     // With the standard mapping (built at the first call, kept for the run),
@@ -123,10 +162,15 @@ public:
 
 private:
     void Recompare();
+    // The user font's characters, none without one, or why it cannot be read.
+    std::variant<std::optional<FontGlyphs>, Message> UserFontGlyphs() const;
 
     Settings m_settings;
     UserPlaces m_places;
     HostCodeTable m_table;
+    std::vector<std::uint8_t> m_savedHostCodes;  // the file's host code bytes as loaded or last saved
+    std::string m_backedUp;                      // the file kept as NAME~ in this run
+    std::string m_userFontFile;
     std::unique_ptr<ReverseConverter> m_converter;
 
     const HostCodeTable* m_reference = nullptr;  // the standard mapping or m_otherTable

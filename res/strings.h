@@ -84,6 +84,44 @@ enum StringId : int {
     IDS_EUDC_READ_FAILED = 3702,
     IDS_EUDC_NOT_A_FONT = 3703,
     IDS_EUDC_SAVE_FAILED = 3704,
+    // Editing, saving and checking a table.
+    IDS_SAVE_DIALOG_TITLE = 2020,
+    IDS_PC_CODE_BAD = 3800,  // %s: the PC code; the detail is one of the three below
+    IDS_PC_LEAD_BAD = 3801,
+    IDS_PC_TRAIL_BAD = 3802,
+    IDS_PC_UNASSIGNED = 3803,
+    IDS_CELL_ENTRY_BAD = 3804,
+    IDS_CHAR_NOT_DOUBLE_BYTE = 3805,     // %s: the character
+    IDS_ASSIGNMENT_BAD = 3806,           // %s: the HOST=PC text
+    IDS_HOST_CODE_NOT_IN_LAYOUT = 3807,  // %s: the host code
+    IDS_TBL_SAVE_FAILED = 3810,          // %s the file, %s the reason
+    IDS_TBL_SOURCE_UNREADABLE = 3811,    // %s the file, %s the reason
+    IDS_BACKUP_FAILED = 3812,            // %s the backup, %s the reason
+    IDS_TBL_CHANGED_ON_DISK = 3813,      // %s the file: a question
+    IDS_TBL_CHANGED_NOT_SAVED = 3814,    // %s the file
+    IDS_SAVE_NEW_FINDINGS = 3815,        // %s the findings, a line each: a question
+    IDS_SAVE_CHANGES = 3816,             // %s the file: a question
+    IDS_TBL_SAVED = 3817,                // %s the file
+    IDS_CHECK_KIND_DUPLICATE = 3820,
+    IDS_CHECK_KIND_UNDECODABLE = 3821,
+    IDS_CHECK_KIND_USER_AREA = 3822,
+    IDS_CHECK_KIND_NO_GLYPH = 3823,
+    IDS_CHECK_DUPLICATE_DETAIL = 3824,  // %1 the other host codes, %2 the one converted back to
+    IDS_CHECK_HOST_USER_AREA_DETAIL = 3825,
+    IDS_CHECK_PC_USER_AREA_DETAIL = 3826,
+    IDS_CHECK_NO_GLYPH_DETAIL = 3827,  // %X the character
+    IDS_CHECK_TITLE = 3828,
+    IDS_CHECK_COLUMNS = 3829,
+    IDS_CHECK_NOTHING_FOUND = 3830,
+    IDS_CELL_EDIT_TITLE = 3840,
+    IDS_CELL_EDIT_HOST = 3841,
+    IDS_CELL_EDIT_CURRENT = 3842,
+    IDS_CELL_EDIT_NEW = 3843,
+    IDS_CELL_EDIT_HELP = 3844,
+    IDS_CELL_EDIT_PREVIEW = 3845,
+    IDS_UNDO_SET_CELL = 3846,  // %1 host code, %2 PC code: the undo step's name
+    IDS_BUTTON_SAVE = 3847,
+    IDS_BUTTON_DISCARD = 3848,
     IDS_UNTITLED = 61443,
     IDS_TEXT_TOO_LONG = 61716,
     // Command line.
@@ -94,6 +132,7 @@ enum StringId : int {
     IDS_CLI_VERSION = 63004,
     IDS_CLI_STDOUT_IS_INPUT = 63005,   // %s: the input file
     IDS_WINDOW_MODULE_FAILED = 63010,  // %s the module's path, %s the loader's reason
+    IDS_CLI_SET_NOTHING = 63020,       // --set without HOST=PC
     // The About box.
     IDS_ABOUT_SETTINGS_FILE = 63100,
     // Texts of the dialogs and cells.

@@ -14,6 +14,8 @@ PACKAGES=(
   qt6-svg-dev
   # core: ICU's converters (the standard mapping, converter names); the spreadsheet export.
   libicu-dev libxlsxwriter-dev
+  # core: the characters of the site's font, for the table check.
+  libfreetype-dev
   # tests/icu_proof.py: ICU's makeconv and uconv, and Debian's own python3.
   icu-devtools python3
   # tests/xlsx_readback.py: reads the spreadsheet export back.

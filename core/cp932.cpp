@@ -7,20 +7,13 @@
 namespace velmora {
 namespace {
 
-bool IsLeadByte(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
-bool IsTrailByte(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return b >= 0x40 && b <= 0xFC && b != 0x7F;
-}
-
 // A lead byte takes its trail byte with it, so one bad character never turns
 // its neighbours into another one.
 std::size_t BadCharacterLength(std::string_view rest) {
-    return rest.size() >= 2 && IsLeadByte(rest[0]) && IsTrailByte(rest[1]) ? 2 : 1;
+    return rest.size() >= 2 && IsCp932LeadByte(static_cast<unsigned char>(rest[0])) &&
+                   IsCp932TrailByte(static_cast<unsigned char>(rest[1]))
+               ? 2
+               : 1;
 }
 
 // One conversion descriptor per direction and thread, opened on first use.
@@ -37,6 +30,11 @@ IconvConverter& Encoder() {
 }  // namespace
 
 std::optional<std::string> Cp932ToUtf8(std::string_view bytes) { return Decoder().Convert(bytes, nullptr); }
+
+bool IsCp932DoubleByteCode(unsigned char lead, unsigned char trail) {
+    const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+    return IsCp932LeadByte(lead) && IsCp932TrailByte(trail) && Decoder().ConvertsWhole({bytes, 2});
+}
 
 std::string Cp932ToUtf8Lenient(std::string_view bytes) {
     return Decoder().Convert(bytes, "\xEF\xBF\xBD", BadCharacterLength).value_or(std::string{});

@@ -13,6 +13,12 @@ namespace velmora {
 // CP932 bytes to UTF-8; nullopt when any byte sequence does not decode.
 std::optional<std::string> Cp932ToUtf8(std::string_view bytes);
 
+// Whether `lead` `trail` is a CP932 double-byte code: a lead byte (81..9F,
+// E0..FC), a trail byte (40..7E, 80..FC), and a character there.
+bool IsCp932DoubleByteCode(unsigned char lead, unsigned char trail);
+constexpr bool IsCp932LeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+constexpr bool IsCp932TrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
 // CP932 bytes to UTF-8 with every undecodable byte shown as U+FFFD.
 std::string Cp932ToUtf8Lenient(std::string_view bytes);
 

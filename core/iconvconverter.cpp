@@ -17,6 +17,16 @@ std::optional<std::string> IconvConverter::Convert(std::string_view in, const ch
     return out;
 }
 
+bool IconvConverter::ConvertsWhole(std::string_view in) {
+    if (!ok() || in.size() > 16) return false;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char out[96];
+    char* src = const_cast<char*>(in.data());
+    char* dst = out;
+    std::size_t srcLeft = in.size(), dstLeft = sizeof out;
+    return iconv(cd_, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1) && srcLeft == 0;
+}
+
 bool IconvConverter::ConvertAppending(std::string& out, std::string_view in, const char* replacement,
                                       BadLength badLength, std::size_t maxBad) {
     if (!ok()) return false;

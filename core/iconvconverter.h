@@ -33,6 +33,9 @@ public:
     // Convert, appending to `out`, so a caller converting many short pieces can
     // reuse one buffer; false where Convert gives nullopt (`out` then holds its
     // old contents and part of the conversion).
+    // Whether the few bytes of `in` (at most 16) convert whole, with no bad
+    // sequence; the output is dropped. For checking one character at a time.
+    bool ConvertsWhole(std::string_view in);
     bool ConvertAppending(std::string& out, std::string_view in, const char* replacement, BadLength badLength = nullptr,
                           std::size_t maxBad = SIZE_MAX);
 

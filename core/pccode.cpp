@@ -10,9 +10,6 @@
 namespace velmora {
 namespace {
 
-constexpr bool IsLeadByte(int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-constexpr bool IsTrailByte(int b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
-
 std::optional<int> FourHexDigits(std::string_view text) {
     if (text.size() != 4) return std::nullopt;
     const long value = ParseHexDigits(text);
@@ -30,12 +27,11 @@ Message Refused(int pc, int reason) {
 
 std::optional<Message> PcCodeProblem(int pc) {
     if (pc == kUndefinedPcCode) return std::nullopt;
-    const int lead = pc >> 8 & 0xFF, trail = pc & 0xFF;
-    if (!IsLeadByte(lead)) return Refused(pc, IDS_PC_LEAD_BAD);
-    if (!IsTrailByte(trail)) return Refused(pc, IDS_PC_TRAIL_BAD);
-    const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-    if (!Cp932ToUtf8({bytes, 2})) return Refused(pc, IDS_PC_UNASSIGNED);
-    return std::nullopt;
+    const auto lead = static_cast<unsigned char>(pc >> 8), trail = static_cast<unsigned char>(pc);
+    if (IsCp932DoubleByteCode(lead, trail)) return std::nullopt;
+    if (!IsCp932LeadByte(lead)) return Refused(pc, IDS_PC_LEAD_BAD);
+    if (!IsCp932TrailByte(trail)) return Refused(pc, IDS_PC_TRAIL_BAD);
+    return Refused(pc, IDS_PC_UNASSIGNED);
 }
 
 std::variant<int, Message> ParsePcCodeEntry(std::string_view text) {

@@ -77,7 +77,7 @@ std::vector<Finding> CheckHostCodeBytes(const std::uint8_t* bytes, int count, co
         const int pc = lead << 8 | trail;
         if (uses[pc] > 1) findings.push_back({code, FindingKind::Duplicate, pc, sharers[sharerSlot[pc]], 0});
         const char sjis[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-        const bool decodable = !PcCodeProblem(pc);
+        const bool decodable = pc == kUndefinedPcCode || IsCp932DoubleByteCode(lead, trail);
         if (!decodable) findings.push_back({code, FindingKind::Undecodable, pc, {}, 0});
         if (IsUserDefinedHostCode(code) != IsUserDefinedPcCode(pc))
             findings.push_back({code, FindingKind::UserArea, pc, {}, 0});

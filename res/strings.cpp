@@ -147,6 +147,8 @@ constexpr Entry kStrings[] = {
      "        velmora --diff FILE [OTHER]\n"
      "        velmora --find-all TEXT FILE\n"
      "        velmora --goto HOST FILE\n"
+     "        velmora --check FILE\n"
+     "        velmora --set OUT FILE HOST=PC [HOST=PC ...]\n"
      "\n"
      "  FILE          起動時に読み込むﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ (*.TBL)\n"
      "  --dump FILE   表示ﾃｰﾌﾞﾙを1行1ｺｰﾄﾞで出力します (HOST<TAB>PC<TAB>文字、UTF-8)\n"
@@ -165,6 +167,12 @@ constexpr Entry kStrings[] = {
      "                       TEXT: 漢字１文字、S-JISｺｰﾄﾞ16進4桁、U+XXXX (Unicode)、\n"
      "                       またはひらがな・カタカナの読み (--find は最初の１つ)\n"
      "  --goto HOST FILE     ﾎｽﾄｺｰﾄﾞHOST (16進4桁、4040は先頭) のｺｰﾄﾞを出力します\n"
+     "  --check FILE         確認の必要なｺｰﾄﾞを1行1件で出力します (HOST<TAB>種別<TAB>PC<TAB>文字<TAB>内容、\n"
+     "                       種別: duplicate, undecodable, user-area, no-glyph、\n"
+     "                       終了ｺｰﾄﾞ 0 問題なし、1 問題あり、2 異常)\n"
+     "  --set OUT FILE HOST=PC...  HOSTのPCｺｰﾄﾞ (16進4桁、FCFCは未定義) を変えたﾌｧｲﾙをOUTに書きます\n"
+     "                       (OUTがFILEなら元のﾌｧｲﾙをFILE~に残します。新たな問題は標準ｴﾗｰに出力し、\n"
+     "                       終了ｺｰﾄﾞ 0 書き込み、1 問題ありで書き込み、2 書き込みなし)\n"
      "  --help        この説明を表示します\n"
      "  --version     ﾊﾞｰｼﾞｮﾝを表示します\n"},
     {IDS_CLI_BAD_ARGUMENTS, "velmora: 引数が正しくありません: %s\n'velmora --help' で使い方を表示します。\n"},

@@ -466,6 +466,44 @@ TEST_F(Cli, FindAllGoToAndTheLongerForms) {
     }
 }
 
+TEST_F(Cli, CheckAndSet) {
+    // The program starts in the scratch folder, where the table files are.
+    const auto in = [this](const std::string& args) { return Start(args, "cd '" + dir.dir() + "' && "); };
+    WriteFile(dir / "S.TBL", ReadFile(VELMORA_SAMPLE));
+    Outcome r = in("--check S.TBL");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+
+    // A new duplicate: written, the finding on stderr, status 1.
+    r = in("--set OUT.TBL S.TBL 4F58=889F 7FFE=FCFC");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "4F58\tduplicate\t889F\t亜\t同じPCｺｰﾄﾞのﾎｽﾄｺｰﾄﾞ: 4867（PCｺｰﾄﾞからの変換先は4867）\n");
+    EXPECT_TRUE(ReadFile(dir / "OUT.TBL") == test::WithCodes(ReadFile(VELMORA_SAMPLE), {{0x4F58, 0x889F}}));
+    r = in("--check OUT.TBL");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.substr(0, 9), "4867\tdupl");
+
+    // Over the file itself: the old one kept as S.TBL~; nothing new found: status 0.
+    r = in("--set S.TBL S.TBL 7FFE=F040");
+    EXPECT_EQ(r.status, 1) << r.err;  // F040 is 6941's too
+    EXPECT_TRUE(ReadFile(dir / "S.TBL~") == ReadFile(VELMORA_SAMPLE));
+    r = in("--set S.TBL S.TBL 72EA=FCFC 4040=8140");
+    EXPECT_EQ(r.status, 0) << r.err;
+    // Each run keeps the file as it found it.
+    EXPECT_TRUE(ReadFile(dir / "S.TBL~") == test::WithCodes(ReadFile(VELMORA_SAMPLE), {{0x7FFE, 0xF040}}));
+
+    // Nothing written: status 2, the target untouched.
+    const std::string before = ReadFile(dir / "OUT.TBL");
+    for (const char* args : {"--set OUT.TBL S.TBL", "--set OUT.TBL S.TBL 4F58=8100", "--set OUT.TBL S.TBL 4F5=889F",
+                             "--set OUT.TBL S.TBL 8041=889F", "--set OUT.TBL MISSING.TBL 4F58=889F",
+                             "--set OUT.TBL S.TBL 4F58=889F extra=1", "--check MISSING.TBL"}) {
+        r = in(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.err, "") << args;
+    }
+    EXPECT_TRUE(ReadFile(dir / "OUT.TBL") == before);
+}
+
 TEST_F(Cli, UsageErrorsExitWith2) {
     for (const char* args : {"--dump",
                              "--bogus",

@@ -7,6 +7,7 @@
 #include "core/posixfile.h"
 #include "core/safefile.h"
 #include "core/tabledump.h"
+#include "core/tableimport.h"
 #include "core/tablesave.h"
 #include "core/tablesession.h"
 #include "core/textescape.h"
@@ -222,6 +223,86 @@ int Set(const CommandLine& cl) {
     return found.findings.empty() ? kWritten : kWrittenWithFindings;
 }
 
+// The whole of a text file the job reads; the message when it cannot be read.
+std::optional<std::string> ReadInput(const std::string& path, MessageSink& sink) {
+    constexpr std::size_t kMaxInput = 256u << 20;
+    std::string text;
+    int error = 0;
+    switch (ReadWholeFile(path, kMaxInput, text, &error)) {
+        case ReadResult::Ok: return text;
+        case ReadResult::Missing: error = ENOENT; break;
+        case ReadResult::NotRegular: error = EINVAL; break;
+        case ReadResult::TooLarge: error = EFBIG; break;
+        case ReadResult::Failed: break;
+    }
+    sink.ShowMessage(Message(IDS_IMPORT_READ_FAILED, {path, ErrnoText(error)}));
+    return std::nullopt;
+}
+
+// IN's cells put in BASE (or in undefined cells), written to OUT.
+int Import(const CommandLine& cl) {
+    constexpr int kWritten = 0, kNothingWritten = 2;
+    StderrSink sink;
+    const auto text = ReadInput(cl.input, sink);
+    if (!text) return kNothingWritten;
+    std::optional<std::string> base;
+    int fileSize = 0;
+    if (cl.base) {
+        // Through a load's checks first: a base of the wrong size is refused as a load refuses it.
+        const auto session = LoadForJob(*cl.base, sink);
+        if (!session || !(base = ReadInput(*cl.base, sink))) return kNothingWritten;
+        fileSize = static_cast<int>(base->size());
+    } else {
+        fileSize = TableSession::ForJob().GetSettings().GetHostCodeTblFileSize();
+    }
+    const auto made = ImportTable(*text, *ParseImportFormat(cl.format), base ? &*base : nullptr, fileSize);
+    if (const auto* bad = std::get_if<Message>(&made)) {
+        Message shown = *bad;
+        shown.detail = cl.input + ": " + shown.detail;
+        sink.ShowMessage(shown);
+        return kNothingWritten;
+    }
+    std::string error;
+    if (!WriteFileContents(cl.value, std::get<std::string>(made), &error)) {
+        sink.ShowMessage(Message(IDS_TBL_SAVE_FAILED, {cl.value, error}));
+        return kNothingWritten;
+    }
+    return kWritten;
+}
+
+// DIFF's lines applied to BASE, written to OUT; the conflicts on stdout.
+int Apply(const CommandLine& cl) {
+    constexpr int kWritten = 0, kConflicts = 1, kTrouble = 2;
+    StderrSink sink;
+    const auto text = ReadInput(cl.input, sink);
+    if (!text) return kTrouble;
+    auto lines = ReadDiffLines(*text);
+    if (auto* bad = std::get_if<Message>(&lines)) {
+        bad->detail = cl.input + ": " + bad->detail;
+        sink.ShowMessage(*bad);
+        return kTrouble;
+    }
+    auto session = LoadForJob(cl.file, sink);
+    if (!session) return kTrouble;
+    const ApplyOutcome outcome = session->Apply(std::get<std::vector<DiffLine>>(lines), cl.force);
+    std::string conflicts;
+    for (const ApplyConflict& conflict : outcome.conflicts) conflicts += ConflictLine(session->Table(), conflict);
+    if (!WriteStdout(conflicts)) return kTrouble;
+    sink.ShowMessage(Message(IDS_APPLY_SUMMARY,
+                             {static_cast<long long>(outcome.applied), static_cast<long long>(outcome.inPlace),
+                              static_cast<long long>(outcome.conflicts.size())},
+                             MsgIcon::Information));
+    if (!outcome.conflicts.empty() && !cl.force) {
+        sink.ShowMessage(Message(IDS_APPLY_CONFLICTS, {static_cast<long long>(outcome.conflicts.size())}));
+        return kConflicts;
+    }
+    if (const auto failed = session->Save(cl.value)) {
+        sink.ShowMessage(*failed);
+        return kTrouble;
+    }
+    return kWritten;
+}
+
 }  // namespace
 
 std::optional<TableSession> LoadForJob(const std::string& file, MessageSink& sink) {
@@ -261,6 +342,8 @@ int RunCommandLineJob(const CommandLine& cl) {
         case CommandLine::Mode::GoTo: return GoTo(cl.value, cl.file);
         case CommandLine::Mode::Check: return Check(cl.file);
         case CommandLine::Mode::Set: return Set(cl);
+        case CommandLine::Mode::Import: return Import(cl);
+        case CommandLine::Mode::Apply: return Apply(cl);
         case CommandLine::Mode::Invalid:
         case CommandLine::Mode::Window:
         case CommandLine::Mode::Pdf: break;

@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 
 #include "core/tableexport.h"
+#include "core/tableimport.h"
 
 namespace velmora {
 
@@ -58,6 +59,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--diff" || arg == "--check") {
             if (cl.mode != CommandLine::Mode::Window) return invalid(arg);
             cl.mode = arg == "--diff" ? CommandLine::Mode::Diff : CommandLine::Mode::Check;
+        } else if (arg == "--import") {
+            if (cl.mode != CommandLine::Mode::Window || i + 1 == args.size()) return invalid(arg);
+            if (!ParseImportFormat(args[i + 1])) return invalid(args[i + 1]);
+            cl.mode = CommandLine::Mode::Import;
+            cl.format = args[++i];
+        } else if (arg == "--apply") {
+            if (cl.mode != CommandLine::Mode::Window) return invalid(arg);
+            cl.mode = CommandLine::Mode::Apply;
+        } else if (arg == "--base") {
+            if (i + 1 == args.size()) return invalid(arg);
+            cl.base = args[++i];
+        } else if (arg == "--force") {
+            cl.force = true;
         } else if (arg == "--set") {
             if (cl.mode != CommandLine::Mode::Window || i + 1 == args.size()) return invalid(arg);
             cl.mode = CommandLine::Mode::Set;
@@ -71,6 +85,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (!cl.encoding.empty() && cl.mode != CommandLine::Mode::Convert) return invalid("--to");
     // --convert FILE [HOSTDATA]; --diff FILE OTHER and --export ... FILE --compare OTHER, where
     // OTHER is the table compared with. The first name past those a form takes is the wrong one.
+    if (cl.base && cl.mode != CommandLine::Mode::Import) return invalid("--base");
+    if (cl.force && cl.mode != CommandLine::Mode::Apply) return invalid("--force");
+    // --import FORMAT IN OUT [--base BASE] (IN, the base as FILE, OUT) and --apply DIFF BASE OUT.
+    if (cl.mode == CommandLine::Mode::Import || cl.mode == CommandLine::Mode::Apply) {
+        const std::size_t names = cl.mode == CommandLine::Mode::Import ? 2 : 3;
+        if (files.size() != names) return invalid(files.size() > names ? files[names] : std::string("OUT"));
+        cl.input = files.front();
+        cl.value = files.back();
+        cl.file = names == 3 ? files[1] : cl.base.value_or("");
+        return cl;
+    }
     // --set OUT FILE HOST=PC...: every name after FILE is a cell to set.
     if (cl.mode == CommandLine::Mode::Set && files.size() > 1) {
         cl.assignments.assign(files.begin() + 1, files.end());
@@ -115,6 +140,11 @@ std::vector<std::string> InputsOfStandardOutputJob(const CommandLine& cl) {
         case Mode::FindAll:
         case Mode::GoTo:
         case Mode::Check: break;
+        case Mode::Import:
+        case Mode::Apply:
+            if (cl.value != "-") return {};
+            if (cl.file.empty()) return {cl.input};
+            return {cl.input, cl.file};
     }
     return {cl.file};
 }

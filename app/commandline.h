@@ -24,6 +24,8 @@ struct CommandLine {
         GoTo,
         Check,
         Set,
+        Import,
+        Apply,
         Invalid
     };
     Mode mode = Mode::Window;
@@ -38,6 +40,8 @@ struct CommandLine {
     std::optional<std::string>
         other;  // --diff, --export --compare: the table FILE is compared with; none: the standard
     std::vector<std::string> assignments;  // --set: the HOST=PC texts, as given
+    std::optional<std::string> base;       // --import --base: the table the cells are put in
+    bool force = false;                    // --apply: the difference wins over conflicts
     std::string error;                     // what was wrong, for Invalid
 };
 

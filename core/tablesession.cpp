@@ -58,6 +58,15 @@ std::optional<Message> TableSession::SetPcCode(int code, int pc) {
     return std::nullopt;
 }
 
+ApplyOutcome TableSession::Apply(const std::vector<DiffLine>& lines, bool force) {
+    ApplyOutcome outcome = ApplyDiff(m_table, lines, force);
+    if (outcome.applied > 0) {
+        m_readingIndex.reset();
+        if (IsComparing()) Recompare();
+    }
+    return outcome;
+}
+
 std::vector<int> TableSession::EditedHostCodes() const {
     std::vector<int> edited;
     const auto& now = m_table.FileHostCodeBytes();

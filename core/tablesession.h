@@ -8,6 +8,7 @@
 // and messages and never asks the user anything.
 
 #include "core/cellsearch.h"
+#include "core/diffapply.h"
 #include "core/gotohostcode.h"
 #include "core/hostcodetable.h"
 #include "core/hostdataconverter.h"
@@ -87,6 +88,10 @@ public:
     // saved, in host code order; none: the table is as its file.
     std::vector<int> EditedHostCodes() const;
     bool IsEdited() const { return m_table.HasTable() && m_table.FileHostCodeBytes() != m_savedHostCodes; }
+
+    // Applies a site's difference lines to the table (see ApplyDiff); the
+    // table changes only where the outcome says it did.
+    ApplyOutcome Apply(const std::vector<DiffLine>& lines, bool force);
 
     // Whether the table's file on disk is no longer what was loaded or last saved.
     bool FileChangedOnDisk() const;

@@ -122,6 +122,20 @@ enum StringId : int {
     IDS_UNDO_SET_CELL = 3846,  // %1 host code, %2 PC code: the undo step's name
     IDS_BUTTON_SAVE = 3847,
     IDS_BUTTON_DISCARD = 3848,
+    // Import and applying a difference.
+    IDS_IMPORT_LINE_BAD = 3860,  // %d the line; the detail is one of the below
+    IDS_IMPORT_HOST_BAD = 3861,
+    IDS_IMPORT_PC_BAD = 3862,
+    IDS_IMPORT_CHAR_MISMATCH = 3863,  // %s the character, %s the PC code
+    IDS_IMPORT_NO_COLUMNS = 3864,
+    IDS_IMPORT_JSON_BAD = 3865,
+    IDS_IMPORT_UCM_BAD = 3866,
+    IDS_IMPORT_NO_CP932 = 3867,     // %s U+XXXX
+    IDS_IMPORT_HOST_TWICE = 3868,   // %s host code, %d the other line
+    IDS_IMPORT_READ_FAILED = 3869,  // %s the file, %s the reason
+    IDS_APPLY_LINE_BAD = 3870,
+    IDS_APPLY_SUMMARY = 3871,    // %d applied, %d already in place, %d conflicts
+    IDS_APPLY_CONFLICTS = 3872,  // %d conflicts: nothing written
     IDS_UNTITLED = 61443,
     IDS_TEXT_TOO_LONG = 61716,
     // Command line.

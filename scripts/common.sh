@@ -16,6 +16,8 @@ PACKAGES=(
   libicu-dev libxlsxwriter-dev
   # core: the characters of the site's font, for the table check.
   libfreetype-dev
+  # core: the import's CSV and JSON readers.
+  libcsv-dev nlohmann-json3-dev
   # tests/icu_proof.py: ICU's makeconv and uconv, and Debian's own python3.
   icu-devtools python3
   # tests/xlsx_readback.py: reads the spreadsheet export back.

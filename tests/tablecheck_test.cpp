@@ -1,8 +1,8 @@
 // The check of a table: one fixture with one of each finding, the lines
 // --check prints, what an edit newly creates, and the PC codes a user types.
 
-#include "core/pccode.h"
 #include "core/tablecheck.h"
+#include "core/pccode.h"
 #include "res/strings.h"
 #include "tests/testutil.h"
 
@@ -27,23 +27,24 @@ TEST(TableCheck, OneOfEachFindingInHostCodeOrder) {
     // too), codes CP932 does not decode (4142 reads as "AB"), each user-defined area mapped into
     // the other's outside, and two user-defined characters.
     const HostCodeTable table = test::LoadTableFile(dir, test::MakeTblFile({{0x4F58, 0x889F},
-                                                                           {0x4867, 0x889F},
-                                                                           {0x7FFE, 0x889F},
-                                                                           {0x4141, 0x8540},
-                                                                           {0x4142, 0x4142},
-                                                                           {0x4143, 0xF041},
-                                                                           {0x6941, 0xF040},
-                                                                           {0x6942, 0xF042}}));
-    EXPECT_EQ(Lines(table, CheckTable(table)),
-              (std::vector<std::string>{
-                  "4141\tundecodable\t8540\t\tCP932に文字のないｺｰﾄﾞです。\n",
-                  "4142\tundecodable\t4142\tAB\t1ﾊﾞｲﾄ目は81～9FかE0～FCです。\n",
-                  "4143\tuser-area\tF041\t\uE001\tPCの外字域（F040～F9FC）がﾎｽﾄの外字域（6941～7FFE）外に対応しています\n",
-                  "4867\tduplicate\t889F\t亜\t同じPCｺｰﾄﾞのﾎｽﾄｺｰﾄﾞ: 4F58 7FFE（PCｺｰﾄﾞからの変換先は4867）\n",
-                  "4F58\tduplicate\t889F\t亜\t同じPCｺｰﾄﾞのﾎｽﾄｺｰﾄﾞ: 4867 7FFE（PCｺｰﾄﾞからの変換先は4867）\n",
-                  "7FFE\tduplicate\t889F\t亜\t同じPCｺｰﾄﾞのﾎｽﾄｺｰﾄﾞ: 4867 4F58（PCｺｰﾄﾞからの変換先は4867）\n",
-                  "7FFE\tuser-area\t889F\t亜\tﾎｽﾄの外字域（6941～7FFE）がPCの外字域（F040～F9FC）外に対応しています\n",
-              }));
+                                                                            {0x4867, 0x889F},
+                                                                            {0x7FFE, 0x889F},
+                                                                            {0x4141, 0x8540},
+                                                                            {0x4142, 0x4142},
+                                                                            {0x4143, 0xF041},
+                                                                            {0x6941, 0xF040},
+                                                                            {0x6942, 0xF042}}));
+    EXPECT_EQ(
+        Lines(table, CheckTable(table)),
+        (std::vector<std::string>{
+            "4141\tundecodable\t8540\t\tCP932に文字のないｺｰﾄﾞです。\n",
+            "4142\tundecodable\t4142\tAB\t1ﾊﾞｲﾄ目は81～9FかE0～FCです。\n",
+            "4143\tuser-area\tF041\t\uE001\tPCの外字域（F040～F9FC）がﾎｽﾄの外字域（6941～7FFE）外に対応しています\n",
+            "4867\tduplicate\t889F\t亜\t同じPCｺｰﾄﾞのﾎｽﾄｺｰﾄﾞ: 4F58 7FFE（PCｺｰﾄﾞからの変換先は4867）\n",
+            "4F58\tduplicate\t889F\t亜\t同じPCｺｰﾄﾞのﾎｽﾄｺｰﾄﾞ: 4867 7FFE（PCｺｰﾄﾞからの変換先は4867）\n",
+            "7FFE\tduplicate\t889F\t亜\t同じPCｺｰﾄﾞのﾎｽﾄｺｰﾄﾞ: 4867 4F58（PCｺｰﾄﾞからの変換先は4867）\n",
+            "7FFE\tuser-area\t889F\t亜\tﾎｽﾄの外字域（6941～7FFE）がPCの外字域（F040～F9FC）外に対応しています\n",
+        }));
     // The filler FCFB of every other cell is no finding; neither is the sample.
     EXPECT_TRUE(CheckTable(test::LoadTableFile(dir, test::ReadFile(VELMORA_SAMPLE), "S.TBL")).empty());
 }
@@ -98,10 +99,13 @@ TEST(PcCodeEntry, AssignmentsOfTheCommandLine) {
     EXPECT_EQ(std::get<CellAssignment>(good).hostCode, 0x7FFE);
     EXPECT_EQ(std::get<CellAssignment>(good).pc, kUndefinedPcCode);
     const std::pair<const char*, int> bad[] = {
-        {"4F58", IDS_ASSIGNMENT_BAD},           {"4F58=亜", IDS_ASSIGNMENT_BAD},
-        {"4F5=889F", IDS_ASSIGNMENT_BAD},       {"4F58=889F=1", IDS_ASSIGNMENT_BAD},
+        {"4F58", IDS_ASSIGNMENT_BAD},
+        {"4F58=亜", IDS_ASSIGNMENT_BAD},
+        {"4F5=889F", IDS_ASSIGNMENT_BAD},
+        {"4F58=889F=1", IDS_ASSIGNMENT_BAD},
         {"4140=889F", IDS_HOST_CODE_NOT_IN_LAYOUT},  // a display filler, no code of the file
-        {"8041=889F", IDS_HOST_CODE_NOT_IN_LAYOUT}, {"4F58=8100", IDS_PC_CODE_BAD},
+        {"8041=889F", IDS_HOST_CODE_NOT_IN_LAYOUT},
+        {"4F58=8100", IDS_PC_CODE_BAD},
     };
     for (const auto& [text, id] : bad) {
         const auto parsed = ParseCellAssignment(text);

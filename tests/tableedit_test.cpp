@@ -92,8 +92,8 @@ TEST_F(Editing, RefusedEditsChangeNothing) {
 TEST_F(Editing, SaveChangesOnlyTheEditedPairs) {
     const std::string original = HostileTable();
     Load(original);
-    const std::vector<std::pair<int, int>> edits = {{0x4040, 0x8140}, {0x4F58, 0x889F}, {0x72EA, 0xF040},
-                                                    {0x7FFE, kUndefinedPcCode}};
+    const std::vector<std::pair<int, int>> edits = {
+        {0x4040, 0x8140}, {0x4F58, 0x889F}, {0x72EA, 0xF040}, {0x7FFE, kUndefinedPcCode}};
     for (const auto& [host, pc] : edits) ASSERT_FALSE(session->SetPcCode(host, pc));
     ASSERT_FALSE(session->Save(dir / "NEW.TBL"));
     const std::string saved = test::ReadFile(dir / "NEW.TBL");

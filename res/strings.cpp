@@ -133,6 +133,8 @@ constexpr Entry kStrings[] = {
     {IDS_UNDO_SET_CELL, "%1を%2に変更"},
     {IDS_BUTTON_SAVE, "保存(&S)"},
     {IDS_BUTTON_DISCARD, "保存しない(&N)"},
+    {IDS_GOTO_BEYOND_GRID_EDIT, "このﾎｽﾄｺｰﾄﾞを編集しますか？"},
+    {IDS_SAVE_FINDINGS_MORE, "…ほか%d件"},
     {IDS_APP_TITLE, "Velmora"},
     {IDS_UNTITLED, "無題"},
     {IDS_TEXT_TOO_LONG, "%1 文字以内で入力してください。"},
@@ -197,6 +199,8 @@ constexpr Entry kStrings[] = {
     {IDS_GOTO_HELP, "移動先のﾎｽﾄｺｰﾄﾞを１６進４桁で\n入力します（4040は先頭のｾﾙ）。"},
     {IDS_BEYOND_GRID_NOTE, "表示範囲外（72EA～7FFE）"},
     {IDS_BEYOND_GRID_NO_GO, "ﾎｽﾄｺｰﾄﾞ「%s」は表示範囲外（72EA～7FFE）のため、表のｾﾙへは移動できません。"},
+    {IDS_LIST_EDIT_CELL, "ｾﾙの編集(&E)..."},
+    {IDS_CELL_EDIT_UNDEFINED, "未定義"},
 };
 
 constexpr bool SortedById() {

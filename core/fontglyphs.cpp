@@ -28,8 +28,8 @@ std::variant<FontGlyphs, Message> FontGlyphs::Load(const std::string& path) {
     if (FT_Init_FreeType(&library) != 0) return Message(IDS_NO_INPUT_BUFFER);
     const std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> ownLibrary(library, FT_Done_FreeType);
     FT_Face face = nullptr;
-    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()),
-                           static_cast<FT_Long>(bytes.size()), 0, &face) != 0)
+    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()), static_cast<FT_Long>(bytes.size()),
+                           0, &face) != 0)
         return Message(IDS_EUDC_NOT_A_FONT, {path});
     const std::unique_ptr<FT_FaceRec_, decltype(&FT_Done_Face)> ownFace(face, FT_Done_Face);
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) return Message(IDS_EUDC_NOT_A_FONT, {path});

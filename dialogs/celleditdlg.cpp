@@ -26,8 +26,8 @@ QString CodeText(const CellContent& cell) {
 
 // A grid row's geometry whose first cell starts at the origin.
 GridGeometry FirstCellGeometry() {
-    return GridGeometry({-GridGeometry::kHeaderWidth, 0, GridGeometry::kWidth - GridGeometry::kHeaderWidth,
-                         GridGeometry::kRowHeight});
+    return GridGeometry(
+        {-GridGeometry::kHeaderWidth, 0, GridGeometry::kWidth - GridGeometry::kHeaderWidth, GridGeometry::kRowHeight});
 }
 
 }  // namespace
@@ -119,7 +119,8 @@ void CCellEditDlg::TextChanged(const QString& text) {
                                    m_faces);
             after.beyondGrid = m_cell.beyondGrid;
         } else {
-            m_problem->setText(QString::fromStdString(ToDisplayLineBreaks(FormatMessageText(std::get<Message>(parsed)))));
+            m_problem->setText(
+                QString::fromStdString(ToDisplayLineBreaks(FormatMessageText(std::get<Message>(parsed)))));
         }
     }
     m_preview->SetCell(after);

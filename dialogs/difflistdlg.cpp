@@ -86,7 +86,8 @@ CDiffListDlg::CDiffListDlg(CharacterFonts fonts, QWidget* parent)
     m_table->addAction(edit);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    auto* editButton = buttons->addButton(QString::fromUtf8(LoadString(IDS_LIST_EDIT_CELL)), QDialogButtonBox::ActionRole);
+    auto* editButton =
+        buttons->addButton(QString::fromUtf8(LoadString(IDS_LIST_EDIT_CELL)), QDialogButtonBox::ActionRole);
     connect(editButton, &QPushButton::clicked, edit, &QAction::trigger);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* bottom = new QHBoxLayout;

@@ -23,8 +23,8 @@ OpenFileRequest RequestFrom(int title, int filter, const std::string& previous) 
 class SetCellCommand : public QUndoCommand {
 public:
     SetCellCommand(CVelmoraDoc& doc, int code, int before, int after)
-        : QUndoCommand(QString::fromStdString(FormatText(LoadString(IDS_UNDO_SET_CELL),
-                                                         {HostCodeText(code), HostCodeText(after)}))),
+        : QUndoCommand(QString::fromStdString(
+              FormatText(LoadString(IDS_UNDO_SET_CELL), {HostCodeText(code), HostCodeText(after)}))),
           m_doc(doc),
           m_code(code),
           m_before(before),
@@ -266,7 +266,9 @@ bool CVelmoraDoc::SetPcCode(int code, int pc) {
         return false;
     }
     // An undefined cell made undefined again is no change, whichever filler it held.
-    const bool same = before == pc || (pc == kUndefinedPcCode && !IsPcCodeDefined(static_cast<std::uint8_t>(before >> 8), static_cast<std::uint8_t>(before)));
+    const bool same =
+        before == pc || (pc == kUndefinedPcCode &&
+                         !IsPcCodeDefined(static_cast<std::uint8_t>(before >> 8), static_cast<std::uint8_t>(before)));
     if (!same) m_undoStack.push(new SetCellCommand(*this, code, before, pc));
     return true;
 }
@@ -310,7 +312,7 @@ std::string FindingLines(const HostCodeTable& table, const std::vector<Finding>&
     }
     if (findings.size() > kFindingLinesShown)
         lines += "\r\n" + FormatText(LoadString(IDS_SAVE_FINDINGS_MORE),
-                                      {static_cast<long long>(findings.size() - kFindingLinesShown)});
+                                     {static_cast<long long>(findings.size() - kFindingLinesShown)});
     return lines;
 }
 
@@ -318,8 +320,9 @@ std::string FindingLines(const HostCodeTable& table, const std::vector<Finding>&
 
 bool CVelmoraDoc::SaveTo(const std::string& path) {
     if (!HasTable()) return false;
-    const CheckOutcome fresh =
-        WithWaitCursor([&] { return m_session.NewFindings({FindingKind::Duplicate, FindingKind::UserArea}); });
+    const CheckOutcome fresh = WithWaitCursor([&] {
+        return m_session.NewFindings({FindingKind::Duplicate, FindingKind::UserArea});
+    });
     if (!fresh.findings.empty() &&
         !m_platform.AskYesNo(Message(IDS_SAVE_NEW_FINDINGS, {FindingLines(Table(), fresh.findings)})))
         return false;

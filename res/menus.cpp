@@ -90,8 +90,8 @@ constexpr Accelerator kAccelerators[] = {
 
 constexpr int kTableCommands[] = {ID_KANJI_SEARCH,       ID_ENLARGED_DISPLAY, ID_READING_DISPLAY,  ID_FILE_PRINT,
                                   ID_FILE_PRINT_PREVIEW, ID_TABLE_EXPORT,     ID_COMPARE_STANDARD, ID_COMPARE_OTHER,
-                                  ID_GOTO_HOST_CODE,     ID_FIND_NEXT,        ID_FIND_PREVIOUS, ID_EDIT_CELL, ID_CLEAR_CELL,
-                                  ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_TABLE_CHECK};
+                                  ID_GOTO_HOST_CODE,     ID_FIND_NEXT,        ID_FIND_PREVIOUS,    ID_EDIT_CELL,
+                                  ID_CLEAR_CELL,         ID_FILE_SAVE,        ID_FILE_SAVE_AS,     ID_TABLE_CHECK};
 constexpr int kComparisonCommands[] = {ID_COMPARE_END, ID_DIFF_LIST};
 
 }  // namespace

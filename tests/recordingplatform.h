@@ -130,11 +130,11 @@ public:
     };
     std::vector<List> lists;
     std::deque<std::optional<int>> listChoices;
-    std::deque<bool> listEdits;                       // whether the next list choices ask to edit
+    std::deque<bool> listEdits;                        // whether the next list choices ask to edit
     std::deque<std::optional<std::string>> cellEdits;  // the texts typed into the next cell editors
     std::vector<CellContent> editedCells;
-    std::deque<bool> yesNo;                         // the answers to the next yes/no questions
-    std::deque<SaveAnswer> saveAnswersOnClose;      // the answers to the next "save changes?" questions
+    std::deque<bool> yesNo;                     // the answers to the next yes/no questions
+    std::deque<SaveAnswer> saveAnswersOnClose;  // the answers to the next "save changes?" questions
     std::vector<Message> questions;
     bool modified = false;
     std::vector<Message> messages;

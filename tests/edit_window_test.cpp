@@ -245,8 +245,8 @@ TEST(CellEditDialog, TakesValidCodesAndRefusesOthersSayingWhy) {
         CellKind preview;
     };
     const Case cases[] = {
-        {"889F", 0x889F, CellKind::Character}, {"亜", 0x889F, CellKind::Character},
-        {"fcfc", 0xFCFC, CellKind::Undefined}, {"0041", std::nullopt, CellKind::Outside},
+        {"889F", 0x889F, CellKind::Character},  {"亜", 0x889F, CellKind::Character},
+        {"fcfc", 0xFCFC, CellKind::Undefined},  {"0041", std::nullopt, CellKind::Outside},
         {"A", std::nullopt, CellKind::Outside}, {"8540", std::nullopt, CellKind::Outside},
         {"", std::nullopt, CellKind::Outside},
     };
@@ -256,8 +256,8 @@ TEST(CellEditDialog, TakesValidCodesAndRefusesOthersSayingWhy) {
         EXPECT_EQ(dialog.OkButton().isEnabled(), c.pc.has_value()) << c.typed;
         EXPECT_EQ(dialog.Preview().Cell().kind, c.preview) << c.typed;
         const auto parsed = ParsePcCodeEntry(c.typed);
-        const std::string why = *c.typed && !c.pc ? ToDisplayLineBreaks(FormatMessageText(std::get<Message>(parsed)))
-                                                  : std::string();
+        const std::string why =
+            *c.typed && !c.pc ? ToDisplayLineBreaks(FormatMessageText(std::get<Message>(parsed))) : std::string();
         EXPECT_EQ(dialog.Problem().text().toStdString(), why) << c.typed;
     }
     dialog.Edit().setText("889F");

@@ -299,16 +299,23 @@ namespace {
 
 constexpr std::size_t kFindingLinesShown = 5;
 
-// The findings as the save question lists them: a line each, the first few.
+// The findings as the save question lists them: a line each, the first few,
+// the fields of FindingLine with the kind as the window names it.
 std::string FindingLines(const HostCodeTable& table, const std::vector<Finding>& findings) {
     std::string lines;
     for (std::size_t i = 0; i < findings.size() && i < kFindingLinesShown; ++i) {
         std::string line = FindingLine(table, findings[i]);
         if (!line.empty() && line.back() == '\n') line.pop_back();
-        for (std::size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t', tab))
-            line.replace(tab, 1, "  ");
+        std::vector<std::string> fields;
+        for (std::size_t start = 0;;) {
+            const std::size_t tab = line.find('\t', start);
+            fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+            if (tab == std::string::npos) break;
+            start = tab + 1;
+        }
+        if (fields.size() > 1) fields[1] = FindingKindText(findings[i].kind);
         if (!lines.empty()) lines += "\r\n";
-        lines += line;
+        for (std::size_t f = 0; f < fields.size(); ++f) lines += (f ? "  " : "") + fields[f];
     }
     if (findings.size() > kFindingLinesShown)
         lines += "\r\n" + FormatText(LoadString(IDS_SAVE_FINDINGS_MORE),

@@ -10,6 +10,7 @@
 #include "core/tablesave.h"
 #include "dialogs/celleditdlg.h"
 #include "dialogs/checklistdlg.h"
+#include "dialogs/findresultdlg.h"
 #include "document/velmoradoc.h"
 #include "qtsupport/fontcoverage.h"
 #include "res/resource.h"
@@ -118,7 +119,7 @@ TEST_F(EditWindow, SavingAsksAboutNewFindingsAndUndoPastTheSaveMarksItAgain) {
     Key(Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(platform.questions.size(), 1u);
     EXPECT_EQ(platform.questions[0].id, IDS_SAVE_NEW_FINDINGS);
-    EXPECT_NE(FormatMessageText(platform.questions[0]).find("4F58"), std::string::npos);
+    EXPECT_NE(FormatMessageText(platform.questions[0]).find("4F58  重複  889F  亜  "), std::string::npos);
     EXPECT_EQ(test::ReadFile(path), test::ReadFile(VELMORA_SAMPLE));
     EXPECT_TRUE(platform.modified);
 
@@ -262,6 +263,21 @@ TEST(CellEditDialog, TakesValidCodesAndRefusesOthersSayingWhy) {
     }
     dialog.Edit().setText("889F");
     EXPECT_EQ(dialog.Preview().Cell().text, "亜");
+}
+
+// The result list's edit button closes it with the row to edit, a row beyond the grid too.
+TEST(ResultListEdit, EditsARowBeyondTheGrid) {
+    TempDir dir;
+    const HostCodeTable table = test::LoadTableFile(dir, test::ReadFile(VELMORA_SAMPLE));
+    CFindResultDlg list("list", {DescribeHostCode(table, kKan), DescribeHostCode(table, 0x72EA)}, QString());
+    list.List().setCurrentItem(list.List().topLevelItem(1));
+    list.accept();  // no cell to go to: it stays open
+    EXPECT_EQ(list.result(), QDialog::Rejected);
+    EXPECT_FALSE(list.EditChosen());
+    list.EditCurrent();
+    EXPECT_EQ(list.result(), QDialog::Accepted);
+    EXPECT_TRUE(list.EditChosen());
+    EXPECT_EQ(list.ChosenHostCode(), 0x72EA);
 }
 
 }  // namespace

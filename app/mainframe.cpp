@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -69,6 +70,14 @@ void CMainFrame::EnableTableCommands(bool present) {
 void CMainFrame::EnableComparisonCommands(bool active) {
     for (QAction* action : std::as_const(m_actions))
         if (NeedsComparison(action->data().toInt())) action->setEnabled(active);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (m_closeGuard && !m_closeGuard()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void CMainFrame::BringToFront() {

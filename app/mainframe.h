@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QMainWindow>
 
+#include <functional>
+
 class QAction;
 
 namespace velmora {
@@ -26,9 +28,15 @@ public:
     // Enables the commands that need a comparison exactly while one is active.
     void EnableComparisonCommands(bool active);
 
+    // Asked before the window closes; false keeps it open (unsaved changes the user keeps).
+    void SetCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
+
     // Comes to the front for a second start: restored when minimised, raised
     // and activated, then its open modal dialog, if any, in front of it.
     void BringToFront();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QAction* EnsureAction(int command, const QString& text);
@@ -36,6 +44,7 @@ private:
     void BuildAccelerators();
 
     QHash<int, QAction*> m_actions;
+    std::function<bool()> m_closeGuard;
 };
 
 }  // namespace velmora

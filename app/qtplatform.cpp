@@ -1,8 +1,10 @@
 #include "app/qtplatform.h"
 
+#include "dialogs/celleditdlg.h"
 #include "dialogs/finddlg.h"
 #include "dialogs/findresultdlg.h"
 #include "dialogs/gotodlg.h"
+#include "qtsupport/fontcoverage.h"
 #include "res/strings.h"
 #include "view/hostchartblctrl.h"
 
@@ -13,6 +15,7 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QShowEvent>
 
 namespace velmora {
@@ -152,16 +155,56 @@ std::optional<GoToTarget> QtPlatform::RunGoToDialog(const std::string& initial) 
     return dialog.Target();
 }
 
-std::optional<int> QtPlatform::RunResultListDialog(const std::string& title, const std::vector<CellContent>& cells,
-                                                   const std::string& fontFace) {
+std::optional<ListChoice> QtPlatform::RunResultListDialog(const std::string& title,
+                                                          const std::vector<CellContent>& cells,
+                                                          const std::string& fontFace) {
     CFindResultDlg dialog(QString::fromStdString(title), cells, QString::fromStdString(fontFace), m_window,
                           m_grid ? m_grid->GetUserFont() : nullptr);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return dialog.ChosenIndex();
+    return ListChoice{dialog.ChosenHostCode(), dialog.EditChosen()};
+}
+
+std::optional<int> QtPlatform::RunCellEditDialog(const CellContent& cell) {
+    const FontCoverage noGrid;
+    CCellEditDlg dialog(cell, m_grid ? m_grid->Style() : ScreenCellStyle(QString(), 0, nullptr),
+                        m_grid ? m_grid->Coverage() : static_cast<const GlyphCoverage&>(noGrid), m_window);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.PcCode();
+}
+
+bool QtPlatform::AskYesNo(const Message& question) {
+    CentredMessageBox box(QMessageBox::Question, QString::fromUtf8(LoadString(IDS_APP_TITLE)),
+                          QString::fromStdString(ToDisplayLineBreaks(FormatMessageText(question))),
+                          QMessageBox::Yes | QMessageBox::No, m_window);
+    box.setDefaultButton(QMessageBox::No);
+    if (m_waitCursors > 0) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const bool yes = box.exec() == QMessageBox::Yes;
+    if (m_waitCursors > 0) QApplication::restoreOverrideCursor();
+    return yes;
+}
+
+SaveAnswer QtPlatform::AskSaveChanges(const Message& question) {
+    CentredMessageBox box(QMessageBox::Warning, QString::fromUtf8(LoadString(IDS_APP_TITLE)),
+                          QString::fromStdString(ToDisplayLineBreaks(FormatMessageText(question))),
+                          QMessageBox::NoButton, m_window);
+    QPushButton* save = box.addButton(QString::fromUtf8(LoadString(IDS_BUTTON_SAVE)), QMessageBox::AcceptRole);
+    QPushButton* discard =
+        box.addButton(QString::fromUtf8(LoadString(IDS_BUTTON_DISCARD)), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QString::fromUtf8(LoadString(IDS_BUTTON_CANCEL)), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save) return SaveAnswer::Save;
+    if (box.clickedButton() == discard) return SaveAnswer::Discard;
+    return SaveAnswer::Cancel;
+}
+
+void QtPlatform::SetModified(bool modified) {
+    if (m_window) m_window->setWindowModified(modified);
 }
 
 void QtPlatform::SetCaption(const std::string& text) {
-    if (m_window) m_window->setWindowTitle(QString::fromStdString(text));
+    if (m_window) m_window->setWindowTitle(QString::fromStdString(text) + "[*]");
 }
 
 void QtPlatform::BeginWaitCursor() {

@@ -26,8 +26,13 @@ public:
     std::optional<SaveFileChoice> RunSaveFileDialog(const SaveFileRequest& request) override;
     std::optional<FindAnswer> RunFindDialog(const std::string& fontFace) override;
     std::optional<GoToTarget> RunGoToDialog(const std::string& initial) override;
-    std::optional<int> RunResultListDialog(const std::string& title, const std::vector<CellContent>& cells,
-                                           const std::string& fontFace) override;
+    std::optional<ListChoice> RunResultListDialog(const std::string& title, const std::vector<CellContent>& cells,
+                                                  const std::string& fontFace) override;
+    std::optional<int> RunCellEditDialog(const CellContent& cell) override;
+    bool AskYesNo(const Message& question) override;
+    SaveAnswer AskSaveChanges(const Message& question) override;
+    // The caption carries Qt's mark of unsaved changes ("[*]").
+    void SetModified(bool modified) override;
     void SetCaption(const std::string& text) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;

@@ -16,6 +16,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QUndoStack>
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,12 +62,28 @@ void CVelmoraApp::ConnectCommands() {
     on(ID_COMPARE_OTHER, [this] { m_doc->OnCompareOther(); });
     on(ID_COMPARE_END, [this] { m_doc->OnCompareEnd(); });
     on(ID_DIFF_LIST, [this] { m_view->ShowDifferences(); });
+    on(ID_TABLE_CHECK, [this] { m_doc->OnTableCheck(); });
+    on(ID_EDIT_CELL, [this] { m_doc->OnEditCell(); });
+    on(ID_CLEAR_CELL, [this] { m_doc->OnClearCell(); });
+    on(ID_FILE_SAVE, [this] { m_doc->OnFileSave(); });
+    on(ID_FILE_SAVE_AS, [this] { m_doc->OnFileSaveAs(); });
+    QUndoStack& undo = m_doc->UndoStack();
+    on(ID_EDIT_UNDO, [&undo] { undo.undo(); });
+    on(ID_EDIT_REDO, [&undo] { undo.redo(); });
+    // Undo and redo follow the stack.
+    frame.Action(ID_EDIT_UNDO)->setEnabled(undo.canUndo());
+    frame.Action(ID_EDIT_REDO)->setEnabled(undo.canRedo());
+    QObject::connect(&undo, &QUndoStack::canUndoChanged, frame.Action(ID_EDIT_UNDO), &QAction::setEnabled);
+    QObject::connect(&undo, &QUndoStack::canRedoChanged, frame.Action(ID_EDIT_REDO), &QAction::setEnabled);
+    // Closing (the close button, the exit command, the session's end) asks about unsaved changes.
+    frame.SetCloseGuard([this] { return m_doc->SaveModified(); });
 
     // The commands that need a table follow its presence.
     QObject::connect(m_doc.get(), &CVelmoraDoc::TableStateChanged, &frame, &CMainFrame::EnableTableCommands);
     QObject::connect(m_doc.get(), &CVelmoraDoc::ComparisonChanged, &frame, &CMainFrame::EnableComparisonCommands);
     QObject::connect(m_view, &CVelmoraView::LoadTableRequested, &frame, [this] { OnFirstLoad(); });
-    m_view->Grid().SetContextActions({frame.Action(ID_ENLARGED_DISPLAY), frame.Action(ID_READING_DISPLAY)});
+    m_view->Grid().SetContextActions(
+        {frame.Action(ID_ENLARGED_DISPLAY), frame.Action(ID_READING_DISPLAY), frame.Action(ID_EDIT_CELL)});
 }
 
 void CVelmoraApp::UseSiteFont() {

@@ -20,8 +20,8 @@ public:
     std::optional<SaveFileChoice> RunSaveFileDialog(const SaveFileRequest&) override { return std::nullopt; }
     std::optional<FindAnswer> RunFindDialog(const std::string&) override { return std::nullopt; }
     std::optional<GoToTarget> RunGoToDialog(const std::string&) override { return std::nullopt; }
-    std::optional<int> RunResultListDialog(const std::string&, const std::vector<CellContent>&,
-                                           const std::string&) override {
+    std::optional<ListChoice> RunResultListDialog(const std::string&, const std::vector<CellContent>&,
+                                                  const std::string&) override {
         return std::nullopt;
     }
     void SetCaption(const std::string&) override {}

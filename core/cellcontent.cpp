@@ -58,29 +58,34 @@ CellContent DescribeCell(const HostCodeTable& table, int index, const TableCompa
     return DescribeCell(table, index, everyGlyph, comparison);
 }
 
-CellContent DescribeCell(const HostCodeTable& table, int index, const GlyphCoverage& faces,
-                         const TableComparison* comparison) {
+CellContent DescribePcCode(int hostCode, std::uint8_t lead, std::uint8_t trail, const GlyphCoverage& faces) {
     CellContent c;
-    const int host = IndexToHostCode(index);
-    if (host == 0 || !table.HasCell(index)) return c;
-    c.hostCode = host;
-    c.lead = table.LeadByte(index);
-    c.trail = table.TrailByte(index);
-    c.userDefined = IsUserDefinedHostCode(host);
-    if (comparison) c.diff = comparison->Kind(index);
-    if (!table.IsCellDefined(index)) {
+    c.hostCode = hostCode;
+    c.lead = lead;
+    c.trail = trail;
+    c.userDefined = IsUserDefinedHostCode(hostCode);
+    if (!IsPcCodeDefined(lead, trail)) {
         c.kind = CellKind::Undefined;
         return c;
     }
-    c.kind = host == kFirstHostCode ? CellKind::Space : CellKind::Character;
+    c.kind = hostCode == kFirstHostCode ? CellKind::Space : CellKind::Character;
     if (c.kind == CellKind::Space) {
         c.spaceMark = LoadString(IDS_SPACE_MARK);
         c.spaceName = LoadString(IDS_SPACE_NAME);
     }
-    c.pcLabel = PcCodeLabel(c.lead, c.trail);
-    c.sjis = PcCodeString(c.lead, c.trail);
+    c.pcLabel = PcCodeLabel(lead, trail);
+    c.sjis = PcCodeString(lead, trail);
     if (!c.sjis.empty()) c.text = Cp932ToUtf8(c.sjis).value_or("");
     if (c.kind == CellKind::Character) ChooseGlyphs(c, faces);
+    return c;
+}
+
+CellContent DescribeCell(const HostCodeTable& table, int index, const GlyphCoverage& faces,
+                         const TableComparison* comparison) {
+    const int host = IndexToHostCode(index);
+    if (host == 0 || !table.HasCell(index)) return {};
+    CellContent c = DescribePcCode(host, table.LeadByte(index), table.TrailByte(index), faces);
+    if (comparison) c.diff = comparison->Kind(index);
     return c;
 }
 
@@ -92,22 +97,11 @@ std::string PcCodeText(const CellContent& cell) {
 CellContent DescribeHostCode(const HostCodeTable& table, int code, const TableComparison* comparison) {
     if (!table.HasFileHostCode(code)) return {};
     if (const int cell = GridCellOfFileHostCode(code); cell >= 0) return DescribeCell(table, cell, comparison);
-    CellContent c;
-    c.hostCode = code;
+    static const EveryGlyph everyGlyph;
+    CellContent c = DescribePcCode(code, table.FileLeadByte(code), table.FileTrailByte(code), everyGlyph);
     c.beyondGrid = true;
-    c.lead = table.FileLeadByte(code);
-    c.trail = table.FileTrailByte(code);
-    c.userDefined = IsUserDefinedHostCode(code);
     if (comparison) c.diff = comparison->KindOfHostCode(code);
-    if (!IsPcCodeDefined(c.lead, c.trail)) {
-        c.kind = CellKind::Undefined;
-        return c;
-    }
-    c.kind = CellKind::Character;
-    c.pcLabel = PcCodeLabel(c.lead, c.trail);
-    c.sjis = PcCodeString(c.lead, c.trail);
-    if (!c.sjis.empty()) c.text = Cp932ToUtf8(c.sjis).value_or("");
-    c.glyphs = c.text;
+    if (c.kind == CellKind::Character) c.glyphs = c.text;
     return c;
 }
 

@@ -60,6 +60,11 @@ bool IsStringDefined(int hostCode, const std::string& text);
 CellContent DescribeCell(const HostCodeTable& table, int index, const GlyphCoverage& faces,
                          const TableComparison* comparison = nullptr);
 
+// What a cell of host code `hostCode` (0x4140 for the space cell) shows
+// holding the PC code `lead` `trail`, its glyphs decided with `faces` as
+// DescribeCell decides them: the cell editor's preview, and DescribeCell's answer.
+CellContent DescribePcCode(int hostCode, std::uint8_t lead, std::uint8_t trail, const GlyphCoverage& faces);
+
 // `cell` with its glyphs decided anew with `faces`, as DescribeCell decides
 // them: for a cell described without faces, or one beyond the grid.
 CellContent WithGlyphs(CellContent cell, const GlyphCoverage& faces);

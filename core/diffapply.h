@@ -19,8 +19,8 @@ struct DiffLine {
     int line = 0;  // in the text read
     int hostCode = 0;
     DiffKind kind = DiffKind::Changed;
-    int pc = 0;     // the site's PC code
-    int refPc = 0;  // the old base's
+    int pc = 0;        // the site's PC code
+    int refPc = 0;     // the old base's
     std::string text;  // the line as it was read
 };
 

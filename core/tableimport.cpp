@@ -182,11 +182,14 @@ int LineOfJsonCell(std::string_view text, std::size_t index) {
         const char c = text[i];
         if (c == '\n') ++line;
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
             continue;
         }
-        if (c == '"') inString = true;
+        if (c == '"')
+            inString = true;
         else if (c == '{' || c == '[') {
             if (c == '{' && depth == 2 && seen++ == index) return line;
             ++depth;
@@ -270,8 +273,10 @@ Cells ReadUcm(std::string_view text) {
         if (!IsFileHostCode(host)) return LineError(line, IDS_IMPORT_HOST_BAD, {HostCodeText(host)});
         std::string utf8;
         const auto c = static_cast<char32_t>(unicode);
-        if (c < 0x80) utf8 = static_cast<char>(c);
-        else if (c < 0x800) utf8 = {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+        if (c < 0x80)
+            utf8 = static_cast<char>(c);
+        else if (c < 0x800)
+            utf8 = {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
         else if (c < 0x10000)
             utf8 = {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
                     static_cast<char>(0x80 | (c & 0x3F))};

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -75,7 +76,19 @@ CDiffListDlg::CDiffListDlg(CharacterFonts fonts, QWidget* parent)
     m_note->setWordWrap(true);
     connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row) { ShowNote(row); });
 
+    // The cell editor of the current row, from the button and the rows' context menu.
+    auto* edit = new QAction(QString::fromUtf8(LoadString(IDS_LIST_EDIT_CELL)), this);
+    connect(edit, &QAction::triggered, this, [this] {
+        if (const QTableWidgetItem* item = m_table->item(m_table->currentRow(), kHost))
+            emit EditRequested(item->data(kHostCodeRole).toInt());
+    });
+    m_table->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_table->addAction(edit);
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    auto* editButton =
+        buttons->addButton(QString::fromUtf8(LoadString(IDS_LIST_EDIT_CELL)), QDialogButtonBox::ActionRole);
+    connect(editButton, &QPushButton::clicked, edit, &QAction::trigger);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_note, 1);

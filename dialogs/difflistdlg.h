@@ -49,6 +49,8 @@ public:
 signals:
     // The user chose the row of cell `index` (a display-table cell index).
     void CellChosen(int index);
+    // The user asked to edit file host code `hostCode` (the edit button, the rows' context menu).
+    void EditRequested(int hostCode);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -83,6 +83,9 @@ CFindResultDlg::CFindResultDlg(const QString& title, const std::vector<CellConte
     auto* cancel = new QPushButton(Text(IDS_BUTTON_CANCEL), this);
     cancel->setGeometry(du.rect(174, 24, 50, 14));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* edit = new QPushButton(Text(IDS_LIST_EDIT_CELL), this);
+    edit->setGeometry(du.rect(174, 41, 50, 14));
+    connect(edit, &QPushButton::clicked, this, &CFindResultDlg::EditCurrent);
 
     if (m_list.topLevelItemCount() > 0) m_list.setCurrentItem(m_list.topLevelItem(0));
     m_list.setFocus();
@@ -101,6 +104,15 @@ void CFindResultDlg::accept() {
         return;
     }
     m_chosen = GridCellOfFileHostCode(cell.ShownHostCode());
+    m_chosenHostCode = cell.ShownHostCode();
+    QDialog::accept();
+}
+
+void CFindResultDlg::EditCurrent() {
+    const QTreeWidgetItem* item = m_list.currentItem();
+    if (!item) return;
+    m_chosenHostCode = static_cast<const CellItem*>(item)->Cell().ShownHostCode();
+    m_edit = true;
     QDialog::accept();
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 
 // What the document's commands ask of its view: the grid's current cell, the
-// balloon and the reading of the current cell, the font of the site's characters.
+// balloon and the reading of the current cell, the font of the site's
+// characters, the list of the check's findings.
+
+#include "core/tablecheck.h"
 
 #include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -20,6 +24,8 @@ public:
     // from now on; false, after saying why, when it cannot be loaded: then
     // nothing changes.
     virtual bool UseEudcFontFile(const std::string& path) = 0;
+    // Shows the check's findings in the list (none: the list is emptied).
+    virtual void ShowFindings(const std::vector<Finding>& findings) { (void)findings; }
 };
 
 }  // namespace velmora

@@ -57,6 +57,16 @@ struct FindAnswer {
     SearchQuery query;
 };
 
+// How a question about unsaved changes was answered.
+enum class SaveAnswer { Save, Discard, Cancel };
+
+// What a result list was closed with: the file host code of the row chosen
+// and whether the cell editor was asked for it rather than going to its cell.
+struct ListChoice {
+    int hostCode = 0;
+    bool edit = false;
+};
+
 class Platform : public MessageSink {
 public:
     // The chosen file's full path, or nullopt when the dialog was cancelled.
@@ -74,11 +84,31 @@ public:
     // the grid, never an error), or nullopt when it was cancelled.
     virtual std::optional<GoToTarget> RunGoToDialog(const std::string& initial) = 0;
     // The list of the cells a search found, under `title`, characters in
-    // `fontFace`; the index of the cell chosen to go to, or nullopt. A row
-    // beyond the grid has no cell: the list does not close with it (a -1
-    // handed back goes nowhere).
-    virtual std::optional<int> RunResultListDialog(const std::string& title, const std::vector<CellContent>& cells,
-                                                   const std::string& fontFace) = 0;
+    // `fontFace`; the row chosen (to go to its cell, or to edit it), or
+    // nullopt. A row beyond the grid has no cell to go to: the list does not
+    // close for that, but it may be edited.
+    virtual std::optional<ListChoice> RunResultListDialog(const std::string& title,
+                                                          const std::vector<CellContent>& cells,
+                                                          const std::string& fontFace) = 0;
+    // The cell editor for `cell` (what a file host code holds, see
+    // DescribeHostCode): the PC code accepted (kUndefinedPcCode: undefined),
+    // never one PcCodeProblem refuses; nullopt when cancelled.
+    virtual std::optional<int> RunCellEditDialog(const CellContent& cell) {
+        (void)cell;
+        return std::nullopt;
+    }
+    // A question answered with yes (true) or no.
+    virtual bool AskYesNo(const Message& question) {
+        (void)question;
+        return false;
+    }
+    // A question about unsaved changes: save, discard them, or cancel.
+    virtual SaveAnswer AskSaveChanges(const Message& question) {
+        (void)question;
+        return SaveAnswer::Cancel;
+    }
+    // Whether the window's caption shows the mark of unsaved changes.
+    virtual void SetModified(bool modified) { (void)modified; }
     virtual void SetCaption(const std::string& text) = 0;
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;

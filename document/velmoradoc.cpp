@@ -1,7 +1,11 @@
 #include "document/velmoradoc.h"
 
 #include "core/cellcontent.h"
+#include "core/pccode.h"
+#include "core/tablesave.h"
 #include "res/strings.h"
+
+#include <QUndoCommand>
 
 namespace velmora {
 namespace {
@@ -15,11 +19,32 @@ OpenFileRequest RequestFrom(int title, int filter, const std::string& previous) 
 
 }  // namespace
 
+// One edit: file host code `code` from PC code `before` to `after`.
+class SetCellCommand : public QUndoCommand {
+public:
+    SetCellCommand(CVelmoraDoc& doc, int code, int before, int after)
+        : QUndoCommand(QString::fromStdString(
+              FormatText(LoadString(IDS_UNDO_SET_CELL), {HostCodeText(code), HostCodeText(after)}))),
+          m_doc(doc),
+          m_code(code),
+          m_before(before),
+          m_after(after) {}
+
+    void redo() override { m_doc.ApplyPcCode(m_code, m_after); }
+    void undo() override { m_doc.ApplyPcCode(m_code, m_before); }
+
+private:
+    CVelmoraDoc& m_doc;
+    int m_code, m_before, m_after;
+};
+
 CVelmoraDoc::CVelmoraDoc(const Settings& settings, UserPlaces places, Platform& platform, QObject* parent)
     : QObject(parent),
       m_session(settings, std::move(places)),
       m_platform(platform),
-      m_strEudcFontFile(settings.GetEudcFontFile()) {}
+      m_strEudcFontFile(settings.GetEudcFontFile()) {
+    connect(&m_undoStack, &QUndoStack::cleanChanged, this, [this](bool clean) { m_platform.SetModified(!clean); });
+}
 
 void CVelmoraDoc::OnTblFileLoad() {
     // The next dialog starts where the last chosen file was.
@@ -28,10 +53,14 @@ void CVelmoraDoc::OnTblFileLoad() {
 }
 
 void CVelmoraDoc::LoadFile(const std::string& path) {
+    if (!SaveModified()) return;
     m_platform.BeginWaitCursor();
     const LoadResult result = m_session.Load(path, m_platform);
     m_platform.EndWaitCursor();
     if (result == LoadResult::OpenFailed) return;
+    m_undoStack.clear();  // the edits were of the table that went
+    m_undoStack.resetClean();
+    m_undoStack.setClean();
     if (IsComparing()) emit ComparisonChanged(true);
     emit TableStateChanged(HasTable());
     if (result == LoadResult::IoError) return;
@@ -151,8 +180,14 @@ void CVelmoraDoc::ShowAllOccurrences(const SearchQuery& query) {
     const std::string title =
         FormatText(LoadString(IDS_RESULT_TITLE), {query.text, static_cast<long long>(found.size())});
     const auto chosen = m_platform.RunResultListDialog(title, cells, GetSettings().GetShowFontName());
+    if (!chosen) return;
+    if (chosen->edit) {
+        EditHostCode(chosen->hostCode);
+        return;
+    }
     // A row beyond the grid has no cell to select.
-    if (chosen && *chosen >= 0 && m_pFirstView) m_pFirstView->SelectCell(*chosen);
+    if (const int cell = GridCellOfFileHostCode(chosen->hostCode); cell >= 0 && m_pFirstView)
+        m_pFirstView->SelectCell(cell);
 }
 
 void CVelmoraDoc::OnFindNext() { FindAgain(FindDirection::Next); }
@@ -172,7 +207,17 @@ void CVelmoraDoc::OnGoToHostCode() {
     const int current = m_pFirstView ? m_pFirstView->CurrentCell() : -1;
     std::string initial;
     if (const int host = IndexToHostCode(current); host != 0) initial = HostCodeText(ShownHostCode(host));
-    if (const auto target = m_platform.RunGoToDialog(initial)) ShowFound(m_session.GoTo(*target));
+    const auto target = m_platform.RunGoToDialog(initial);
+    if (!target) return;
+    const FindOutcome outcome = m_session.GoTo(*target);
+    // A host code beyond the grid has no cell to go to: it may be edited from here.
+    if (outcome.cell < 0 && outcome.message && m_session.PcCodeOf(outcome.hostCode) >= 0) {
+        Message question = *outcome.message;
+        question.detail = LoadString(IDS_GOTO_BEYOND_GRID_EDIT);
+        if (m_platform.AskYesNo(question)) EditHostCode(outcome.hostCode);
+        return;
+    }
+    ShowFound(outcome);
 }
 
 void CVelmoraDoc::OnEnlargedDisplay() {
@@ -188,8 +233,142 @@ void CVelmoraDoc::OnEudcFontSelect() {
         m_platform.RunOpenFileDialog(RequestFrom(IDS_EUDC_DIALOG_TITLE, IDS_EUDC_DIALOG_FILTER, m_strEudcFontFile));
     if (!chosen || !m_pFirstView || !m_pFirstView->UseEudcFontFile(*chosen)) return;
     m_strEudcFontFile = *chosen;
+    m_session.SetUserFontFile(*chosen);
     const std::string& ini = m_session.Places().settingsFile;
     if (!SaveEudcFontFile(ini, *chosen)) m_platform.ShowMessage(Message(IDS_EUDC_SAVE_FAILED, {ini}));
+}
+
+void CVelmoraDoc::OnEditCell() {
+    const int current = m_pFirstView ? m_pFirstView->CurrentCell() : -1;
+    if (const int host = IndexToHostCode(current); host != 0) EditHostCode(ShownHostCode(host));
+}
+
+void CVelmoraDoc::EditHostCode(int code) {
+    if (!HasTable() || m_session.PcCodeOf(code) < 0) return;
+    if (const auto pc = m_platform.RunCellEditDialog(DescribeHostCode(Table(), code))) SetPcCode(code, *pc);
+}
+
+void CVelmoraDoc::OnClearCell() {
+    const int current = m_pFirstView ? m_pFirstView->CurrentCell() : -1;
+    if (const int host = IndexToHostCode(current); host != 0 && HasTable())
+        SetPcCode(ShownHostCode(host), kUndefinedPcCode);
+}
+
+bool CVelmoraDoc::SetPcCode(int code, int pc) {
+    const int before = m_session.PcCodeOf(code);
+    std::optional<Message> refused;
+    if (before < 0)
+        refused = Message(IDS_GOTO_NOT_IN_FILE, {HostCodeText(code)});
+    else
+        refused = PcCodeProblem(pc);
+    if (refused) {
+        m_platform.ShowMessage(*refused);
+        return false;
+    }
+    // An undefined cell made undefined again is no change, whichever filler it held.
+    const bool same =
+        before == pc || (pc == kUndefinedPcCode &&
+                         !IsPcCodeDefined(static_cast<std::uint8_t>(before >> 8), static_cast<std::uint8_t>(before)));
+    if (!same) m_undoStack.push(new SetCellCommand(*this, code, before, pc));
+    return true;
+}
+
+void CVelmoraDoc::ApplyPcCode(int code, int pc) {
+    if (const auto refused = m_session.SetPcCode(code, pc)) m_platform.ShowMessage(*refused);
+    emit CellsChanged();
+    if (IsComparing()) emit ComparisonChanged(true);
+}
+
+bool CVelmoraDoc::OnFileSave() { return HasTable() && SaveTo(Table().TblFilePath()); }
+
+bool CVelmoraDoc::OnFileSaveAs() {
+    if (!HasTable()) return false;
+    const std::string& path = Table().TblFilePath();
+    const SaveFileRequest request{LoadString(IDS_SAVE_DIALOG_TITLE),
+                                  ParseFileFilter(LoadString(IDS_LOAD_DIALOG_FILTER)),
+                                  0,
+                                  path,
+                                  FileNameOf(path),
+                                  {},
+                                  false};
+    const auto choice = m_platform.RunSaveFileDialog(request);
+    return choice && SaveTo(choice->path);
+}
+
+namespace {
+
+constexpr std::size_t kFindingLinesShown = 5;
+
+// The findings as the save question lists them: a line each, the first few,
+// the fields of FindingLine with the kind as the window names it.
+std::string FindingLines(const HostCodeTable& table, const std::vector<Finding>& findings) {
+    std::string lines;
+    for (std::size_t i = 0; i < findings.size() && i < kFindingLinesShown; ++i) {
+        std::string line = FindingLine(table, findings[i]);
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        std::vector<std::string> fields;
+        for (std::size_t start = 0;;) {
+            const std::size_t tab = line.find('\t', start);
+            fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+            if (tab == std::string::npos) break;
+            start = tab + 1;
+        }
+        if (fields.size() > 1) fields[1] = FindingKindText(findings[i].kind);
+        if (!lines.empty()) lines += "\r\n";
+        for (std::size_t f = 0; f < fields.size(); ++f) lines += (f ? "  " : "") + fields[f];
+    }
+    if (findings.size() > kFindingLinesShown)
+        lines += "\r\n" + FormatText(LoadString(IDS_SAVE_FINDINGS_MORE),
+                                     {static_cast<long long>(findings.size() - kFindingLinesShown)});
+    return lines;
+}
+
+}  // namespace
+
+bool CVelmoraDoc::SaveTo(const std::string& path) {
+    if (!HasTable()) return false;
+    const CheckOutcome fresh = WithWaitCursor([&] {
+        return m_session.NewFindings({FindingKind::Duplicate, FindingKind::UserArea});
+    });
+    if (!fresh.findings.empty() &&
+        !m_platform.AskYesNo(Message(IDS_SAVE_NEW_FINDINGS, {FindingLines(Table(), fresh.findings)})))
+        return false;
+    if (SameFile(path, Table().TblFilePath()) && m_session.FileChangedOnDisk() &&
+        !m_platform.AskYesNo(Message(IDS_TBL_CHANGED_ON_DISK, {Table().TblFilePath()})))
+        return false;
+    const auto failed = WithWaitCursor([&] { return m_session.Save(path); });
+    if (failed) {
+        m_platform.ShowMessage(*failed);
+        return false;
+    }
+    m_undoStack.setClean();
+    m_platform.SetCaption(Table().TblFilePath());
+    return true;
+}
+
+bool CVelmoraDoc::SaveModified() {
+    if (!HasTable() || !IsModified()) return true;
+    switch (m_platform.AskSaveChanges(Message(IDS_SAVE_CHANGES, {Table().TblFilePath()}))) {
+        case SaveAnswer::Save: return OnFileSave();
+        case SaveAnswer::Discard: return true;
+        case SaveAnswer::Cancel: break;
+    }
+    return false;
+}
+
+void CVelmoraDoc::OnTableCheck() {
+    if (!HasTable()) return;
+    const CheckOutcome outcome = WithWaitCursor([&] { return m_session.Check(); });
+    if (outcome.problem) {
+        m_platform.ShowMessage(*outcome.problem);
+        return;
+    }
+    if (outcome.findings.empty()) {
+        if (m_pFirstView) m_pFirstView->ShowFindings({});
+        m_platform.ShowMessage(Message(IDS_CHECK_NOTHING_FOUND, {}, MsgIcon::Information));
+        return;
+    }
+    if (m_pFirstView) m_pFirstView->ShowFindings(outcome.findings);
 }
 
 }  // namespace velmora

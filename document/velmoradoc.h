@@ -9,6 +9,7 @@
 #include "document/platform.h"
 
 #include <QObject>
+#include <QUndoStack>
 
 #include <memory>
 #include <optional>
@@ -78,6 +79,34 @@ public:
     // The comparison of the table with the reference; inactive while not comparing.
     const TableComparison& Comparison() const { return m_session.Comparison(); }
 
+    // --- Editing and saving ---------------------------------------------
+    // The cell editor for the view's current cell, then its new PC code as one undo step.
+    void OnEditCell();
+    // The cell editor for file host code `code` (a grid cell's, or one beyond the grid).
+    void EditHostCode(int code);
+    // The view's current cell made undefined, as one undo step.
+    void OnClearCell();
+    // Gives file host code `code` the PC code `pc` as one undo step (nothing
+    // when it holds that already); false, after the message, when refused.
+    bool SetPcCode(int code, int pc);
+    // The edits; each is one step. Clean: the table is as its file was loaded or last saved.
+    QUndoStack& UndoStack() { return m_undoStack; }
+    bool IsModified() const { return !m_undoStack.isClean(); }
+    // Save: over the table's own file. Save as: the save dialog, then the
+    // same to the file chosen, which the table is from then on. Both ask
+    // first when the edits bring new duplicates or user-area findings, and
+    // before writing over a table file changed on disk since it was read.
+    // False when nothing was written.
+    bool OnFileSave();
+    bool OnFileSaveAs();
+    bool SaveTo(const std::string& path);
+    // Whether the table may go (closing, quitting, loading another): true
+    // without edits; else asks to save (and saves), discard or cancel.
+    bool SaveModified();
+    // Checks the table and hands the findings to the view's list; says so
+    // when there are none, or why the check could not be made.
+    void OnTableCheck();
+
     // The view the commands act on (the document's first view), or none.
     void AddView(DocView* view) { m_pFirstView = view; }
     void RemoveView(DocView* view) {
@@ -103,8 +132,14 @@ signals:
     void UpdateAllViews();
     // The comparison began, ended, or was made anew (another reference or another table).
     void ComparisonChanged(bool active);
+    // Cells of the table changed (an edit, its undo or redo): the views repaint
+    // them and keep their current cell and scroll position.
+    void CellsChanged();
 
 private:
+    friend class SetCellCommand;
+    // Puts `pc` into file host code `code` and tells the views (the undo step's work).
+    void ApplyPcCode(int code, int pc);
     void ShowAllOccurrences(const SearchQuery& query);
     void FindAgain(FindDirection direction);
     // The outcome's message, then its cell made current.
@@ -126,6 +161,7 @@ private:
     bool m_lastExportReadings = false;
 
     std::string m_strEudcFontFile;
+    QUndoStack m_undoStack;
 };
 
 }  // namespace velmora

@@ -12,6 +12,8 @@ constexpr int kSeparator = -1;
 constexpr MenuEntry kMainMenu[] = {
     {kPopup, "ﾌｧｲﾙ(&F)"},
     {ID_TBL_FILE_LOAD, "PCOMMﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ読込(&L)\tCtrl+L"},
+    {ID_FILE_SAVE, "上書き保存(&S)\tCtrl+S"},
+    {ID_FILE_SAVE_AS, "名前を付けて保存(&A)...\tCtrl+Shift+S"},
     {ID_TABLE_EXPORT, "ｴｸｽﾎﾟｰﾄ(&E)...\tCtrl+E"},
     {kSeparator, ""},
     {ID_FILE_PRINT, "印刷(&P)...\tCtrl+P"},
@@ -19,6 +21,15 @@ constexpr MenuEntry kMainMenu[] = {
     {ID_FILE_PRINT_SETUP, "ﾌﾟﾘﾝﾀの設定(&R)..."},
     {kSeparator, ""},
     {ID_APP_EXIT, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"},
+    {kPopup, "編集(&E)"},
+    {ID_EDIT_UNDO, "元に戻す(&U)\tCtrl+Z"},
+    {ID_EDIT_REDO, "やり直し(&R)\tCtrl+Y"},
+    {kSeparator, ""},
+    {ID_EDIT_CELL, "ｾﾙの編集(&E)...\tF2"},
+    {ID_CLEAR_CELL, "未定義にする(&D)\tDelete"},
+    {kSeparator, ""},
+    {ID_FILE_SAVE, "上書き保存(&S)\tCtrl+S"},
+    {ID_FILE_SAVE_AS, "名前を付けて保存(&A)...\tCtrl+Shift+S"},
     {kPopup, "検索(&S)"},
     {ID_KANJI_SEARCH, "漢字検索(&F)\tCtrl+F"},
     {ID_FIND_NEXT, "次を検索(&N)\tF3"},
@@ -31,6 +42,7 @@ constexpr MenuEntry kMainMenu[] = {
     {ID_COMPARE_END, "比較の終了(&E)"},
     {kSeparator, ""},
     {ID_DIFF_LIST, "相違一覧(&L)...\tF8"},
+    {ID_TABLE_CHECK, "整合性ﾁｪｯｸ(&C)...\tF9"},
     {kSeparator, ""},
     {ID_EUDC_FONT_SELECT, "外字ﾌｫﾝﾄの選択(&U)..."},
     {kPopup, "ﾍﾙﾌﾟ(&H)"},
@@ -41,6 +53,7 @@ constexpr MenuEntry kContextMenu[] = {
     {kPopup, "コンテクストメニュー"},
     {ID_ENLARGED_DISPLAY, "拡大表示"},
     {ID_READING_DISPLAY, "読み表示"},
+    {ID_EDIT_CELL, "ｾﾙの編集..."},
 };
 
 constexpr Accelerator kAccelerators[] = {
@@ -48,6 +61,7 @@ constexpr Accelerator kAccelerators[] = {
     {"Ctrl+F", ID_KANJI_SEARCH},
     {"Ctrl+P", ID_FILE_PRINT},
     {"Ctrl+S", ID_FILE_SAVE},
+    {"Ctrl+Shift+S", ID_FILE_SAVE_AS},
     {"Ctrl+C", ID_EDIT_COPY},
     {"Ctrl+Ins", ID_EDIT_COPY},
     {"Ctrl+X", ID_EDIT_CUT},
@@ -56,6 +70,13 @@ constexpr Accelerator kAccelerators[] = {
     {"Shift+Ins", ID_EDIT_PASTE},
     {"Ctrl+Z", ID_EDIT_UNDO},
     {"Alt+Backspace", ID_EDIT_UNDO},
+    {"Ctrl+Y", ID_EDIT_REDO},
+    {"Ctrl+Shift+Z", ID_EDIT_REDO},
+    {"F2", ID_EDIT_CELL},
+    {"Return", ID_EDIT_CELL},
+    {"Enter", ID_EDIT_CELL},
+    {"Del", ID_CLEAR_CELL},
+    {"F9", ID_TABLE_CHECK},
     {"F6", ID_NEXT_PANE},
     {"Shift+F6", ID_PREV_PANE},
     {"Ctrl+E", ID_TABLE_EXPORT},
@@ -69,7 +90,8 @@ constexpr Accelerator kAccelerators[] = {
 
 constexpr int kTableCommands[] = {ID_KANJI_SEARCH,       ID_ENLARGED_DISPLAY, ID_READING_DISPLAY,  ID_FILE_PRINT,
                                   ID_FILE_PRINT_PREVIEW, ID_TABLE_EXPORT,     ID_COMPARE_STANDARD, ID_COMPARE_OTHER,
-                                  ID_GOTO_HOST_CODE,     ID_FIND_NEXT,        ID_FIND_PREVIOUS};
+                                  ID_GOTO_HOST_CODE,     ID_FIND_NEXT,        ID_FIND_PREVIOUS,    ID_EDIT_CELL,
+                                  ID_CLEAR_CELL,         ID_FILE_SAVE,        ID_FILE_SAVE_AS,     ID_TABLE_CHECK};
 constexpr int kComparisonCommands[] = {ID_COMPARE_END, ID_DIFF_LIST};
 
 }  // namespace

@@ -133,6 +133,8 @@ constexpr Entry kStrings[] = {
     {IDS_UNDO_SET_CELL, "%1を%2に変更"},
     {IDS_BUTTON_SAVE, "保存(&S)"},
     {IDS_BUTTON_DISCARD, "保存しない(&N)"},
+    {IDS_GOTO_BEYOND_GRID_EDIT, "このﾎｽﾄｺｰﾄﾞを編集しますか？"},
+    {IDS_SAVE_FINDINGS_MORE, "…ほか%d件"},
     {IDS_IMPORT_LINE_BAD, "%d行目が正しくありません。"},
     {IDS_IMPORT_HOST_BAD, "ﾎｽﾄｺｰﾄﾞ「%s」はﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙにありません。"},
     {IDS_IMPORT_PC_BAD, "PCｺｰﾄﾞ「%s」は16進4桁ではありません。"},
@@ -218,6 +220,8 @@ constexpr Entry kStrings[] = {
     {IDS_GOTO_HELP, "移動先のﾎｽﾄｺｰﾄﾞを１６進４桁で\n入力します（4040は先頭のｾﾙ）。"},
     {IDS_BEYOND_GRID_NOTE, "表示範囲外（72EA～7FFE）"},
     {IDS_BEYOND_GRID_NO_GO, "ﾎｽﾄｺｰﾄﾞ「%s」は表示範囲外（72EA～7FFE）のため、表のｾﾙへは移動できません。"},
+    {IDS_LIST_EDIT_CELL, "ｾﾙの編集(&E)..."},
+    {IDS_CELL_EDIT_UNDEFINED, "未定義"},
 };
 
 constexpr bool SortedById() {

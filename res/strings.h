@@ -122,6 +122,8 @@ enum StringId : int {
     IDS_UNDO_SET_CELL = 3846,  // %1 host code, %2 PC code: the undo step's name
     IDS_BUTTON_SAVE = 3847,
     IDS_BUTTON_DISCARD = 3848,
+    IDS_GOTO_BEYOND_GRID_EDIT = 3850,  // the question after 3620
+    IDS_SAVE_FINDINGS_MORE = 3851,     // %d the findings not listed
     // Import and applying a difference.
     IDS_IMPORT_LINE_BAD = 3860,  // %d the line; the detail is one of the below
     IDS_IMPORT_HOST_BAD = 3861,
@@ -171,6 +173,9 @@ enum StringId : int {
     IDS_GOTO_HELP = 64610,
     IDS_BEYOND_GRID_NOTE = 64611,   // a list row of a host code past the grid's last cell
     IDS_BEYOND_GRID_NO_GO = 64620,  // %s host code: a list row chosen that has no cell to go to
+    // The lists' way to the cell editor, and its word for an undefined cell.
+    IDS_LIST_EDIT_CELL = 64700,
+    IDS_CELL_EDIT_UNDEFINED = 64701,
 };
 
 // The UTF-8 text of string `id`, or nullptr when the table has no such string.

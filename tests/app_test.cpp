@@ -256,8 +256,7 @@ TEST_F(Shell, KeysWithoutHandlersDoNothing) {
     const auto before = Files(work.path()), beside = Files(dir.path());
     {
         const InFolder in(work.path(), work / "home");
-        for (int command :
-             {ID_FILE_SAVE, ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO, ID_NEXT_PANE, ID_PREV_PANE}) {
+        for (int command : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_NEXT_PANE, ID_PREV_PANE}) {
             app->Frame().Action(command)->trigger();
         }
     }
@@ -277,7 +276,7 @@ TEST_F(Shell, MainWindowIsFixedWithoutMaximise) {
     EXPECT_TRUE(frame.windowFlags() & Qt::WindowMinimizeButtonHint);
     QStringList menus;
     for (QAction* a : frame.menuBar()->actions()) menus << a->text();
-    EXPECT_EQ(menus, QStringList({"ﾌｧｲﾙ(&F)", "検索(&S)", "表示(&V)", "ﾍﾙﾌﾟ(&H)"}));
+    EXPECT_EQ(menus, QStringList({"ﾌｧｲﾙ(&F)", "編集(&E)", "検索(&S)", "表示(&V)", "ﾍﾙﾌﾟ(&H)"}));
     EXPECT_EQ(frame.Action(ID_TBL_FILE_LOAD)->text(), "PCOMMﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ読込(&L)\tCtrl+L");
 }
 

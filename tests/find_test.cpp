@@ -457,7 +457,7 @@ TEST_F(FindCommands, GoToHostCode) {
         {"4040", 0x4040, 0},
         {"72e9", 0x72E9, 0},
         {"4F58", 0x4F58, 0},
-        {"72EA", 0x4F58, IDS_GOTO_BEYOND_GRID},  // shown in a message: the grid stays
+        {"72EA", 0x4F58, IDS_GOTO_BEYOND_GRID},  // shown, offering the cell editor: the grid stays
         {"72FF", 0x4F58, IDS_GOTO_OUTSIDE},
         {"zz", 0x4F58, IDS_GOTO_TEXT_BAD},
         {std::nullopt, 0x4F58, 0},
@@ -473,7 +473,8 @@ TEST_F(FindCommands, GoToHostCode) {
     doc.OnGoToHostCode();
     EXPECT_EQ(FormatMessageText(platform.messages.back()),
               "ホストコード「72EA」はPCコード「F9FC」（\uE757）に対応しています。\r\n"
-              "表示テーブルの範囲外（72EA～7FFE）のため、表には表示されません。");
+              "表示テーブルの範囲外（72EA～7FFE）のため、表には表示されません。\r\n"
+              "このﾎｽﾄｺｰﾄﾞを編集しますか？");
     // The dialog starts at the current cell's host code.
     EXPECT_EQ(platform.goToInitials.front(), "4F58");
     EXPECT_EQ(platform.goToInitials[1], "4040");

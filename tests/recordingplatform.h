@@ -3,11 +3,13 @@
 // A Platform that records what the document asks of the window system and
 // answers file dialogs from a script, so commands run without modal windows.
 
+#include "core/pccode.h"
 #include "document/platform.h"
 
 #include <deque>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace velmora::test {
@@ -55,9 +57,10 @@ public:
         return std::nullopt;
     }
 
-    // Records the list and chooses its row `listChoices.front()` (nullopt: closed).
-    std::optional<int> RunResultListDialog(const std::string& title, const std::vector<CellContent>& cells,
-                                           const std::string&) override {
+    // Records the list and chooses its row `listChoices.front()` (nullopt:
+    // closed), to edit it when `listEdits` says so.
+    std::optional<ListChoice> RunResultListDialog(const std::string& title, const std::vector<CellContent>& cells,
+                                                  const std::string&) override {
         lists.push_back({title, cells});
         if (listChoices.empty() || !listChoices.front()) {
             if (!listChoices.empty()) listChoices.pop_front();
@@ -65,8 +68,43 @@ public:
         }
         const int row = *listChoices.front();
         listChoices.pop_front();
-        return HostCodeToIndex(cells.at(static_cast<std::size_t>(row)).hostCode);
+        const bool edit = !listEdits.empty() && listEdits.front();
+        if (!listEdits.empty()) listEdits.pop_front();
+        return ListChoice{cells.at(static_cast<std::size_t>(row)).ShownHostCode(), edit};
     }
+
+    // Records the cell and answers with `cellEdits.front()` as the editor
+    // would: a text PcCodeEntry refuses keeps the dialog open, so it counts
+    // as cancelled (nullopt: cancelled).
+    std::optional<int> RunCellEditDialog(const CellContent& cell) override {
+        editedCells.push_back(cell);
+        if (cellEdits.empty()) return std::nullopt;
+        const auto typed = cellEdits.front();
+        cellEdits.pop_front();
+        if (!typed) return std::nullopt;
+        const auto parsed = ParsePcCodeEntry(*typed);
+        if (const int* pc = std::get_if<int>(&parsed)) return *pc;
+        return std::nullopt;
+    }
+
+    // A question is shown as a message is, and answered from the script (none left: no / cancel).
+    bool AskYesNo(const Message& question) override {
+        messages.push_back(question);
+        questions.push_back(question);
+        if (yesNo.empty()) return false;
+        const bool answer = yesNo.front();
+        yesNo.pop_front();
+        return answer;
+    }
+    SaveAnswer AskSaveChanges(const Message& question) override {
+        messages.push_back(question);
+        questions.push_back(question);
+        if (saveAnswersOnClose.empty()) return SaveAnswer::Cancel;
+        const SaveAnswer answer = saveAnswersOnClose.front();
+        saveAnswersOnClose.pop_front();
+        return answer;
+    }
+    void SetModified(bool value) override { modified = value; }
 
     void SetCaption(const std::string& text) override { captions.push_back(text); }
     void BeginWaitCursor() override { ++waitDepth; }
@@ -92,6 +130,13 @@ public:
     };
     std::vector<List> lists;
     std::deque<std::optional<int>> listChoices;
+    std::deque<bool> listEdits;                        // whether the next list choices ask to edit
+    std::deque<std::optional<std::string>> cellEdits;  // the texts typed into the next cell editors
+    std::vector<CellContent> editedCells;
+    std::deque<bool> yesNo;                     // the answers to the next yes/no questions
+    std::deque<SaveAnswer> saveAnswersOnClose;  // the answers to the next "save changes?" questions
+    std::vector<Message> questions;
+    bool modified = false;
     std::vector<Message> messages;
     std::vector<std::string> captions;
     int waitDepth = 0;

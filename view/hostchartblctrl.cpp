@@ -29,6 +29,8 @@ void CHostCharTblCtrl::RefillRows() {
     SetCurSel(0);
 }
 
+void CHostCharTblCtrl::RepaintCells() { viewport()->update(); }
+
 bool CHostCharTblCtrl::IsCodeDefined(int hostCode) const {
     const int i = HostCodeToIndex(hostCode);
     return i >= 0 && m_table && m_table->IsCellDefined(i);
@@ -42,7 +44,7 @@ std::string CHostCharTblCtrl::GetCurCellString() const {
     return m_table->CellString(index);
 }
 
-void CHostCharTblCtrl::BeginPaint(QPainter&) { m_style = ScreenCellStyle(m_dispFace, m_dispFontSize, m_userFont); }
+void CHostCharTblCtrl::BeginPaint(QPainter&) { m_style = Style(); }
 
 void CHostCharTblCtrl::DrawCells(QPainter& painter, int row, const GridGeometry& g) {
     const int h0 = RowToHostCode(row);

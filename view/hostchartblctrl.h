@@ -42,6 +42,10 @@ public:
 
     // One row per 8 cells of the table, then row 0 selected; the column stays.
     void RefillRows();
+    // Cells of the table changed: they are drawn anew; rows, current cell and scroll position stay.
+    void RepaintCells();
+    // The colours and fonts the grid draws its cells in.
+    CellStyle Style() const { return ScreenCellStyle(m_dispFace, m_dispFontSize, m_userFont); }
 
     bool IsCodeDefined(int hostCode) const override;
     bool IsIndexDefined(int index) const override;

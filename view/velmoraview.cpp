@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
+#include <QTableWidget>
 #include <QTimer>
 #include <QWindow>
 
@@ -71,6 +72,7 @@ CVelmoraView::CVelmoraView(CVelmoraDoc& doc, QWidget* parent)
         QApplication::sendEvent(&m_grid, &request);
     });
     connect(&m_doc, &CVelmoraDoc::UpdateAllViews, this, &CVelmoraView::OnUpdate);
+    connect(&m_doc, &CVelmoraDoc::CellsChanged, this, &CVelmoraView::OnCellsChanged);
     m_doc.AddView(this);
 }
 
@@ -153,16 +155,49 @@ void CVelmoraView::ShowDifferences() {
         const QFont charFont = DisplayFont(QString::fromStdString(m_doc.GetSettings().GetShowFontName()), 120);
         m_diffList = new CDiffListDlg(CharacterFonts(charFont, m_userFont.get()), window());
         connect(m_diffList, &CDiffListDlg::CellChosen, this, &CVelmoraView::SelectCell);
-        // Beside the main window where the screen has room, so the grid stays in sight.
-        const QRect frame = window()->frameGeometry();
-        if (const QScreen* screen = this->screen();
-            screen && frame.right() + 8 + m_diffList->width() <= screen->availableGeometry().right())
-            m_diffList->move(frame.right() + 8, frame.top());
+        connect(m_diffList, &CDiffListDlg::EditRequested, &m_doc, &CVelmoraDoc::EditHostCode);
+        PlaceBeside(*m_diffList);
     }
     FillDiffList();
     m_diffList->show();
     m_diffList->raise();
     m_diffList->activateWindow();
+}
+
+void CVelmoraView::PlaceBeside(QWidget& dialog) const {
+    const QRect frame = window()->frameGeometry();
+    if (const QScreen* screen = this->screen();
+        screen && frame.right() + 8 + dialog.width() <= screen->availableGeometry().right())
+        dialog.move(frame.right() + 8, frame.top());
+}
+
+void CVelmoraView::ShowFindings(const std::vector<Finding>& findings) {
+    if (!m_checkList) {
+        if (findings.empty()) return;  // the document says so; no list needed
+        const QFont charFont = DisplayFont(QString::fromStdString(m_doc.GetSettings().GetShowFontName()), 120);
+        m_checkList = new CCheckListDlg(CharacterFonts(charFont, m_userFont.get()), window());
+        connect(m_checkList, &CCheckListDlg::CellChosen, this, &CVelmoraView::SelectCell);
+        connect(m_checkList, &CCheckListDlg::EditRequested, &m_doc, &CVelmoraDoc::EditHostCode);
+        PlaceBeside(*m_checkList);
+    }
+    m_checkList->SetFindings(m_doc.Table(), findings, m_grid.Coverage());
+    if (findings.empty()) return;
+    m_checkList->show();
+    m_checkList->raise();
+    m_checkList->activateWindow();
+}
+
+void CVelmoraView::OnCellsChanged() {
+    m_grid.RepaintCells();
+    // A list in sight shows the table as it is now; its current row stays where it can.
+    if (m_checkList && m_checkList->isVisible()) {
+        const CheckOutcome outcome = m_doc.Session().Check();
+        if (!outcome.problem) {
+            const int row = m_checkList->Table().currentRow();
+            m_checkList->SetFindings(m_doc.Table(), outcome.findings, m_grid.Coverage());
+            if (row >= 0 && row < m_checkList->Table().rowCount()) m_checkList->Table().setCurrentCell(row, 0);
+        }
+    }
 }
 
 void CVelmoraView::FillDiffList() {

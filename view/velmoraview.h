@@ -2,6 +2,7 @@
 
 // The main view: the form that holds the code table grid.
 
+#include "dialogs/checklistdlg.h"
 #include "dialogs/difflistdlg.h"
 #include "document/docview.h"
 #include "qtsupport/userfont.h"
@@ -55,6 +56,14 @@ public:
     void ShowDifferences();
     CDiffListDlg* DiffList() const { return m_diffList; }
 
+    // The list of the check's findings (modeless, one for the run), beside
+    // the grid; a row chosen there becomes the grid's current cell. Checked
+    // anew after each edit while it shows.
+    void ShowFindings(const std::vector<Finding>& findings) override;
+    CCheckListDlg* CheckList() const { return m_checkList; }
+    // Cells of the table changed: the grid repaints them, the lists follow.
+    void OnCellsChanged();
+
     // Print (with the print dialog's page range), print preview and the
     // printer's page setup, all on one printer kept for the run.
     void OnFilePrint();
@@ -77,12 +86,15 @@ protected:
 
 private:
     void FillDiffList();
+    // `dialog` beside the main window where the screen has room, so the grid stays in sight.
+    void PlaceBeside(QWidget& dialog) const;
 
     CVelmoraDoc& m_doc;
     CHostCharTblCtrl m_grid;
     CCompareStrip m_strip;
     QSize m_formSize;
     QPointer<CDiffListDlg> m_diffList;
+    QPointer<CCheckListDlg> m_checkList;
     bool m_loadRequested = false;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<UserFont> m_userFont;

@@ -1,0 +1,63 @@
+#pragma once
+
+// The list of a check's findings: one row per finding (host code, kind, PC
+// code, character, what it says), sortable by any column. Double-click or
+// Enter on a row asks for that cell to become the grid's current cell; a
+// host code beyond the grid has no cell: its row says so and choosing it
+// leaves the grid as it is, the note under the list saying why. The edit
+// button and the rows' context menu ask for the cell editor of the current
+// row. Modeless: it stays beside the grid.
+
+#include "core/glyphcoverage.h"
+#include "core/tablecheck.h"
+#include "qtsupport/cellpainter.h"
+
+#include <QDialog>
+
+#include <vector>
+
+class QLabel;
+class QTableWidget;
+
+namespace velmora {
+
+class CCheckListDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    enum Column { kHost, kKind, kPc, kText, kDetail, kColumnCount };
+    // The host code column keeps the row's grid cell (-1 beyond the grid)
+    // under Qt::UserRole and its file host code under kHostCodeRole.
+    static constexpr int kHostCodeRole = Qt::UserRole + 2;
+
+    // `fonts`: the fonts of the character column.
+    explicit CCheckListDlg(CharacterFonts fonts, QWidget* parent = nullptr);
+
+    // Lists `findings` of `table` in host code order, the characters shown as
+    // the grid shows them, the glyphs decided with `faces`; none: the note says so.
+    void SetFindings(const HostCodeTable& table, const std::vector<Finding>& findings, const GlyphCoverage& faces);
+
+    QTableWidget& Table() const { return *m_table; }
+    const QLabel& Note() const { return *m_note; }
+    // The file host code of the current row; 0 without one.
+    int CurrentHostCode() const;
+
+signals:
+    // The user chose the row of cell `index` (a display-table cell index).
+    void CellChosen(int index);
+    // The user asked to edit file host code `hostCode`.
+    void EditRequested(int hostCode);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ChooseRow(int row);
+    void ShowNote(int row);
+
+    QTableWidget* m_table;
+    QLabel* m_note;
+    CharacterFonts m_fonts;
+};
+
+}  // namespace velmora

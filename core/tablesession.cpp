@@ -6,6 +6,7 @@
 #include "core/pccode.h"
 #include "core/posixfile.h"
 #include "core/safefile.h"
+#include "core/sha256.h"
 #include "core/standardmapping.h"
 #include "core/tablesave.h"
 #include "core/ucmexport.h"
@@ -39,9 +40,24 @@ LoadResult TableSession::Load(const std::string& path, MessageSink& sink) {
         m_table.LoadTblFile(path, m_settings.GetHostCodeTblFileSize(), m_places.TempTblPath(), sink);
     if (result == LoadResult::OpenFailed) return result;
     m_savedHostCodes = m_table.FileHostCodeBytes();
+    m_importedTail.clear();
     m_readingIndex.reset();
     if (IsComparing()) Recompare();
     return result;
+}
+
+bool TableSession::LoadImported(const std::string& bytes) {
+    if (bytes.size() < static_cast<std::size_t>(kTblHeadSize)) return false;
+    const std::size_t kept = std::min(bytes.size(), static_cast<std::size_t>(kFileHostCodeBytes));
+    if (!m_table.BuildDisplayTable(reinterpret_cast<const std::uint8_t*>(bytes.data()), kept,
+                                   static_cast<int>(bytes.size())))
+        return false;
+    m_table.SetTblFile("", FileStamp{});
+    m_importedTail = bytes.substr(m_table.FileHostCodeBytes().size());
+    m_savedHostCodes.clear();  // no file: every cell is to be saved
+    m_readingIndex.reset();
+    if (IsComparing()) Recompare();
+    return true;
 }
 
 int TableSession::PcCodeOf(int code) const {
@@ -52,10 +68,15 @@ int TableSession::PcCodeOf(int code) const {
 std::optional<Message> TableSession::SetPcCode(int code, int pc) {
     if (!m_table.HasFileHostCode(code)) return Message(IDS_GOTO_NOT_IN_FILE, {HostCodeText(code)});
     if (auto problem = PcCodeProblem(pc)) return problem;
-    m_table.SetFilePcCode(code, static_cast<std::uint8_t>(pc >> 8), static_cast<std::uint8_t>(pc));
+    RestorePcCode(code, pc);
+    return std::nullopt;
+}
+
+bool TableSession::RestorePcCode(int code, int pc) {
+    if (!m_table.SetFilePcCode(code, static_cast<std::uint8_t>(pc >> 8), static_cast<std::uint8_t>(pc))) return false;
     m_readingIndex.reset();
     if (IsComparing()) Recompare();
-    return std::nullopt;
+    return true;
 }
 
 ApplyOutcome TableSession::Apply(const std::vector<DiffLine>& lines, bool force) {
@@ -83,6 +104,7 @@ bool TableSession::FileChangedOnDisk() const {
 
 std::optional<Message> TableSession::Save(const std::string& path) {
     const std::string source = m_table.TblFilePath();
+    if (source.empty()) return SaveImported(path);
     const bool overLoaded = SameFile(path, source);
     if (overLoaded && m_settings.GetKeepBackup() && !SameFile(m_backedUp, source)) {
         if (auto failed = WriteBackup(source)) return failed;
@@ -103,6 +125,25 @@ std::variant<std::optional<FontGlyphs>, Message> TableSession::UserFontGlyphs() 
     auto loaded = FontGlyphs::Load(m_userFontFile);
     if (auto* failed = std::get_if<Message>(&loaded)) return *failed;
     return std::optional<FontGlyphs>(std::move(std::get<FontGlyphs>(loaded)));
+}
+
+std::optional<Message> TableSession::SaveImported(const std::string& path) {
+    const auto& host = m_table.FileHostCodeBytes();
+    const std::string bytes = std::string(host.begin(), host.end()) + m_importedTail;
+    std::string error;
+    if (!WriteFileContents(path, bytes, &error)) return Message(IDS_TBL_SAVE_FAILED, {path, error});
+    FileStamp stamp;
+    stamp.size = bytes.size();
+    Sha256 sha;
+    sha.Update(bytes);
+    stamp.sha256 = sha.Finish();
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    m_table.SetTblFile(ec ? path : absolute.string(), stamp);
+    m_backedUp = m_table.TblFilePath();
+    m_importedTail.clear();
+    m_savedHostCodes = host;
+    return std::nullopt;
 }
 
 CheckOutcome TableSession::Check() const {

@@ -73,6 +73,10 @@ public:
     // nothing (OpenFailed); otherwise the table is replaced, the reading
     // index dropped and, while comparing, the comparison made anew.
     LoadResult Load(const std::string& path, MessageSink& sink);
+    // Takes the table file `bytes` (an import) as the table: it has no file
+    // yet, is edited in every cell, and Save writes all of its bytes. False,
+    // changing nothing, when the bytes are too short for a table.
+    bool LoadImported(const std::string& bytes);
     bool HasTable() const { return m_table.HasTable(); }
     const HostCodeTable& Table() const { return m_table; }
 
@@ -84,6 +88,9 @@ public:
     // hold or a PC code PcCodeProblem refuses. Searches, the comparison,
     // exports and the reading index see the edit at once.
     std::optional<Message> SetPcCode(int code, int pc);
+    // Puts back a PC code the table held before (an undo): any two bytes, as
+    // a malformed cell of the file held them. False for a code the file does not hold.
+    bool RestorePcCode(int code, int pc);
     // The host codes whose PC code differs from the file as loaded or last
     // saved, in host code order; none: the table is as its file.
     std::vector<int> EditedHostCodes() const;
@@ -167,6 +174,8 @@ public:
 
 private:
     void Recompare();
+    // Save of a table that has no file yet (an import).
+    std::optional<Message> SaveImported(const std::string& path);
     // The user font's characters, none without one, or why it cannot be read.
     std::variant<std::optional<FontGlyphs>, Message> UserFontGlyphs() const;
 
@@ -175,6 +184,7 @@ private:
     HostCodeTable m_table;
     std::vector<std::uint8_t> m_savedHostCodes;  // the file's host code bytes as loaded or last saved
     std::string m_backedUp;                      // the file kept as NAME~ in this run
+    std::string m_importedTail;                  // an import's bytes past its host codes, until it is saved
     std::string m_userFontFile;
     std::unique_ptr<ReverseConverter> m_converter;
 

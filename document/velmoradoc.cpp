@@ -31,7 +31,7 @@ public:
           m_after(after) {}
 
     void redo() override { m_doc.ApplyPcCode(m_code, m_after); }
-    void undo() override { m_doc.ApplyPcCode(m_code, m_before); }
+    void undo() override { m_doc.ApplyPcCode(m_code, m_before, true); }
 
 private:
     CVelmoraDoc& m_doc;
@@ -273,8 +273,12 @@ bool CVelmoraDoc::SetPcCode(int code, int pc) {
     return true;
 }
 
-void CVelmoraDoc::ApplyPcCode(int code, int pc) {
-    if (const auto refused = m_session.SetPcCode(code, pc)) m_platform.ShowMessage(*refused);
+void CVelmoraDoc::ApplyPcCode(int code, int pc, bool restore) {
+    if (restore) {
+        m_session.RestorePcCode(code, pc);
+    } else if (const auto refused = m_session.SetPcCode(code, pc)) {
+        m_platform.ShowMessage(*refused);
+    }
     emit CellsChanged();
     if (IsComparing()) emit ComparisonChanged(true);
 }

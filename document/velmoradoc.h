@@ -139,7 +139,8 @@ signals:
 private:
     friend class SetCellCommand;
     // Puts `pc` into file host code `code` and tells the views (the undo step's work).
-    void ApplyPcCode(int code, int pc);
+    // `restore`: the code the cell held before (an undo), put back whatever it is.
+    void ApplyPcCode(int code, int pc, bool restore = false);
     void ShowAllOccurrences(const SearchQuery& query);
     void FindAgain(FindDirection direction);
     // The outcome's message, then its cell made current.

@@ -110,6 +110,19 @@ TEST_F(EditWindow, F2EditsTheCellInPlaceAndUndoRedoFollowTheStack) {
     EXPECT_TRUE(platform.messages.empty());
 }
 
+TEST_F(EditWindow, UndoPutsBackAMalformedCellAsTheFileHeldIt) {
+    test::WriteFile(dir / "ODD.TBL", test::WithCodes(test::ReadFile(VELMORA_SAMPLE), {{kKan, 0x4142}}));
+    doc().LoadFile(dir / "ODD.TBL");
+    grid().SetCurIndex(Cell(kKan));
+    platform.cellEdits = {"889F"};
+    Key(Qt::Key_F2);
+    EXPECT_EQ(doc().Session().PcCodeOf(kKan), 0x889F);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(doc().Session().PcCodeOf(kKan), 0x4142);
+    EXPECT_FALSE(doc().Session().IsEdited());
+    EXPECT_TRUE(platform.messages.empty());
+}
+
 TEST_F(EditWindow, SavingAsksAboutNewFindingsAndUndoPastTheSaveMarksItAgain) {
     const std::string path = dir / "SITE.TBL";
     platform.cellEdits = {"889F"};

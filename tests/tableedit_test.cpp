@@ -148,6 +148,20 @@ TEST_F(Editing, AFileChangedSinceTheLoadIsToldAndAHardLinkedOneIsRefused) {
     EXPECT_TRUE(session->IsEdited());  // nothing saved: the edit is still to be saved
 }
 
+TEST_F(Editing, AnImportHasNoFileUntilSavedAndKeepsEveryByte) {
+    const std::string bytes = HostileTable();
+    ASSERT_TRUE(session->LoadImported(bytes));
+    EXPECT_TRUE(session->IsEdited());
+    EXPECT_EQ(session->Table().TblFilePath(), "");
+    EXPECT_FALSE(session->SetPcCode(0x7FFE, 0x889F));
+    ASSERT_FALSE(session->Save(dir / "IMPORTED.TBL"));
+    EXPECT_TRUE(test::ReadFile(dir / "IMPORTED.TBL") == test::WithCodes(bytes, {{0x7FFE, 0x889F}}));
+    EXPECT_EQ(session->Table().TblFilePath(), dir / "IMPORTED.TBL");
+    EXPECT_FALSE(session->IsEdited());
+    EXPECT_FALSE(session->FileChangedOnDisk());
+    EXPECT_FALSE(session->LoadImported("short"));
+}
+
 TEST(CheckingASite, UserDefinedCharactersWithoutAGlyphAndAFontThatIsNone) {
     Site site(std::string("[Settings]\nEudcFontFile=") + VELMORA_EUDC_FIXTURE + "\n");
     // U+E000 and U+E001 are in the site's font, U+E002 is not.

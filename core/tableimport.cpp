@@ -38,6 +38,16 @@ std::string CharacterOf(int pc) {
     return Cp932ToUtf8(PcCodeString(lead, trail)).value_or("");
 }
 
+std::string Utf8Of(char32_t c) {
+    if (c < 0x80) return std::string(1, static_cast<char>(c));
+    if (c < 0x800) return {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+    if (c < 0x10000)
+        return {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+                static_cast<char>(0x80 | (c & 0x3F))};
+    return {static_cast<char>(0xF0 | c >> 18), static_cast<char>(0x80 | (c >> 12 & 0x3F)),
+            static_cast<char>(0x80 | (c >> 6 & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+}
+
 // One row of a table export: the host, pc and (when present) char fields.
 struct RowFields {
     std::string host, pc;
@@ -125,6 +135,8 @@ Cells ReadCsv(std::string_view text) {
     } state;
     csv_parser parser;
     if (csv_init(&parser, CSV_APPEND_NULL) != 0) return Message(IDS_NO_INPUT_BUFFER);
+    // Spaces and tabs around a field are its own (a cell's character may be one).
+    csv_set_space_func(&parser, [](unsigned char) { return 0; });
     const auto onField = [](void* data, std::size_t size, void* out) {
         static_cast<State*>(out)->fields.emplace_back(static_cast<const char*>(data), size);
     };
@@ -248,12 +260,20 @@ Cells ReadUcm(std::string_view text) {
         if (row == "CHARMAP") inMap = true;
         if (row == "END CHARMAP") inMap = false;
         if (!inMap || row.empty() || row[0] != '<') continue;
-        // <UXXXX>
-        const auto close = row.find('>');
-        if (row.size() < 3 || row[1] != 'U' || close == row.npos) return LineError(line, IDS_IMPORT_UCM_BAD);
-        const long unicode = ParseHexDigits(row.substr(2, close - 2));
-        if (unicode < 0 || close - 2 < 4 || close - 2 > 6) return LineError(line, IDS_IMPORT_UCM_BAD);
-        std::string_view rest = row.substr(close + 1);
+        // <UXXXX>, or several: a cell of two single-byte characters, which no PC code of its own gives.
+        std::vector<long> unicodes;
+        while (!row.empty() && row[0] == '<') {
+            const auto close = row.find('>');
+            const long u = close == row.npos || close < 6 || close > 8 || row[1] != 'U'
+                               ? -1
+                               : ParseHexDigits(row.substr(2, close - 2));
+            if (u < 0) return LineError(line, IDS_IMPORT_UCM_BAD);
+            unicodes.push_back(u);
+            row.remove_prefix(close + 1);
+        }
+        const long unicode = unicodes.empty() ? -1 : unicodes.front();
+        if (unicode < 0) return LineError(line, IDS_IMPORT_UCM_BAD);
+        std::string_view rest = row;
         std::vector<int> bytes;
         while (true) {
             while (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t')) rest.remove_prefix(1);
@@ -268,28 +288,16 @@ Cells ReadUcm(std::string_view text) {
         }
         if (rest.size() != 2 || rest[0] != '|' || rest[1] < '0' || rest[1] > '4' || bytes.empty())
             return LineError(line, IDS_IMPORT_UCM_BAD);
-        if (bytes.size() != 2 || (rest[1] != '0' && rest[1] != '3')) continue;
+        if (bytes.size() != 2 || unicodes.size() != 1 || (rest[1] != '0' && rest[1] != '3')) continue;
         const int host = bytes[0] << 8 | bytes[1];
         if (!IsFileHostCode(host)) return LineError(line, IDS_IMPORT_HOST_BAD, {HostCodeText(host)});
-        std::string utf8;
         const auto c = static_cast<char32_t>(unicode);
-        if (c < 0x80)
-            utf8 = static_cast<char>(c);
-        else if (c < 0x800)
-            utf8 = {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
-        else if (c < 0x10000)
-            utf8 = {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
-                    static_cast<char>(0x80 | (c & 0x3F))};
-        else
-            utf8 = {static_cast<char>(0xF0 | c >> 18), static_cast<char>(0x80 | (c >> 12 & 0x3F)),
-                    static_cast<char>(0x80 | (c >> 6 & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+        const std::string utf8 = Utf8Of(c);
         const auto sjis = Utf8ToCp932(utf8);
-        if (!sjis || sjis->size() != 2) {
-            char name[24];
-            std::snprintf(name, sizeof name, "U+%04lX", unicode);
-            return LineError(line, IDS_IMPORT_NO_CP932, {std::string(name)});
-        }
-        const int pc = static_cast<std::uint8_t>((*sjis)[0]) << 8 | static_cast<std::uint8_t>((*sjis)[1]);
+        // No CP932 code of its own: only a base holding that character there gives the cell (see BuildTableFile).
+        const int pc = sjis && sjis->size() == 2
+                           ? static_cast<std::uint8_t>((*sjis)[0]) << 8 | static_cast<std::uint8_t>((*sjis)[1])
+                           : -1;
         out.push_back({host, pc, line, c});
     }
     return out;
@@ -331,8 +339,14 @@ std::variant<std::string, Message> BuildTableFile(const std::vector<ImportedCell
         lineOf[ordinal] = cell.line;
         const int held = static_cast<std::uint8_t>(file[at]) << 8 | static_cast<std::uint8_t>(file[at + 1]);
         int pc = cell.pc;
-        // The base's own code for the same character stays (CP932 has some characters twice).
-        if (base && cell.unicode != 0 && held != pc && CharacterOf(held) == CharacterOf(pc)) pc = held;
+        // The base's own code for the same character stays (CP932 has some characters twice, and
+        // a malformed cell's character has no code of its own).
+        if (base && cell.unicode != 0 && held != pc && CharacterOf(held) == Utf8Of(cell.unicode)) pc = held;
+        if (pc < 0) {
+            char name[24];
+            std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cell.unicode));
+            return LineError(cell.line, IDS_IMPORT_NO_CP932, {std::string(name)});
+        }
         if (!(base && held == pc)) {
             if (auto problem = PcCodeProblem(pc)) {
                 Message m = LineError(cell.line, IDS_PC_CODE_BAD, {HostCodeText(pc)});

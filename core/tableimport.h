@@ -21,7 +21,7 @@ std::optional<ImportFormat> ParseImportFormat(std::string_view name);
 
 // One cell the text names: its host code and PC code, the line it is on.
 // `unicode`: for the converter source, the character the host code maps to
-// (the PC code is CP932's for it); 0 otherwise.
+// (the PC code is CP932's for it, -1 where CP932 has none); 0 otherwise.
 struct ImportedCell {
     int hostCode = 0;
     int pc = 0;

@@ -71,6 +71,8 @@ Settings Settings::Load(const std::string& iniPath) {
     s.m_strEudcFontFile = FromIniFolder(iniPath, ini.GetString(kSettingsSection, "EudcFontFile").value_or(""));
     const std::string dictionary = ini.GetString(kSettingsSection, "KanjidicFile").value_or("");
     if (!dictionary.empty()) s.m_strKanjidicFile = FromIniFolder(iniPath, dictionary);
+    s.m_hostCodePage =
+        ParseHostCodePage(ini.GetString(kSettingsSection, "HostCodePage").value_or("")).value_or(kDefaultHostCodePage);
 
     // A settings file that cannot be written is not an error: the defaults hold for this run.
     // One that another user could have chosen is not written, and that is told.

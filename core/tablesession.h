@@ -11,6 +11,7 @@
 #include "core/gotohostcode.h"
 #include "core/hostcodetable.h"
 #include "core/hostdataconverter.h"
+#include "core/hostdatapieces.h"
 #include "core/message.h"
 #include "core/reading.h"
 #include "core/readingindex.h"
@@ -42,8 +43,10 @@ struct ConvertOutcome {
     bool streamed = false;  // the whole input was read and written
     ConversionStats stats;
     Message message{IDS_CONVERT_DONE};
+    // In records: the records that end short, or the RDW that stopped it.
+    std::optional<Message> recordMessage;
 
-    bool Ok() const { return streamed && stats.substitutions == 0; }
+    bool Ok() const { return streamed && stats.substitutions == 0 && stats.shortRecords == 0 && !stats.badRecordWord; }
 };
 
 class TableSession {
@@ -56,6 +59,10 @@ public:
     static TableSession ForJob();
 
     const Settings& GetSettings() const { return m_settings; }
+    // The host code page of the standard mapping, of --export ucm's single
+    // bytes and of conversion: the settings' unless set.
+    HostCodePage CodePage() const { return m_codePage; }
+    void SetCodePage(HostCodePage page) { m_codePage = page; }
     const UserPlaces& Places() const { return m_places; }
 
     // --- The table -------------------------------------------------------
@@ -120,11 +127,16 @@ public:
     // Converts host data read from `inFd` (named `inputName` in messages) to
     // `outFd` through the table.
     ConvertOutcome Convert(int inFd, const std::string& inputName, int outFd, OutputEncoding encoding) const;
+    // The same with records, threads and a part of the file (see FileConversion;
+    // threads and parts need a regular file).
+    ConvertOutcome Convert(int inFd, const std::string& inputName, int outFd, OutputEncoding encoding,
+                           const FileConversion& how) const;
 
 private:
     void Recompare();
 
     Settings m_settings;
+    HostCodePage m_codePage = m_settings.GetHostCodePage();
     UserPlaces m_places;
     HostCodeTable m_table;
     std::unique_ptr<ReverseConverter> m_converter;

@@ -33,6 +33,8 @@ constexpr MenuEntry kMainMenu[] = {
     {ID_DIFF_LIST, "相違一覧(&L)...\tF8"},
     {kSeparator, ""},
     {ID_EUDC_FONT_SELECT, "外字ﾌｫﾝﾄの選択(&U)..."},
+    {kSeparator, ""},
+    {ID_HOST_CODE_PAGE, "ﾎｽﾄｺｰﾄﾞﾍﾟｰｼﾞ"},
     {kPopup, "ﾍﾙﾌﾟ(&H)"},
     {ID_APP_ABOUT, "Velmora のﾊﾞｰｼﾞｮﾝ情報(&A)..."},
 };

@@ -21,6 +21,7 @@ enum CommandId : int {
     ID_FIND_NEXT = 32821,
     ID_FIND_PREVIOUS = 32822,
     ID_EUDC_FONT_SELECT = 32810,
+    ID_HOST_CODE_PAGE = 33000,  // shows the host code page in use; never enabled
     ID_FILE_SAVE = 57603,
     ID_FILE_PRINT_SETUP = 57606,
     ID_FILE_PRINT = 57607,

@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
-#include <functional>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -325,7 +325,8 @@ StreamStatus ConvertFile(const HostDataConverter& converter, const FileConversio
 
     // Pieces in flight: two a job, as many as the budget holds.
     const std::size_t slotsWanted = 2 * static_cast<std::size_t>(jobs);
-    std::size_t pieceSize = std::clamp(kMemoryBudget / (7 * slotsWanted), kMinPiece, kMaxPiece);
+    const std::size_t pieceSize =
+        how.pieceSize ? how.pieceSize : std::clamp(kMemoryBudget / (7 * slotsWanted), kMinPiece, kMaxPiece);
     PieceCutter cutter(inFd, size, how.layout, pieceSize);
     const std::size_t perSlot = cutter.InputCapacity() + RecordConverter::OutputCapacity(cutter.InputCapacity());
     const std::size_t slots = std::clamp<std::size_t>(kMemoryBudget / perSlot, 2, slotsWanted);

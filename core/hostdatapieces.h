@@ -62,6 +62,7 @@ struct FileConversion {
     // The part of the file to convert: [start, start + length), cut at the ends as above.
     unsigned long long start = 0;
     std::optional<unsigned long long> length;  // none: to the end
+    std::size_t pieceSize = 0;                 // the bytes a piece aims at; 0: as many as the memory allows
 };
 
 // Converts the regular file `inFd` as `how` says with copies of `converter`

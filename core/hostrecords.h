@@ -65,11 +65,11 @@ private:
 
     HostDataConverter& m_converter;
     RecordLayout m_layout;
-    ConversionStats m_records;            // the record counts only
-    unsigned long long m_position = 0;    // the input offset of the next byte
-    unsigned long long m_record = 1;      // the number of the record under way, or the next
-    unsigned long long m_dataStart = 0;   // the input offset of its data (past its RDW)
-    std::size_t m_left = 0;               // its bytes still to come
+    ConversionStats m_records;           // the record counts only
+    unsigned long long m_position = 0;   // the input offset of the next byte
+    unsigned long long m_record = 1;     // the number of the record under way, or the next
+    unsigned long long m_dataStart = 0;  // the input offset of its data (past its RDW)
+    std::size_t m_left = 0;              // its bytes still to come
     unsigned char m_word[kRecordWordSize] = {};
     std::size_t m_wordBytes = 0;  // of an RDW not complete yet
     bool m_inRecord = false;

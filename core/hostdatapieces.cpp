@@ -22,7 +22,7 @@ namespace {
 constexpr std::size_t kBlock = 65536;
 // What the pieces in flight may hold, input and output together.
 constexpr std::size_t kMemoryBudget = 32u << 20;
-constexpr std::size_t kMaxPiece = 1u << 20;
+constexpr std::size_t kMaxPiece = 256u << 10;
 constexpr std::size_t kMinPiece = 64u << 10;
 
 // pread to the end of the request or the file; the bytes read, or -1.

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <utility>
 
@@ -107,13 +108,11 @@ std::vector<std::pair<char32_t, char32_t>> FindIcuFallbackPairs(HostCodePage pag
 }
 
 const std::vector<std::pair<char32_t, char32_t>>& IcuFallbackPairs(HostCodePage page) {
-    static const std::array<std::vector<std::pair<char32_t, char32_t>>, 4> pairs = [] {
-        std::array<std::vector<std::pair<char32_t, char32_t>>, 4> all;
-        for (const HostCodePage p : kHostCodePages)
-            all[static_cast<std::size_t>(CodePageIndex(p))] = FindIcuFallbackPairs(p);
-        return all;
-    }();
-    return pairs[static_cast<std::size_t>(CodePageIndex(page))];
+    static std::array<std::once_flag, 4> found;
+    static std::array<std::vector<std::pair<char32_t, char32_t>>, 4> pairs;
+    const auto i = static_cast<std::size_t>(CodePageIndex(page));
+    std::call_once(found[i], [&] { pairs[i] = FindIcuFallbackPairs(page); });
+    return pairs[i];
 }
 
 std::vector<Mapping> CollectMappings(std::vector<UcmCell> cells, HostCodePage page) {

@@ -81,13 +81,20 @@ TEST_F(HostDataPieces, RecordsBecomeLinesInAnyPieces) {
         // The last record cut off by the end of the data.
         {kFixed4, "\xC1\xC2\xC3\xC4\xC5\xC6", "ABCD\nEF\n", 2, 1, 2, 2, 0, {}},
         {kRdw, std::string("\x00\x06\x00\x00\xC1\xC2", 6), "AB\n", 1, 0, 0, 0, 0, {}},
-        {kRdw, std::string("\x00\x06\x00\x00\xC1\xC2\x00\x04\x00\x00\x00\x07\x00\x00\x0E\x4F\x58", 17), "AB\n\n漢\n", 3, 1,
-         3, 3, 0, {}},
+        {kRdw,
+         std::string("\x00\x06\x00\x00\xC1\xC2\x00\x04\x00\x00\x00\x07\x00\x00\x0E\x4F\x58", 17),
+         "AB\n\n漢\n",
+         3,
+         1,
+         3,
+         3,
+         0,
+         {}},
         // An RDW that is none stops the conversion at its offset.
         {kRdw, std::string("\x00\x05\x00\x00\xC1\x00\x03\x00\x00\xC1", 10), "A\n", 1, 0, 0, 0, 0, 5},
         {kRdw, std::string("\x00\x05\x00\x01\xC1", 5), "", 0, 0, 0, 0, 0, 0},
         {kRdw, std::string("\x00\x05\x00\x00\xC1\x00\x05", 7), "A\n", 1, 0, 0, 0, 0, 5},  // cut inside an RDW
-        {kRdw, std::string("\x00\x08\x00\x00\xC1\xC2", 6), "AB\n", 1, 1, 1, 2, 0, 0},   // a record cut off
+        {kRdw, std::string("\x00\x08\x00\x00\xC1\xC2", 6), "AB\n", 1, 1, 1, 2, 0, 0},     // a record cut off
     };
     for (const Case& c : cases) {
         for (std::size_t piece = 0; piece < std::max<std::size_t>(c.input.size(), 1); ++piece) {
@@ -118,10 +125,10 @@ TEST_F(HostDataPieces, CharacterStartsFollowTheLastShift) {
         {"\x0E\x4F\x58\x4F\x58", 2, 3, true},  // inside the pair 4F58 at 1: the next one
         {"\x0E\x4F\x58\x4F\x58", 3, 3, true},
         {"\x0E\x4F\x58\x0F\xC1", 4, 4, false},
-        {"\x0E\x30\x41\x42", 2, 2, true},             // 30 is a substitute alone: 41 could start a character
+        {"\x0E\x30\x41\x42", 2, 2, true},                  // 30 is a substitute alone: 41 could start a character
         {std::string("\x0E\x30\x10\x41", 4), 2, 3, true},  // 10 could not: 3010 is one substitute
-        {"\x0E\x4F\x0E\x58", 2, 2, true},             // a shift is never the second byte of a pair
-        {"\x0E\x4F\x58\x4F", 4, 4, false},            // the end of the data
+        {"\x0E\x4F\x0E\x58", 2, 2, true},                  // a shift is never the second byte of a pair
+        {"\x0E\x4F\x58\x4F", 4, 4, false},                 // the end of the data
         {"\x0F\x0E\x0F\xC1\xC2", 4, 4, false},
     };
     test::WriteFile(dir / "data", "");

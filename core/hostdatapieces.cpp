@@ -311,6 +311,7 @@ StreamStatus ConvertFile(const HostDataConverter& converter, const FileConversio
     const bool whole = how.start == 0 && !how.length;
     if (jobs == 1 && whole) {
         HostDataConverter serial = converter;
+        serial.Restart();
         StreamStatus status;
         if (how.layout.InRecords()) {
             RecordConverter records(serial, how.layout);

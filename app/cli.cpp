@@ -152,9 +152,9 @@ int Convert(const CommandLine& cl) {
     FileConversion how;
     if (cl.recordLength != 0) how.layout = {RecordFormat::Fixed, cl.recordLength};
     if (cl.rdw) how.layout = {RecordFormat::Rdw, 0};
-    // A regular file converts on every core; a pipe as it comes.
+    // A regular file converts on every core (read from its start); a pipe as it comes.
     struct stat info {};
-    const bool regular = ::fstat(inFd, &info) == 0 && S_ISREG(info.st_mode);
+    const bool regular = ::fstat(inFd, &info) == 0 && S_ISREG(info.st_mode) && ::lseek(inFd, 0, SEEK_CUR) == 0;
     how.jobs = regular ? cl.jobs.value_or(std::max(std::thread::hardware_concurrency(), 1u)) : 1;
     if (cl.byteRange) {
         how.start = cl.byteRange->first;

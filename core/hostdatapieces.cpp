@@ -122,13 +122,19 @@ bool PieceCutter::Begin(unsigned long long start, unsigned long long end, Conver
         }
         case RecordFormat::Rdw: break;
     }
-    // The records before `start`, hopped over by their RDWs.
-    std::vector<unsigned char> buffer(kBlock + kRecordWordSize);
-    unsigned long long at = 0;
+    // The records before `start`, hopped over by their RDWs, read a block at a time.
+    std::vector<unsigned char> block(kBlock);
+    unsigned long long at = 0, blockStart = 0;
+    std::size_t blockSize = 0;
     while (at < start) {
-        const long long got = ReadAt(m_fd, buffer.data(), kRecordWordSize, at);
-        if (got < 0) return false;
-        const std::size_t length = got == kRecordWordSize ? RecordWordLength(buffer.data()) : 0;
+        if (at + kRecordWordSize > blockStart + blockSize) {
+            blockStart = at;
+            const long long got = ReadAt(m_fd, block.data(), block.size(), at);
+            if (got < 0) return false;
+            blockSize = static_cast<std::size_t>(got);
+        }
+        const std::size_t inBlock = static_cast<std::size_t>(at - blockStart);
+        const std::size_t length = inBlock + kRecordWordSize <= blockSize ? RecordWordLength(&block[inBlock]) : 0;
         if (length == 0 || at + length > m_size) {
             // The conversion stops at this RDW: a piece after it has nothing.
             stats.badRecordWord = true;

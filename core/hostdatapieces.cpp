@@ -24,6 +24,8 @@ constexpr std::size_t kBlock = 65536;
 constexpr std::size_t kMemoryBudget = 32u << 20;
 constexpr std::size_t kMaxPiece = 256u << 10;
 constexpr std::size_t kMinPiece = 64u << 10;
+// Each thread has its own converter (1 MiB of double-byte pieces).
+constexpr unsigned kMaxThreads = 16;
 
 // pread to the end of the request or the file; the bytes read, or -1.
 long long ReadAt(int fd, unsigned char* buffer, std::size_t count, unsigned long long offset) {
@@ -313,7 +315,7 @@ StreamStatus ConvertFile(const HostDataConverter& converter, const FileConversio
         return StreamStatus::ReadFailed;
     }
     const auto size = static_cast<unsigned long long>(info.st_size);
-    const unsigned jobs = std::max(how.jobs, 1u);
+    const unsigned jobs = std::clamp(how.jobs, 1u, kMaxThreads);
     const bool whole = how.start == 0 && !how.length;
     if (jobs == 1 && whole) {
         HostDataConverter serial = converter;

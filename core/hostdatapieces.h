@@ -58,7 +58,7 @@ std::optional<CharacterStart> CharacterStartInFile(int fd, unsigned long long si
 // How a regular file converts.
 struct FileConversion {
     RecordLayout layout;
-    unsigned jobs = 1;  // threads converting
+    unsigned jobs = 1;  // threads converting (at most 16)
     // The part of the file to convert: [start, start + length), cut at the ends as above.
     unsigned long long start = 0;
     std::optional<unsigned long long> length;  // none: to the end
@@ -68,7 +68,8 @@ struct FileConversion {
 // Converts the regular file `inFd` as `how` says with copies of `converter`
 // to `outFd`, and puts the counts in `stats` (those of a conversion stopped
 // by a record descriptor word too). With one job and the whole file, it reads
-// as ConvertStream does. At most about 40 MB are held whatever the file's size.
+// as ConvertStream does. At most about 32 MB of pieces (and a converter a
+// thread) are held whatever the file's size.
 StreamStatus ConvertFile(const HostDataConverter& converter, const FileConversion& how, int inFd, int outFd,
                          ConversionStats& stats, int& error);
 

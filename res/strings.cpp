@@ -67,7 +67,6 @@ constexpr Entry kStrings[] = {
      "ﾚｺｰﾄﾞ %d件のうち、%d件は途中で終わっています (2ﾊﾞｲﾄ文字の途中、ｼﾌﾄｱｳﾄのまま、または最後の不完全なﾚｺｰﾄﾞ。"
      "最初はﾚｺｰﾄﾞ %d のｵﾌｾｯﾄ %d)。"},
     {IDS_CONVERT_RDW_BAD, "ｵﾌｾｯﾄ %d のﾚｺｰﾄﾞ記述語 (RDW) が正しくありません。変換を中止しました。"},
-    {IDS_CONVERT_RECORD_TOO_LONG, "ﾚｺｰﾄﾞ長 %d が大きすぎます。"},
     {IDS_COMPARE_DIALOG_TITLE, "比較するﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙを選んで下さい。"},
     {IDS_STANDARD_MAPPING, "標準ﾏｯﾋﾟﾝｸﾞ（IBM939→CP932）"},
     {IDS_DIFF_CHANGED, "変更"},

@@ -68,7 +68,6 @@ enum StringId : int {
     // Host data in records, a piece of a file.
     IDS_CONVERT_RECORDS_IRREGULAR = 3420,  // %d records, %d of them irregular, %d the first, %d its offset in it
     IDS_CONVERT_RDW_BAD = 3421,            // %d the file offset of the record descriptor word
-    IDS_CONVERT_RECORD_TOO_LONG = 3422,    // %d the record length
     // Comparing a table with a reference.
     IDS_COMPARE_DIALOG_TITLE = 3500,
     IDS_STANDARD_MAPPING = 3501,

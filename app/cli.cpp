@@ -136,8 +136,10 @@ int Export(const CommandLine& cl) {
 
 int Convert(const CommandLine& cl) {
     StderrSink sink;
-    auto session = LoadForJob(cl.file, sink);
-    if (!session) return kExitFailed;
+    // Read without temp.tbl: conversions (of a file's pieces, say) run side by side.
+    std::optional<TableSession> session = TableSession::ForJob();
+    if (const auto& refused = session->GetSettings().NotRepaired()) sink.ShowMessage(*refused);
+    if (session->LoadReadOnly(cl.file, sink) != LoadResult::Loaded) return kExitFailed;
     const std::string input = cl.input.empty() ? "-" : cl.input;
     UniqueFd file;
     if (input != "-") {

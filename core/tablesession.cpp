@@ -38,6 +38,14 @@ LoadResult TableSession::Load(const std::string& path, MessageSink& sink) {
     return result;
 }
 
+LoadResult TableSession::LoadReadOnly(const std::string& path, MessageSink& sink) {
+    const LoadResult result = m_table.LoadTblFileReadOnly(path, m_settings.GetHostCodeTblFileSize(), sink);
+    if (result == LoadResult::OpenFailed) return result;
+    m_readingIndex.reset();
+    if (IsComparing()) Recompare();
+    return result;
+}
+
 bool TableSession::CompareWithStandard(MessageSink& sink) {
     const HostCodeTable& standard = StandardMapping(m_codePage);
     if (!standard.HasTable()) {

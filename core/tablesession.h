@@ -71,6 +71,10 @@ public:
     // nothing (OpenFailed); otherwise the table is replaced, the reading
     // index dropped and, while comparing, the comparison made anew.
     LoadResult Load(const std::string& path, MessageSink& sink);
+    // The same load without temp.tbl, the table built in memory as a
+    // comparison's is (the same cells): jobs that only read the table, such
+    // as conversions of a file's pieces, run side by side.
+    LoadResult LoadReadOnly(const std::string& path, MessageSink& sink);
     bool HasTable() const { return m_table.HasTable(); }
     const HostCodeTable& Table() const { return m_table; }
 

@@ -17,9 +17,15 @@ TEST(HostCodePage, NamesAndNumbers) {
         std::optional<HostCodePage> page;
     };
     const Case cases[] = {
-        {"930", HostCodePage::Ibm930}, {"939", HostCodePage::Ibm939}, {"1390", HostCodePage::Ibm1390},
-        {"1399", HostCodePage::Ibm1399}, {"37", std::nullopt},        {"0939", std::nullopt},
-        {"IBM930", std::nullopt},        {"", std::nullopt},          {"930 ", std::nullopt},
+        {"930", HostCodePage::Ibm930},
+        {"939", HostCodePage::Ibm939},
+        {"1390", HostCodePage::Ibm1390},
+        {"1399", HostCodePage::Ibm1399},
+        {"37", std::nullopt},
+        {"0939", std::nullopt},
+        {"IBM930", std::nullopt},
+        {"", std::nullopt},
+        {"930 ", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(ParseHostCodePage(c.text), c.page) << c.text;
     EXPECT_STREQ(IconvName(HostCodePage::Ibm1390), "IBM1390");

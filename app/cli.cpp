@@ -16,11 +16,14 @@
 #include "res/version.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -115,10 +118,16 @@ int Reading(const std::string& host, const std::string& file) {
     return WriteStdout(TextOf(*message)) ? kExitOk : kExitFailed;
 }
 
+// --code-page N, where given.
+void UseCodePage(TableSession& session, const CommandLine& cl) {
+    if (cl.codePage) session.SetCodePage(static_cast<HostCodePage>(*cl.codePage));
+}
+
 int Export(const CommandLine& cl) {
     StderrSink sink;
     auto session = LoadForJob(cl.file, sink);
     if (!session) return kExitFailed;
+    UseCodePage(*session, cl);
     if (cl.compare && !(cl.other ? session->CompareWithFile(*cl.other, sink) : session->CompareWithStandard(sink)))
         return kExitFailed;
     if (const auto failed = session->Export(cl.value, *ParseExportFormat(cl.format), cl.readings)) {
@@ -130,8 +139,10 @@ int Export(const CommandLine& cl) {
 
 int Convert(const CommandLine& cl) {
     StderrSink sink;
-    const auto session = LoadForJob(cl.file, sink);
-    if (!session) return kExitFailed;
+    // Read without temp.tbl: conversions (of a file's pieces, say) run side by side.
+    std::optional<TableSession> session = TableSession::ForJob();
+    if (const auto& refused = session->GetSettings().NotRepaired()) sink.ShowMessage(*refused);
+    if (session->LoadReadOnly(cl.file, sink) != LoadResult::Loaded) return kExitFailed;
     const std::string input = cl.input.empty() ? "-" : cl.input;
     UniqueFd file;
     if (input != "-") {
@@ -141,22 +152,38 @@ int Convert(const CommandLine& cl) {
             return kExitFailed;
         }
     }
+    UseCodePage(*session, cl);
+    const int inFd = file.valid() ? file.get() : STDIN_FILENO;
+    FileConversion how;
+    if (cl.recordLength != 0) how.layout = {RecordFormat::Fixed, cl.recordLength};
+    if (cl.rdw) how.layout = {RecordFormat::Rdw, 0};
+    // A regular file converts on every core (read from its start); a pipe as it comes.
+    struct stat info {};
+    const bool regular = ::fstat(inFd, &info) == 0 && S_ISREG(info.st_mode) && ::lseek(inFd, 0, SEEK_CUR) == 0;
+    how.jobs = regular ? cl.jobs.value_or(std::max(std::thread::hardware_concurrency(), 1u)) : 1;
+    if (cl.byteRange) {
+        how.start = cl.byteRange->first;
+        how.length = cl.byteRange->second;
+    }
     SafeFile out;
     out.Open(std::string(kStandardOutputName));
-    const ConvertOutcome outcome =
-        session->Convert(file.valid() ? file.get() : STDIN_FILENO, input, out.Fd(),
-                         cl.encoding == "cp932" ? OutputEncoding::Cp932 : OutputEncoding::Utf8);
+    const ConvertOutcome outcome = session->Convert(
+        inFd, input, out.Fd(), cl.encoding == "cp932" ? OutputEncoding::Cp932 : OutputEncoding::Utf8, how);
     if (outcome.streamed) out.Commit();
     sink.ShowMessage(outcome.message);
+    if (outcome.recordMessage) sink.ShowMessage(*outcome.recordMessage);
     return outcome.Ok() ? kExitOk : kExitFailed;
 }
 
 // FILE against OTHER or the standard mapping; the statuses of diff(1).
-int Diff(const std::string& file, const std::optional<std::string>& other) {
+int Diff(const CommandLine& cl) {
+    const std::string& file = cl.file;
+    const std::optional<std::string>& other = cl.other;
     constexpr int kNoDifference = 0, kDifferences = 1, kTrouble = 2;
     StderrSink sink;
     auto session = LoadForJob(file, sink);
     if (!session) return kTrouble;
+    UseCodePage(*session, cl);
     if (!(other ? session->CompareWithFile(*other, sink) : session->CompareWithStandard(sink))) return kTrouble;
     if (!WriteStdout(session->DiffLines())) return kTrouble;
     return session->Comparison().Differences().empty() ? kNoDifference : kDifferences;
@@ -325,7 +352,10 @@ std::string TextOf(const Message& message) {
 
 int RunCommandLineJob(const CommandLine& cl) {
     switch (cl.mode) {
-        case CommandLine::Mode::Help: return WriteStdout(LoadString(IDS_CLI_USAGE)) ? kExitOk : kExitFailed;
+        case CommandLine::Mode::Help:
+            return WriteStdout(std::string(LoadString(IDS_CLI_USAGE)) + LoadString(IDS_CLI_USAGE_CONVERT))
+                       ? kExitOk
+                       : kExitFailed;
         case CommandLine::Mode::Version: {
             const UserPlaces places = FindUserPlaces();
             const std::string text =
@@ -337,7 +367,7 @@ int RunCommandLineJob(const CommandLine& cl) {
         case CommandLine::Mode::Reading: return Reading(cl.value, cl.file);
         case CommandLine::Mode::Export: return Export(cl);
         case CommandLine::Mode::Convert: return Convert(cl);
-        case CommandLine::Mode::Diff: return Diff(cl.file, cl.other);
+        case CommandLine::Mode::Diff: return Diff(cl);
         case CommandLine::Mode::FindAll: return FindAll(cl.value, cl.file);
         case CommandLine::Mode::GoTo: return GoTo(cl.value, cl.file);
         case CommandLine::Mode::Check: return Check(cl.file);

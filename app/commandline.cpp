@@ -1,9 +1,25 @@
 #include "app/commandline.h"
 
+#include "core/hostcodepage.h"
+#include "core/hostrecords.h"
 #include "core/tableexport.h"
 #include "core/tableimport.h"
 
+#include <charconv>
+
 namespace velmora {
+namespace {
+
+// A whole decimal number from `min` to `max`, nothing else.
+std::optional<unsigned long long> Number(const std::string& text, unsigned long long min, unsigned long long max) {
+    unsigned long long n = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty() || n < min || n > max)
+        return std::nullopt;
+    return n;
+}
+
+}  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine cl;
@@ -56,6 +72,31 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (i + 1 == args.size()) return invalid(arg);
             if (args[i + 1] != "utf-8" && args[i + 1] != "cp932") return invalid(args[i + 1]);
             cl.encoding = args[++i];
+        } else if (arg == "--code-page" || arg == "--record-length" || arg == "--records" || arg == "--jobs") {
+            if (i + 1 == args.size()) return invalid(arg);
+            const std::string& value = args[++i];
+            if (arg == "--code-page") {
+                if (!ParseHostCodePage(value)) return invalid(value);
+                cl.codePage = static_cast<int>(Number(value, 0, 9999).value_or(0));
+            } else if (arg == "--record-length") {
+                const auto n = Number(value, 1, kMaxRecordLength);
+                if (!n) return invalid(value);
+                cl.recordLength = static_cast<std::size_t>(*n);
+            } else if (arg == "--records") {
+                if (value != "rdw") return invalid(value);
+                cl.rdw = true;
+            } else {
+                const auto n = Number(value, 1, 1024);
+                if (!n) return invalid(value);
+                cl.jobs = static_cast<unsigned>(*n);
+            }
+        } else if (arg == "--byte-range") {
+            if (i + 2 >= args.size()) return invalid(arg);
+            const auto start = Number(args[i + 1], 0, ~0ULL >> 1), length = Number(args[i + 2], 0, ~0ULL >> 1);
+            if (!start) return invalid(args[i + 1]);
+            if (!length) return invalid(args[i + 2]);
+            cl.byteRange = {*start, *length};
+            i += 2;
         } else if (arg == "--diff" || arg == "--check") {
             if (cl.mode != CommandLine::Mode::Window) return invalid(arg);
             cl.mode = arg == "--diff" ? CommandLine::Mode::Diff : CommandLine::Mode::Check;
@@ -83,6 +124,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (cl.readings && cl.mode != CommandLine::Mode::Export) return invalid("--readings");
     if (cl.compare && cl.mode != CommandLine::Mode::Export) return invalid("--compare");
     if (!cl.encoding.empty() && cl.mode != CommandLine::Mode::Convert) return invalid("--to");
+    if (cl.codePage && cl.mode != CommandLine::Mode::Convert && cl.mode != CommandLine::Mode::Diff &&
+        cl.mode != CommandLine::Mode::Export)
+        return invalid("--code-page");
+    if (cl.recordLength != 0 && cl.mode != CommandLine::Mode::Convert) return invalid("--record-length");
+    if (cl.rdw && (cl.mode != CommandLine::Mode::Convert || cl.recordLength != 0)) return invalid("--records");
+    if (cl.jobs && cl.mode != CommandLine::Mode::Convert) return invalid("--jobs");
+    if (cl.byteRange && cl.mode != CommandLine::Mode::Convert) return invalid("--byte-range");
     // --convert FILE [HOSTDATA]; --diff FILE OTHER and --export ... FILE --compare OTHER, where
     // OTHER is the table compared with. The first name past those a form takes is the wrong one.
     if (cl.base && cl.mode != CommandLine::Mode::Import) return invalid("--base");
@@ -111,6 +159,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         files.pop_back();
     }
     if (cl.mode != CommandLine::Mode::Window && files.empty()) return invalid("FILE");
+    // A part is of a file, not of standard input.
+    if (cl.byteRange && (cl.input.empty() || cl.input == "-")) return invalid("--byte-range");
     if (!files.empty()) cl.file = files.front();
     return cl;
 }

@@ -2,8 +2,10 @@
 
 // The program's command line, parsed without any window system.
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -42,7 +44,16 @@ struct CommandLine {
     std::vector<std::string> assignments;  // --set: the HOST=PC texts, as given
     std::optional<std::string> base;       // --import --base: the table the cells are put in
     bool force = false;                    // --apply: the difference wins over conflicts
-    std::string error;                     // what was wrong, for Invalid
+    other;              // --diff, --export --compare: the table FILE is compared with; none: the standard
+    std::string error;  // what was wrong, for Invalid
+    // --convert, --diff, --export: --code-page N, the host code page (930, 939, 1390, 1399).
+    std::optional<int> codePage;
+    // --convert: --record-length N (fixed-length records), --records rdw, --jobs N,
+    // --byte-range START LENGTH (a part of the file HOSTDATA).
+    std::size_t recordLength = 0;
+    bool rdw = false;
+    std::optional<unsigned> jobs;
+    std::optional<std::pair<unsigned long long, unsigned long long>> byteRange;
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);

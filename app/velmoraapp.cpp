@@ -84,6 +84,12 @@ void CVelmoraApp::ConnectCommands() {
     QObject::connect(m_view, &CVelmoraView::LoadTableRequested, &frame, [this] { OnFirstLoad(); });
     m_view->Grid().SetContextActions(
         {frame.Action(ID_ENLARGED_DISPLAY), frame.Action(ID_READING_DISPLAY), frame.Action(ID_EDIT_CELL)});
+
+    // The host code page in use (the settings' HostCodePage): shown, not chosen.
+    QAction* codePage = frame.Action(ID_HOST_CODE_PAGE);
+    codePage->setText(QString::fromUtf8(FormatText(LoadString(IDS_MENU_HOST_CODE_PAGE),
+                                                   {std::to_string(CodePageNumber(m_settings.GetHostCodePage()))})));
+    codePage->setEnabled(false);
 }
 
 void CVelmoraApp::UseSiteFont() {

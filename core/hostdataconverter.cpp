@@ -20,16 +20,34 @@ constexpr const char* kCp932SingleSubstitute = "?";
 constexpr const char* kCp932DoubleSubstitute = "\x81\xAC";  // 〓
 constexpr std::size_t kBufferSize = 65536;
 
-// Whether the pair `lead`, `trail` is a double-byte code of the host code page.
-bool IsDoubleByteCode(int lead, int trail) {
-    if (lead == 0x40) return trail == 0x40;
-    return lead >= 0x41 && lead <= 0xFE && trail >= 0x41 && trail <= 0xFE;
+// The PC code as CP932 output: the two bytes when they are one CP932
+// double-byte character, else nothing (it does not convert).
+std::string Cp932DoubleByte(const std::string& sjis) {
+    if (sjis.size() != 2) return {};
+    const std::optional<std::string> text = Cp932ToUtf8(sjis);
+    if (!text) return {};
+    const auto c = DecodeUtf8Char(*text);
+    return c && c->length == text->size() ? sjis : std::string();
 }
 
-// Whether `b` could start a character in double-byte mode: a shift or a first byte.
-bool CouldStartCharacter(int b) { return b == kShiftOut || b == kShiftIn || (b >= 0x40 && b <= 0xFE); }
-
 }  // namespace
+
+void ConversionStats::Add(const ConversionStats& next) {
+    if (substitutions == 0 && next.substitutions != 0) firstSubstitution = next.firstSubstitution;
+    if (shortRecords == 0 && next.shortRecords != 0) {
+        firstShortRecord = next.firstShortRecord;
+        firstShortRecordOffset = next.firstShortRecordOffset;
+    }
+    if (!badRecordWord && next.badRecordWord) {
+        badRecordWord = true;
+        badRecordWordOffset = next.badRecordWordOffset;
+    }
+    bytesIn += next.bytesIn;
+    characters += next.characters;
+    substitutions += next.substitutions;
+    records += next.records;
+    shortRecords += next.shortRecords;
+}
 
 HostDataConverter::Piece HostDataConverter::MakePiece(const std::string& bytes, const char* substitute, int advance) {
     Piece piece;
@@ -42,9 +60,10 @@ HostDataConverter::Piece HostDataConverter::MakePiece(const std::string& bytes, 
     return piece;
 }
 
-HostDataConverter::HostDataConverter(const HostCodeTable& table, OutputEncoding encoding) : m_double(65536) {
+HostDataConverter::HostDataConverter(const HostCodeTable& table, OutputEncoding encoding, HostCodePage page)
+    : m_double(65536) {
     const bool utf8 = encoding == OutputEncoding::Utf8;
-    const auto& singles = HostSingleBytes();
+    const auto& singles = HostSingleBytes(page);
     for (int b = 0; b < 256; ++b) {
         const std::string& text = singles[b];
         m_single[b] = utf8 ? MakePiece(text, kUtf8SingleSubstitute, 1)
@@ -52,11 +71,11 @@ HostDataConverter::HostDataConverter(const HostCodeTable& table, OutputEncoding 
     }
     const char* doubleSubstitute = utf8 ? kUtf8Substitute : kCp932DoubleSubstitute;
     const char* oneByteSubstitute = utf8 ? kUtf8SingleSubstitute : kCp932DoubleSubstitute;
+    const Piece pairSubstitute = MakePiece("", doubleSubstitute, 2),
+                loneSubstitute = MakePiece("", oneByteSubstitute, 1);
     for (int lead = 0; lead < 256; ++lead)
-        for (int trail = 0; trail < 256; ++trail) {
-            const bool pair = IsDoubleByteCode(lead, trail) || !CouldStartCharacter(trail);
-            m_double[lead << 8 | trail] = MakePiece("", pair ? doubleSubstitute : oneByteSubstitute, pair ? 2 : 1);
-        }
+        for (int trail = 0; trail < 256; ++trail)
+            m_double[lead << 8 | trail] = DoubleByteLength(lead, trail) == 2 ? pairSubstitute : loneSubstitute;
     // Every host code of the file, past the grid too; only what conversion uses.
     const int codes = table.FileHostCodeCount();
     for (int ordinal = 0; ordinal < codes; ++ordinal) {
@@ -64,7 +83,7 @@ HostDataConverter::HostDataConverter(const HostCodeTable& table, OutputEncoding 
         const std::uint8_t lead = table.FileLeadByte(code), trail = table.FileTrailByte(code);
         if (!IsPcCodeDefined(lead, trail)) continue;
         const std::string sjis = PcCodeString(lead, trail);
-        m_double[code] = MakePiece(utf8 ? Cp932ToUtf8(sjis).value_or("") : sjis, doubleSubstitute, 2);
+        m_double[code] = MakePiece(utf8 ? Cp932ToUtf8(sjis).value_or("") : Cp932DoubleByte(sjis), doubleSubstitute, 2);
     }
     m_lone = MakePiece("", oneByteSubstitute, 1);
 }
@@ -79,7 +98,7 @@ std::size_t HostDataConverter::Convert(const unsigned char* in, std::size_t size
     char* o = out;
     unsigned long long characters = 0;
     // Input offsets: `base` + (position in `in`).
-    const unsigned long long base = m_stats.bytesIn;
+    const unsigned long long base = m_offset + m_stats.bytesIn;
     auto put = [&](const Piece& piece, unsigned long long offset) {
         std::memcpy(o, piece.bytes, sizeof piece.bytes);
         o += piece.length;
@@ -144,8 +163,14 @@ std::size_t HostDataConverter::Finish(char* out) {
     m_pendingLead = -1;
     std::memcpy(out, m_lone.bytes, m_lone.length);
     ++m_stats.characters;
-    NoteSubstitution(m_stats.bytesIn - 1);
+    NoteSubstitution(m_offset + m_stats.bytesIn - 1);
     return m_lone.length;
+}
+
+std::size_t HostDataConverter::FinishBefore(unsigned char next, char* out, bool& tookNext) {
+    tookNext = m_pendingLead >= 0 && DoubleByteLength(m_pendingLead, next) == 2;
+    if (!tookNext) return Finish(out);
+    return Convert(&next, 1, out);
 }
 
 StreamStatus ConvertStream(HostDataConverter& converter, int inFd, int outFd, int& error) {

@@ -1,7 +1,9 @@
 #pragma once
 
-// The single-byte half of the host code page: the system's own IBM-939
-// conversion (iconv "IBM939"), the same for every site's table.
+// The single-byte half of a host code page: the system's own conversion
+// (iconv "IBM930", "IBM939", ...), the same for every site's table.
+
+#include "core/hostcodepage.h"
 
 #include <array>
 #include <string>
@@ -11,8 +13,8 @@ namespace velmora {
 inline constexpr unsigned char kShiftOut = 0x0E;  // double-byte characters follow
 inline constexpr unsigned char kShiftIn = 0x0F;   // single-byte characters follow
 
-// For each host byte, its character in UTF-8; empty for a byte the
-// conversion does not map and for the two shifts. Built once.
-const std::array<std::string, 256>& HostSingleBytes();
+// For each host byte of `page`, its character in UTF-8; empty for a byte the
+// conversion does not map and for the two shifts. Built once per code page.
+const std::array<std::string, 256>& HostSingleBytes(HostCodePage page = kDefaultHostCodePage);
 
 }  // namespace velmora

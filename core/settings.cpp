@@ -72,6 +72,8 @@ Settings Settings::Load(const std::string& iniPath) {
     s.m_bKeepBackup = ini.GetString(kSettingsSection, "KeepBackup").value_or("1") != "0";
     const std::string dictionary = ini.GetString(kSettingsSection, "KanjidicFile").value_or("");
     if (!dictionary.empty()) s.m_strKanjidicFile = FromIniFolder(iniPath, dictionary);
+    s.m_hostCodePage =
+        ParseHostCodePage(ini.GetString(kSettingsSection, "HostCodePage").value_or("")).value_or(kDefaultHostCodePage);
 
     // A settings file that cannot be written is not an error: the defaults hold for this run.
     // One that another user could have chosen is not written, and that is told.

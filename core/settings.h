@@ -3,6 +3,7 @@
 // The settings of Velmora.INI, read and repaired once at start-up, and
 // the optional places of the kanji dictionary and the site's user font.
 
+#include "core/hostcodepage.h"
 #include "core/kanjidic.h"
 #include "core/message.h"
 
@@ -39,6 +40,9 @@ public:
     int GetFukidashiFontSize() const { return m_nFukidashiFontSize; }
     int GetFukidashiStringWidth() const { return m_nFukidashiStringWidth; }
     const std::string& GetKanjidicFile() const { return m_strKanjidicFile; }
+    // `HostCodePage` (930, 939, 1390 or 1399): the host code page of host
+    // data; read, never written; absent or any other value: 939.
+    HostCodePage GetHostCodePage() const { return m_hostCodePage; }
     // The site's font of user-defined characters: empty when not set; a
     // relative path is made relative to the INI file's folder. Never written
     // by the settings step.
@@ -59,6 +63,7 @@ private:
     std::string m_strKanjidicFile = kKanjidicPath;
     std::string m_strEudcFontFile;
     bool m_bKeepBackup = true;
+    HostCodePage m_hostCodePage = kDefaultHostCodePage;
     std::optional<Message> m_notRepaired;
 };
 

@@ -1,9 +1,13 @@
 #include "core/standardmapping.h"
 
+#include "res/strings.h"
+
 #include <unicode/ucnv.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <mutex>
 
 namespace velmora {
 namespace {
@@ -33,8 +37,8 @@ Converter OpenConverter(const char* name) {
 
 }  // namespace
 
-std::string BuildStandardTblFile() {
-    const Converter host = OpenConverter("ibm-939");
+std::string BuildStandardTblFile(HostCodePage page) {
+    const Converter host = OpenConverter(IcuName(page));
     const Converter pc = OpenConverter("windows-932");
     if (!host || !pc) return {};
     // Windows' own conversion takes a character it has no code of its own for
@@ -61,17 +65,30 @@ std::string BuildStandardTblFile() {
     return file;
 }
 
-HostCodeTable BuildStandardMapping() {
-    const std::string file = BuildStandardTblFile();
+HostCodeTable BuildStandardMapping(HostCodePage page) {
+    const std::string file = BuildStandardTblFile(page);
     HostCodeTable table;
     if (file.empty()) return table;
     table.BuildDisplayTable(reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), kStandardTblFileSize);
     return table;
 }
 
-const HostCodeTable& StandardMapping() {
-    static const HostCodeTable table = BuildStandardMapping();
-    return table;
+const HostCodeTable& StandardMapping(HostCodePage page) {
+    static std::array<std::once_flag, 4> built;
+    static std::array<HostCodeTable, 4> tables;
+    const auto i = static_cast<std::size_t>(CodePageIndex(page));
+    std::call_once(built[i], [&] { tables[i] = BuildStandardMapping(page); });
+    return tables[i];
+}
+
+std::string StandardMappingName(HostCodePage page) {
+    switch (page) {
+        case HostCodePage::Ibm930: return LoadString(IDS_STANDARD_MAPPING_930);
+        case HostCodePage::Ibm939: break;
+        case HostCodePage::Ibm1390: return LoadString(IDS_STANDARD_MAPPING_1390);
+        case HostCodePage::Ibm1399: return LoadString(IDS_STANDARD_MAPPING_1399);
+    }
+    return LoadString(IDS_STANDARD_MAPPING);
 }
 
 }  // namespace velmora

@@ -221,7 +221,7 @@ bool WriteExport(const HostCodeTable& table, ExportFormat format, const ExportOp
         case ExportFormat::Csv:
         case ExportFormat::Tsv: return WriteDelimited(table, format, options, pieces);
         case ExportFormat::Json: return WriteJson(table, options, pieces);
-        case ExportFormat::Ucm: return sink(UcmSource(table, options.codeSetName));
+        case ExportFormat::Ucm: return sink(UcmSource(table, options.codeSetName, options.codePage));
         case ExportFormat::Xlsx: return WriteXlsx(table, options, sink);
     }
     return true;

@@ -6,6 +6,7 @@
 // (DescribeHostCode) gives it, and the ICU converter source of
 // core/ucmexport.h.
 
+#include "core/hostcodepage.h"
 #include "core/hostcodetable.h"
 #include "core/message.h"
 #include "core/reading.h"
@@ -42,6 +43,8 @@ struct ExportOptions {
     const std::vector<CellReference>* reference = nullptr;
     // ucm: the converter's name (see ConverterNameFor).
     std::string codeSetName;
+    // ucm: the host code page of its single bytes.
+    HostCodePage codePage = kDefaultHostCodePage;
     // JSON header: the program's version and the moment of the export.
     std::string programVersion;
     std::time_t exportTime = 0;

@@ -180,15 +180,25 @@ CheckOutcome TableSession::NewFindings(std::initializer_list<FindingKind> kinds)
     return outcome;
 }
 
+LoadResult TableSession::LoadReadOnly(const std::string& path, MessageSink& sink) {
+    const LoadResult result = m_table.LoadTblFileReadOnly(path, m_settings.GetHostCodeTblFileSize(), sink);
+    if (result == LoadResult::OpenFailed) return result;
+    m_savedHostCodes = m_table.FileHostCodeBytes();
+    m_importedTail.clear();
+    m_readingIndex.reset();
+    if (IsComparing()) Recompare();
+    return result;
+}
+
 bool TableSession::CompareWithStandard(MessageSink& sink) {
-    const HostCodeTable& standard = StandardMapping();
+    const HostCodeTable& standard = StandardMapping(m_codePage);
     if (!standard.HasTable()) {
         sink.ShowMessage(Message(IDS_STANDARD_MAPPING_FAILED));
         return false;
     }
     m_reference = &standard;
     m_otherTable.reset();
-    m_referenceName = LoadString(IDS_STANDARD_MAPPING);
+    m_referenceName = StandardMappingName(m_codePage);
     Recompare();
     return true;
 }
@@ -274,6 +284,7 @@ std::optional<Message> TableSession::Export(const std::string& path, ExportForma
         if (auto refused = CheckConverterName(ConverterNameOfFile(path))) return refused;
     }
     options.codeSetName = ConverterNameFor(path == kStandardOutputName ? m_table.TblFilePath() : path);
+    options.codePage = m_codePage;
     options.programVersion = kVersion;
     options.exportTime = std::time(nullptr);
     std::vector<CellReference> reference;
@@ -291,10 +302,27 @@ std::optional<Message> TableSession::Export(const std::string& path, ExportForma
 }
 
 ConvertOutcome TableSession::Convert(int inFd, const std::string& inputName, int outFd, OutputEncoding encoding) const {
-    HostDataConverter converter(m_table, encoding);
+    return Convert(inFd, inputName, outFd, encoding, FileConversion());
+}
+
+ConvertOutcome TableSession::Convert(int inFd, const std::string& inputName, int outFd, OutputEncoding encoding,
+                                     const FileConversion& how) const {
+    HostDataConverter converter(m_table, encoding, m_codePage);
     ConvertOutcome outcome;
     int error = 0;
-    switch (ConvertStream(converter, inFd, outFd, error)) {
+    StreamStatus status;
+    const bool whole = how.jobs <= 1 && how.start == 0 && !how.length;
+    if (whole && how.layout.InRecords()) {
+        RecordConverter records(converter, how.layout);
+        status = ConvertRecordStream(records, inFd, outFd, error);
+        outcome.stats = records.Stats();
+    } else if (whole) {
+        status = ConvertStream(converter, inFd, outFd, error);
+        outcome.stats = converter.Stats();
+    } else {
+        status = ConvertFile(converter, how, inFd, outFd, outcome.stats, error);
+    }
+    switch (status) {
         case StreamStatus::ReadFailed:
             outcome.message = Message(IDS_HOSTDATA_READ_FAILED, {inputName, ErrnoText(error)});
             return outcome;
@@ -304,14 +332,18 @@ ConvertOutcome TableSession::Convert(int inFd, const std::string& inputName, int
         case StreamStatus::Ok: break;
     }
     outcome.streamed = true;
-    outcome.stats = converter.Stats();
     const auto number = [](unsigned long long n) { return MsgArg(static_cast<long long>(n)); };
     const ConversionStats& stats = outcome.stats;
     outcome.message =
-        outcome.Ok()
+        stats.substitutions == 0
             ? Message(IDS_CONVERT_DONE, {number(stats.bytesIn), number(stats.characters)}, MsgIcon::Information)
             : Message(IDS_CONVERT_SUBSTITUTED, {number(stats.bytesIn), number(stats.characters),
                                                 number(stats.substitutions), number(stats.firstSubstitution)});
+    if (stats.shortRecords != 0)
+        outcome.recordMessage = Message(IDS_CONVERT_RECORDS_IRREGULAR,
+                                        {number(stats.records), number(stats.shortRecords),
+                                         number(stats.firstShortRecord), number(stats.firstShortRecordOffset)});
+    if (stats.badRecordWord) outcome.recordMessage = Message(IDS_CONVERT_RDW_BAD, {number(stats.badRecordWordOffset)});
     return outcome;
 }
 

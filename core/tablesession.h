@@ -12,6 +12,7 @@
 #include "core/gotohostcode.h"
 #include "core/hostcodetable.h"
 #include "core/hostdataconverter.h"
+#include "core/hostdatapieces.h"
 #include "core/message.h"
 #include "core/reading.h"
 #include "core/readingindex.h"
@@ -51,8 +52,10 @@ struct ConvertOutcome {
     bool streamed = false;  // the whole input was read and written
     ConversionStats stats;
     Message message{IDS_CONVERT_DONE};
+    // In records: the records that end short, or the RDW that stopped it.
+    std::optional<Message> recordMessage;
 
-    bool Ok() const { return streamed && stats.substitutions == 0; }
+    bool Ok() const { return streamed && stats.substitutions == 0 && stats.shortRecords == 0 && !stats.badRecordWord; }
 };
 
 class TableSession {
@@ -65,6 +68,10 @@ public:
     static TableSession ForJob();
 
     const Settings& GetSettings() const { return m_settings; }
+    // The host code page of the standard mapping, of --export ucm's single
+    // bytes and of conversion: the settings' unless set.
+    HostCodePage CodePage() const { return m_codePage; }
+    void SetCodePage(HostCodePage page) { m_codePage = page; }
     const UserPlaces& Places() const { return m_places; }
 
     // --- The table -------------------------------------------------------
@@ -77,6 +84,10 @@ public:
     // yet, is edited in every cell, and Save writes all of its bytes. False,
     // changing nothing, when the bytes are too short for a table.
     bool LoadImported(const std::string& bytes);
+    // The same load without temp.tbl, the table built in memory as a
+    // comparison's is (the same cells): jobs that only read the table, such
+    // as conversions of a file's pieces, run side by side.
+    LoadResult LoadReadOnly(const std::string& path, MessageSink& sink);
     bool HasTable() const { return m_table.HasTable(); }
     const HostCodeTable& Table() const { return m_table; }
 
@@ -171,6 +182,10 @@ public:
     // Converts host data read from `inFd` (named `inputName` in messages) to
     // `outFd` through the table.
     ConvertOutcome Convert(int inFd, const std::string& inputName, int outFd, OutputEncoding encoding) const;
+    // The same with records, threads and a part of the file (see FileConversion;
+    // threads and parts need a regular file).
+    ConvertOutcome Convert(int inFd, const std::string& inputName, int outFd, OutputEncoding encoding,
+                           const FileConversion& how) const;
 
 private:
     void Recompare();
@@ -180,6 +195,7 @@ private:
     std::variant<std::optional<FontGlyphs>, Message> UserFontGlyphs() const;
 
     Settings m_settings;
+    HostCodePage m_codePage = m_settings.GetHostCodePage();
     UserPlaces m_places;
     HostCodeTable m_table;
     std::vector<std::uint8_t> m_savedHostCodes;  // the file's host code bytes as loaded or last saved

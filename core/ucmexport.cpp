@@ -10,9 +10,11 @@
 #include <unicode/uset.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <utility>
 
@@ -71,46 +73,51 @@ struct SetCloser {
 // fallback converts to the host code of its round trip (U+FF5E to that of
 // U+301C, U+2015 to that of U+2014, a kanji's variant to that of the kanji).
 // Empty when the system's ICU lacks the converter.
-const std::vector<std::pair<char32_t, char32_t>>& IcuFallbackPairs() {
-    static const std::vector<std::pair<char32_t, char32_t>> pairs = [] {
-        std::vector<std::pair<char32_t, char32_t>> found;
-        UErrorCode status = U_ZERO_ERROR;
-        const std::unique_ptr<UConverter, ConverterCloser> host(ucnv_open("ibm-939", &status));
-        const std::unique_ptr<USet, SetCloser> roundTrips(uset_openEmpty()), fallbacks(uset_openEmpty());
-        if (U_FAILURE(status)) return found;
-        ucnv_getUnicodeSet(host.get(), roundTrips.get(), UCNV_ROUNDTRIP_SET, &status);
-        ucnv_getUnicodeSet(host.get(), fallbacks.get(), UCNV_ROUNDTRIP_AND_FALLBACK_SET, &status);
-        ucnv_setFromUCallBack(host.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-        ucnv_setToUCallBack(host.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-        ucnv_setFallback(host.get(), true);
-        if (U_FAILURE(status)) return found;
-        uset_removeAll(fallbacks.get(), roundTrips.get());
-        for (int32_t i = 0, n = uset_size(fallbacks.get()); i < n; ++i) {
-            const UChar32 fallback = uset_charAt(fallbacks.get(), i);
-            UChar text[2];
-            int32_t length = 0;
-            U16_APPEND_UNSAFE(text, length, fallback);
-            char bytes[8];
-            UChar back[4];
-            status = U_ZERO_ERROR;
-            ucnv_reset(host.get());
-            const int32_t byteCount = ucnv_fromUChars(host.get(), bytes, sizeof bytes, text, length, &status);
-            ucnv_reset(host.get());
-            const int32_t backLength = ucnv_toUChars(host.get(), back, 4, bytes, byteCount, &status);
-            UChar32 roundTrip = 0;
-            int32_t at = 0;
-            if (U_FAILURE(status) || backLength == 0) continue;
-            U16_NEXT_UNSAFE(back, at, roundTrip);
-            if (at == backLength) found.emplace_back(static_cast<char32_t>(roundTrip), static_cast<char32_t>(fallback));
-        }
-        return found;
-    }();
-    return pairs;
+std::vector<std::pair<char32_t, char32_t>> FindIcuFallbackPairs(HostCodePage page) {
+    std::vector<std::pair<char32_t, char32_t>> found;
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UConverter, ConverterCloser> host(ucnv_open(IcuName(page), &status));
+    const std::unique_ptr<USet, SetCloser> roundTrips(uset_openEmpty()), fallbacks(uset_openEmpty());
+    if (U_FAILURE(status)) return found;
+    ucnv_getUnicodeSet(host.get(), roundTrips.get(), UCNV_ROUNDTRIP_SET, &status);
+    ucnv_getUnicodeSet(host.get(), fallbacks.get(), UCNV_ROUNDTRIP_AND_FALLBACK_SET, &status);
+    ucnv_setFromUCallBack(host.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    ucnv_setToUCallBack(host.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    ucnv_setFallback(host.get(), true);
+    if (U_FAILURE(status)) return found;
+    uset_removeAll(fallbacks.get(), roundTrips.get());
+    for (int32_t i = 0, n = uset_size(fallbacks.get()); i < n; ++i) {
+        const UChar32 fallback = uset_charAt(fallbacks.get(), i);
+        UChar text[2];
+        int32_t length = 0;
+        U16_APPEND_UNSAFE(text, length, fallback);
+        char bytes[8];
+        UChar back[4];
+        status = U_ZERO_ERROR;
+        ucnv_reset(host.get());
+        const int32_t byteCount = ucnv_fromUChars(host.get(), bytes, sizeof bytes, text, length, &status);
+        ucnv_reset(host.get());
+        const int32_t backLength = ucnv_toUChars(host.get(), back, 4, bytes, byteCount, &status);
+        UChar32 roundTrip = 0;
+        int32_t at = 0;
+        if (U_FAILURE(status) || backLength == 0) continue;
+        U16_NEXT_UNSAFE(back, at, roundTrip);
+        if (at == backLength) found.emplace_back(static_cast<char32_t>(roundTrip), static_cast<char32_t>(fallback));
+    }
+    return found;
 }
 
-std::vector<Mapping> CollectMappings(std::vector<UcmCell> cells) {
+const std::vector<std::pair<char32_t, char32_t>>& IcuFallbackPairs(HostCodePage page) {
+    static std::array<std::once_flag, 4> found;
+    static std::array<std::vector<std::pair<char32_t, char32_t>>, 4> pairs;
+    const auto i = static_cast<std::size_t>(CodePageIndex(page));
+    std::call_once(found[i], [&] { pairs[i] = FindIcuFallbackPairs(page); });
+    return pairs[i];
+}
+
+std::vector<Mapping> CollectMappings(std::vector<UcmCell> cells, HostCodePage page) {
     std::vector<Mapping> mappings;
-    const auto& singles = HostSingleBytes();
+    const auto& singles = HostSingleBytes(page);
     for (int b = 0; b < 256; ++b)
         if (!singles[b].empty()) mappings.push_back({CodePoints(singles[b]), std::string(1, static_cast<char>(b))});
     std::stable_sort(cells.begin(), cells.end(),
@@ -135,7 +142,7 @@ std::vector<Mapping> CollectMappings(std::vector<UcmCell> cells) {
             m.direction = Direction::RoundTrip;
     // Of a pair ICU's IBM-939 takes to one host code, the one the table
     // lacks goes to the host code of the other.
-    for (const auto& [roundTrip, fallback] : IcuFallbackPairs()) {
+    for (const auto& [roundTrip, fallback] : IcuFallbackPairs(page)) {
         const auto r = roundTrips.find(roundTrip), f = roundTrips.find(fallback);
         if (r != roundTrips.end() && f == roundTrips.end())
             mappings.push_back({{fallback}, r->second, Direction::FromUnicode});
@@ -189,18 +196,20 @@ std::vector<UcmCell> UcmCellsOf(const HostCodeTable& table) {
     return cells;
 }
 
-std::string UcmSource(const HostCodeTable& table, const std::string& codeSetName) {
-    return UcmSource(UcmCellsOf(table), codeSetName, table.TblFilePath());
+std::string UcmSource(const HostCodeTable& table, const std::string& codeSetName, HostCodePage page) {
+    return UcmSource(UcmCellsOf(table), codeSetName, table.TblFilePath(), page);
 }
 
-std::string UcmSource(const std::vector<UcmCell>& cells, const std::string& codeSetName, const std::string& tablePath) {
-    const std::vector<Mapping> mappings = CollectMappings(cells);
+std::string UcmSource(const std::vector<UcmCell>& cells, const std::string& codeSetName, const std::string& tablePath,
+                      HostCodePage page) {
+    const std::vector<Mapping> mappings = CollectMappings(cells, page);
+    const std::string number = std::to_string(CodePageNumber(page));
     std::string out;
     out.reserve(mappings.size() * 24 + 1024);
     out += "# ICU converter source of the host code table " + AsciiOnly(BaseName(tablePath)) + ",\n";
-    out += "# written by Velmora. Single-byte characters: the system's IBM-939 conversion;\n";
+    out += "# written by Velmora. Single-byte characters: the system's IBM-" + number + " conversion;\n";
     out += "# double-byte characters: the table (user-defined ones in the private use area);\n";
-    out += "# |1: the other platform's form of a character, as ICU's own ibm-939 has it.\n";
+    out += "# |1: the other platform's form of a character, as ICU's own ibm-" + number + " has it.\n";
     out += "# Compile with: makeconv " + codeSetName + ".ucm\n";
     out += "<code_set_name>               \"" + codeSetName + "\"\n";
     out += "<mb_cur_max>                  2\n";

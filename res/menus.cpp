@@ -45,6 +45,8 @@ constexpr MenuEntry kMainMenu[] = {
     {ID_TABLE_CHECK, "整合性ﾁｪｯｸ(&C)...\tF9"},
     {kSeparator, ""},
     {ID_EUDC_FONT_SELECT, "外字ﾌｫﾝﾄの選択(&U)..."},
+    {kSeparator, ""},
+    {ID_HOST_CODE_PAGE, "ﾎｽﾄｺｰﾄﾞﾍﾟｰｼﾞ"},
     {kPopup, "ﾍﾙﾌﾟ(&H)"},
     {ID_APP_ABOUT, "Velmora のﾊﾞｰｼﾞｮﾝ情報(&A)..."},
 };

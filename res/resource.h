@@ -24,6 +24,7 @@ enum CommandId : int {
     ID_CLEAR_CELL = 32831,
     ID_TABLE_CHECK = 32832,
     ID_EUDC_FONT_SELECT = 32810,
+    ID_HOST_CODE_PAGE = 33000,  // shows the host code page in use; never enabled
     ID_FILE_SAVE = 57603,
     ID_FILE_SAVE_AS = 57604,
     ID_FILE_PRINT_SETUP = 57606,

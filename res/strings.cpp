@@ -64,6 +64,10 @@ constexpr Entry kStrings[] = {
      "の59文字までです。"},
     {IDS_UCM_NAME_KNOWN, "変換名「%1」はICUの変換「%2」の名前です。\r\n別のﾌｧｲﾙ名を指定して下さい。"},
     {IDS_XLSX_SHEET_NAME, "ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙ"},
+    {IDS_CONVERT_RECORDS_IRREGULAR,
+     "ﾚｺｰﾄﾞ %d件のうち、%d件は途中で終わっています (2ﾊﾞｲﾄ文字の途中、ｼﾌﾄｱｳﾄのまま、または最後の不完全なﾚｺｰﾄﾞ。"
+     "最初はﾚｺｰﾄﾞ %d のｵﾌｾｯﾄ %d)。"},
+    {IDS_CONVERT_RDW_BAD, "ｵﾌｾｯﾄ %d のﾚｺｰﾄﾞ記述語 (RDW) が正しくありません。変換を中止しました。"},
     {IDS_COMPARE_DIALOG_TITLE, "比較するﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙを選んで下さい。"},
     {IDS_STANDARD_MAPPING, "標準ﾏｯﾋﾟﾝｸﾞ（IBM939→CP932）"},
     {IDS_DIFF_CHANGED, "変更"},
@@ -77,6 +81,9 @@ constexpr Entry kStrings[] = {
     {IDS_DIFF_USER_DEFINED, "ﾕｰｻﾞｰ定義域"},
     {IDS_STANDARD_MAPPING_FAILED,
      "標準ﾏｯﾋﾟﾝｸﾞ（IBM939→CP932）が作成できません。ｼｽﾃﾑの文字ｺｰﾄﾞ変換（iconv）を確認して下さい。"},
+    {IDS_STANDARD_MAPPING_930, "標準ﾏｯﾋﾟﾝｸﾞ（IBM930→CP932）"},
+    {IDS_STANDARD_MAPPING_1390, "標準ﾏｯﾋﾟﾝｸﾞ（IBM1390→CP932）"},
+    {IDS_STANDARD_MAPPING_1399, "標準ﾏｯﾋﾟﾝｸﾞ（IBM1399→CP932）"},
     {IDS_GOTO_TEXT_BAD, "移動先のホストコードは、１６進４桁で指定して下さい。"},
     {IDS_GOTO_OUTSIDE,
      "指定のホストコード「%s」はホストコードテーブルにありません。\r\n"
@@ -199,6 +206,16 @@ constexpr Entry kStrings[] = {
     {IDS_CLI_STDOUT_IS_INPUT, "velmora: 標準出力が入力ﾌｧｲﾙ「%s」と同じﾌｧｲﾙです。別のﾌｧｲﾙに出力して下さい。"},
     {IDS_WINDOW_MODULE_FAILED, "ｳｨﾝﾄﾞｳ部分（%s）を読み込めません。\r\n%s"},
     {IDS_CLI_SET_NOTHING, "velmora: --set には HOST=PC を１つ以上指定して下さい。\n"},
+    {IDS_CLI_USAGE_CONVERT,
+     "\n"
+     "--convert のｵﾌﾟｼｮﾝ:\n"
+     "  --code-page N        ﾎｽﾄのｺｰﾄﾞﾍﾟｰｼﾞ (930, 939, 1390, 1399。省略時は設定の HostCodePage、\n"
+     "                       なければ 939)。--diff と --export ucm の標準ﾏｯﾋﾟﾝｸﾞ・1ﾊﾞｲﾄ文字にも使います\n"
+     "  --record-length N    N ﾊﾞｲﾄの固定長ﾚｺｰﾄﾞ。ﾚｺｰﾄﾞごとに1ﾊﾞｲﾄ文字から始め、1行に出力します\n"
+     "  --records rdw        ﾚｺｰﾄﾞ記述語 (RDW、4ﾊﾞｲﾄ) の付いた可変長ﾚｺｰﾄﾞ\n"
+     "  --jobs N             N 個のｽﾚｯﾄﾞで変換します (省略時はCPU数、1 は逐次)\n"
+     "  --byte-range START LENGTH  ﾌｧｲﾙの START ﾊﾞｲﾄ目から LENGTH ﾊﾞｲﾄの部分だけを変換します\n"
+     "                       (各部分の出力をつなぐとﾌｧｲﾙ全体の出力と同じになります)\n"},
     {IDS_ABOUT_SETTINGS_FILE, "設定ﾌｧｲﾙ: %s"},
     {IDS_FIND_TITLE, "文字検索"},
     {IDS_FIND_PROMPT, "検索文字(&N):"},
@@ -222,6 +239,7 @@ constexpr Entry kStrings[] = {
     {IDS_BEYOND_GRID_NO_GO, "ﾎｽﾄｺｰﾄﾞ「%s」は表示範囲外（72EA～7FFE）のため、表のｾﾙへは移動できません。"},
     {IDS_LIST_EDIT_CELL, "ｾﾙの編集(&E)..."},
     {IDS_CELL_EDIT_UNDEFINED, "未定義"},
+    {IDS_MENU_HOST_CODE_PAGE, "ﾎｽﾄｺｰﾄﾞﾍﾟｰｼﾞ: IBM-%s"},
 };
 
 constexpr bool SortedById() {

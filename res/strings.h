@@ -65,6 +65,9 @@ enum StringId : int {
     IDS_UCM_NAME_BAD = 3410,    // %s: the converter name
     IDS_UCM_NAME_KNOWN = 3411,  // %1: the converter name, %2: ICU's converter of that name
     IDS_XLSX_SHEET_NAME = 3412,
+    // Host data in records, a piece of a file.
+    IDS_CONVERT_RECORDS_IRREGULAR = 3420,  // %d records, %d of them irregular, %d the first, %d its offset in it
+    IDS_CONVERT_RDW_BAD = 3421,            // %d the file offset of the record descriptor word
     // Comparing a table with a reference.
     IDS_COMPARE_DIALOG_TITLE = 3500,
     IDS_STANDARD_MAPPING = 3501,
@@ -78,6 +81,9 @@ enum StringId : int {
     IDS_DIFF_LIST_COLUMNS = 3509,
     IDS_DIFF_USER_DEFINED = 3510,
     IDS_STANDARD_MAPPING_FAILED = 3511,
+    IDS_STANDARD_MAPPING_930 = 3512,  // the standard mapping of the other host code pages
+    IDS_STANDARD_MAPPING_1390 = 3513,
+    IDS_STANDARD_MAPPING_1399 = 3514,
     // The site's font of user-defined characters.
     IDS_EUDC_DIALOG_TITLE = 3700,
     IDS_EUDC_DIALOG_FILTER = 3701,
@@ -149,6 +155,7 @@ enum StringId : int {
     IDS_CLI_STDOUT_IS_INPUT = 63005,   // %s: the input file
     IDS_WINDOW_MODULE_FAILED = 63010,  // %s the module's path, %s the loader's reason
     IDS_CLI_SET_NOTHING = 63020,       // --set without HOST=PC
+    IDS_CLI_USAGE_CONVERT = 63030,     // the options of --convert, after the usage
     // The About box.
     IDS_ABOUT_SETTINGS_FILE = 63100,
     // Texts of the dialogs and cells.
@@ -176,6 +183,8 @@ enum StringId : int {
     // The lists' way to the cell editor, and its word for an undefined cell.
     IDS_LIST_EDIT_CELL = 64700,
     IDS_CELL_EDIT_UNDEFINED = 64701,
+    // The View menu's host code page in use.
+    IDS_MENU_HOST_CODE_PAGE = 64800,  // %s the code page number
 };
 
 // The UTF-8 text of string `id`, or nullptr when the table has no such string.

@@ -20,6 +20,8 @@ PACKAGES=(
   libcsv-dev nlohmann-json3-dev
   # tests/icu_proof.py: ICU's makeconv and uconv, and Debian's own python3.
   icu-devtools python3
+  # tests/cli_test.cpp: --byte-range pieces converted through GNU parallel.
+  parallel
   # tests/xlsx_readback.py: reads the spreadsheet export back.
   python3-openpyxl
   # scripts/package and its test: the package's library dependencies, the validators.

@@ -337,6 +337,87 @@ TEST_F(Cli, ConvertHostData) {
     }
 }
 
+// The host code page: --code-page wins over the settings' HostCodePage; the double bytes come from the table.
+TEST_F(Cli, ConvertByTheHostCodePage) {
+    WriteFile(dir / "data", "\x81\x82\x83\x0E\x4F\x58\x0F");
+    struct Case {
+        std::string ini, args, out;
+    };
+    const Case cases[] = {
+        {"", "", "abc漢"},
+        {"", "--code-page 930", "ｱｲｳ漢"},
+        {"", "--code-page 1390", "ｱｲｳ漢"},
+        {"", "--code-page 1399", "abc漢"},
+        {"HostCodePage=930\n", "", "ｱｲｳ漢"},
+        {"HostCodePage=930\n", "--code-page 939", "abc漢"},
+        {"", "--code-page 930 --to cp932", "\xB1\xB2\xB3\x8A\xBF"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(dir / "Velmora.INI", "[Settings]\n" + c.ini);
+        const Outcome r = Start("--convert '" VELMORA_SAMPLE "' '" + (dir / "data") + "' " + c.args);
+        EXPECT_EQ(r.status, 0) << c.ini << c.args << r.err;
+        EXPECT_EQ(r.out, c.out) << c.ini << c.args;
+    }
+    // The converter source's single bytes and its comment follow the code page too.
+    const Outcome ucm = Start("--export ucm - '" VELMORA_SAMPLE "' --code-page 930");
+    EXPECT_NE(ucm.out.find("\n<UFF71> \\x81 |0\n"), std::string::npos);
+    EXPECT_NE(ucm.out.find("the system's IBM-930 conversion"), std::string::npos);
+    EXPECT_EQ(ucm.out.find("\n<U0061> \\x81 |0\n"), std::string::npos);
+    EXPECT_EQ(Start("--diff '" VELMORA_SAMPLE "' --code-page 1390").status, 0);
+}
+
+TEST_F(Cli, ConvertRecords) {
+    WriteFile(dir / "fixed", "\xC1\xC2\xC3\x0E\x4F\x58\xC1\xC2");
+    WriteFile(dir / "fixed2", "\xC1\xC2\xC3\xC4\x0E\x4F\x58\x0F");
+    WriteFile(dir / "rdw", std::string("\x00\x06\x00\x00\xC1\xC2\x00\x04\x00\x00\x00\x02\x00\x00\xC1", 15));
+    struct Case {
+        std::string args;
+        int status;
+        std::string out, err;
+    };
+    const Case cases[] = {
+        {"'" + (dir / "fixed") + "' --record-length 3", 1, "ABC\n漢\nAB\n",
+         "ﾎｽﾄﾃﾞｰﾀ 8ﾊﾞｲﾄ (6文字) を変換しました。\n"
+         "ﾚｺｰﾄﾞ 3件のうち、2件は途中で終わっています (2ﾊﾞｲﾄ文字の途中、ｼﾌﾄｱｳﾄのまま、または最後の不完全なﾚｺｰﾄﾞ。"
+         "最初はﾚｺｰﾄﾞ 2 のｵﾌｾｯﾄ 3)。\n"},
+        {"'" + (dir / "fixed2") + "' --record-length 4 --jobs 2", 0, "ABCD\n漢\n",
+         "ﾎｽﾄﾃﾞｰﾀ 8ﾊﾞｲﾄ (5文字) を変換しました。\n"},
+        {"--records rdw < '" + (dir / "rdw") + "'", 1, "AB\n\n",
+         "ﾎｽﾄﾃﾞｰﾀ 14ﾊﾞｲﾄ (2文字) を変換しました。\nｵﾌｾｯﾄ 10 のﾚｺｰﾄﾞ記述語 (RDW) "
+         "が正しくありません。変換を中止しました。\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = Start("--convert '" VELMORA_SAMPLE "' " + c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_EQ(r.out, c.out) << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
+    }
+}
+
+// A file converted in 7 uneven pieces by GNU parallel, as a distributed engine
+// runs the same command: the pieces' outputs end to end are the whole output.
+TEST_F(Cli, ByteRangesThroughGnuParallelMakeTheWhole) {
+    std::string data;
+    unsigned state = 939;
+    const char common[] = "\x0E\x0F\x4F\x58\x40\x41\x30\xC1\x81";
+    for (int i = 0; i < 300000; ++i) {
+        state = state * 1103515245 + 12345;
+        data += common[(state >> 16) % 9];
+    }
+    WriteFile(dir / "data", data);
+    const Outcome whole = Start("--convert '" VELMORA_SAMPLE "' '" + (dir / "data") + "' --jobs 1");
+    ASSERT_EQ(whole.status, 1);  // it has pairs that are no code
+    std::string ranges;
+    const unsigned long long cuts[] = {0, 1, 40000, 40001, 123457, 200000, 299999, 300000};
+    for (int i = 0; i < 7; ++i) ranges += std::to_string(cuts[i]) + " " + std::to_string(cuts[i + 1] - cuts[i]) + "\n";
+    WriteFile(dir / "ranges", ranges);
+    const std::string cmd = "parallel -k -j 3 --colsep ' ' '" + exe() + "' --convert '" VELMORA_SAMPLE "' '" +
+                            (dir / "data") + "' --byte-range {1} {2} 2>/dev/null :::: '" + (dir / "ranges") + "' >'" +
+                            (dir / "pieces") + "'";
+    std::system(cmd.c_str());
+    EXPECT_EQ(ReadFile(dir / "pieces"), whole.out);
+}
+
 TEST_F(Cli, DiffPrintsTheCellsThatDiffer) {
     // The sample with a handful of cells changed, added and removed, in and out of the user area.
     WriteFile(dir / "SITE.TBL", test::WithCodes(ReadFile(VELMORA_SAMPLE), {{0x4040, 0x8141},  // the space cell
@@ -532,7 +613,10 @@ TEST_F(Cli, UsageErrorsExitWith2) {
                              "--find-all x",
                              "--goto 4F58",
                              "--goto 4F58 a b",
-                             "--find-all x --goto y a"}) {
+                             "--find-all x --goto y a",
+                             "--convert a --code-page 930x",
+                             "--convert a b --byte-range 1",
+                             "--convert a --records fb"}) {
         const Outcome r = Start(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err, "") << args;

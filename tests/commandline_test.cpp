@@ -21,6 +21,22 @@ TEST(CommandLine, AUsageErrorNamesTheWrongArgument) {
         {{"--export", "xml", "o", "T"}, "xml"},
         {{"--readings", "--dump", "T"}, "--readings"},
         {{"--dump"}, "FILE"},
+        {{"--convert", "T", "--code-page", "37"}, "37"},
+        {{"--convert", "T", "--code-page"}, "--code-page"},
+        {{"--dump", "T", "--code-page", "930"}, "--code-page"},
+        {{"--convert", "T", "--record-length", "0"}, "0"},
+        {{"--convert", "T", "--record-length", "80x"}, "80x"},
+        {{"--convert", "T", "--record-length", "1048577"}, "1048577"},
+        {{"--convert", "T", "--records", "vb"}, "vb"},
+        {{"--convert", "T", "--records", "rdw", "--record-length", "80"}, "--records"},
+        {{"--diff", "T", "--records", "rdw"}, "--records"},
+        {{"--convert", "T", "--jobs", "0"}, "0"},
+        {{"--convert", "T", "--jobs", "-1"}, "-1"},
+        {{"--convert", "T", "d", "--byte-range", "10"}, "--byte-range"},
+        {{"--convert", "T", "d", "--byte-range", "x", "10"}, "x"},
+        {{"--convert", "T", "d", "--byte-range", "0", "+5"}, "+5"},
+        {{"--convert", "T", "--byte-range", "0", "5"}, "--byte-range"},  // a part of standard input
+        {{"--convert", "T", "-", "--byte-range", "0", "5"}, "--byte-range"},
     };
     for (const Case& c : cases) {
         const CommandLine cl = ParseCommandLine(c.args);
@@ -30,6 +46,22 @@ TEST(CommandLine, AUsageErrorNamesTheWrongArgument) {
     // What the forms take stays valid.
     EXPECT_EQ(ParseCommandLine({"--diff", "T", "U"}).other, "U");
     EXPECT_EQ(ParseCommandLine({"--convert", "T", "d"}).input, "d");
+}
+
+TEST(CommandLine, TheOptionsOfConvertAndTheCodePage) {
+    const CommandLine cl = ParseCommandLine({"--convert", "--code-page", "930", "T", "d", "--record-length", "80",
+                                             "--jobs", "3", "--byte-range", "100", "0"});
+    EXPECT_EQ(cl.mode, CommandLine::Mode::Convert) << cl.error;
+    EXPECT_EQ(cl.codePage, 930);
+    EXPECT_EQ(cl.recordLength, 80u);
+    EXPECT_FALSE(cl.rdw);
+    EXPECT_EQ(cl.jobs, 3u);
+    EXPECT_EQ(cl.byteRange, std::make_pair(100ULL, 0ULL));
+    EXPECT_EQ(cl.input, "d");
+    EXPECT_TRUE(ParseCommandLine({"--convert", "T", "--records", "rdw"}).rdw);
+    EXPECT_EQ(ParseCommandLine({"--diff", "T", "--code-page", "1390"}).codePage, 1390);
+    EXPECT_EQ(ParseCommandLine({"--export", "ucm", "o.ucm", "T", "--code-page", "1399"}).codePage, 1399);
+    EXPECT_FALSE(ParseCommandLine({"--convert", "T"}).codePage);
 }
 
 TEST(CommandLine, TheInputsOfAJobThatWritesToStandardOutput) {

@@ -1,8 +1,10 @@
-// Host data through a table: single bytes by the system's IBM-939 mapping,
-// double-byte codes by the cells, the shifts, the substitutes and their count,
-// however the stream is cut into pieces.
+// Host data through a table: single bytes by the system's mapping of the host
+// code page, double-byte codes by the cells, the shifts, the substitutes and
+// their count, however the stream is cut into pieces.
 
 #include "core/hostdataconverter.h"
+#include "core/hostsinglebyte.h"
+#include "core/iconvconverter.h"
 #include "core/posixfile.h"
 #include "tests/testutil.h"
 
@@ -22,9 +24,9 @@ struct Result {
 };
 
 // Converts `input` handed over in pieces of `piece` bytes (0: in one go).
-Result ConvertInPieces(const HostCodeTable& table, OutputEncoding encoding, const std::string& input,
-                       std::size_t piece) {
-    HostDataConverter converter(table, encoding);
+Result ConvertInPieces(const HostCodeTable& table, OutputEncoding encoding, const std::string& input, std::size_t piece,
+                       HostCodePage page = kDefaultHostCodePage) {
+    HostDataConverter converter(table, encoding, page);
     std::string out;
     std::size_t at = 0;
     do {
@@ -48,6 +50,7 @@ protected:
                                                             {0x6941, 0xF040},     // user-defined, U+E000
                                                             {0x4144, 0x85A0},     // defined, does not decode
                                                             {0x4142, 0x0041},     // defined, no character
+                                                            {0x4146, 0x8100},     // one byte, a first byte alone
                                                             {0x72EA, 0xF9FC},     // past the grid, U+E757
                                                             {0x7FFE, 0x8ABF}}));  // the file's last code
     }
@@ -90,12 +93,17 @@ TEST_F(HostData, ConvertsAndCountsInAnyPieces) {
          2, 1, 1},
         {kUtf8, std::string("\x0E\x00\x10\x4F\x58\x41\xFF\x0F", 8), "\uFFFD漢\uFFFD", 3, 2, 1},
         {kUtf8, "\xC1\x0E\x4F", "A\x1A", 2, 1, 2},  // a first byte alone at the end
-        {kCp932, "\xC1\x0E\x4F\x58\x40\x40\x41\x45\x0F",
-         "A\x8A\xBF\x81\x40"
-         "AB",
-         4, 0, 0},
-        {kCp932, "\x0E\x41\x44\x0F", "\x85\xA0", 1, 0, 0},  // the PC code as it is
+        {kCp932, "\xC1\x0E\x4F\x58\x40\x40\x0F", "A\x8A\xBF\x81\x40", 3, 0, 0},
         {kCp932, "\x0E\x41\x41\x41\x42\x0F\x41\x15", "\x81\xAC\x81\xAC??", 4, 4, 1},
+        // A PC code that is no CP932 double-byte code does not convert: it would
+        // take the next character along on the terminal, or not keep the width.
+        {kCp932, "\x0E\x41\x44\x0F", "\x81\xAC", 1, 1, 1},
+        {kCp932, "\x0E\x41\x46\x0F\xC1",
+         "\x81\xAC"
+         "A",
+         2, 1, 1},
+        {kCp932, "\x0E\x41\x45\x0F", "\x81\xAC", 1, 1, 1},
+        {kCp932, "\x0E\x69\x41\x72\xEA\x0F", "\xF0\x40\xF9\xFC", 2, 0, 0},  // user-defined: CP932 has them
     };
     for (const Case& c : cases) {
         const Result whole = ConvertInPieces(table, c.encoding, c.input, 0);
@@ -150,6 +158,40 @@ TEST_F(HostData, StreamsBetweenDescriptors) {
     const UniqueFd again(::open((dir / "in").c_str(), O_RDONLY));
     EXPECT_EQ(ConvertStream(converter, again.get(), readOnly.get(), error), StreamStatus::WriteFailed);
     EXPECT_EQ(error, EBADF);
+}
+
+// The single bytes of each host code page are what glibc's conversion of the
+// same bytes gives, as one stream; the double bytes come from the table
+// whatever the code page.
+TEST_F(HostData, SingleBytesOfEachCodePageAsGlibcConvertsThem) {
+    std::string bytes;
+    for (int b = 0; b < 256; ++b)
+        if (b != 0x0E && b != 0x0F) bytes += static_cast<char>(b);
+    for (const HostCodePage page : kHostCodePages) {
+        IconvConverter glibc("UTF-8", IconvName(page));
+        ASSERT_TRUE(glibc.ok()) << IconvName(page);
+        // A byte glibc does not map is one SUB, as the converter writes it.
+        const auto expected = glibc.Convert(bytes, "\x1A");
+        ASSERT_TRUE(expected) << IconvName(page);
+        EXPECT_EQ(ConvertInPieces(table, OutputEncoding::Utf8, bytes, 0, page).out, *expected) << IconvName(page);
+        EXPECT_EQ(ConvertInPieces(table, OutputEncoding::Utf8, "\x0E\x4F\x58\x0F", 0, page).out, "漢");
+    }
+    struct Case {
+        HostCodePage page;
+        std::string in, utf8, cp932;
+    };
+    const Case cases[] = {
+        {HostCodePage::Ibm930, "\x81\x82\x83", "ｱｲｳ", "\xB1\xB2\xB3"},  // katakana in the single bytes
+        {HostCodePage::Ibm1390, "\x81\x82\x83", "ｱｲｳ", "\xB1\xB2\xB3"},
+        {HostCodePage::Ibm939, "\x81\x82\x83", "abc", "abc"},
+        {HostCodePage::Ibm1399, "\x81\x82\x83", "abc", "abc"},
+        {HostCodePage::Ibm930, "\xC1\xF1", "A1", "A1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ConvertInPieces(table, OutputEncoding::Utf8, c.in, 0, c.page).out, c.utf8) << IconvName(c.page);
+        EXPECT_EQ(ConvertInPieces(table, OutputEncoding::Cp932, c.in, 0, c.page).out, c.cp932) << IconvName(c.page);
+    }
+    EXPECT_EQ(&HostSingleBytes(), &HostSingleBytes(HostCodePage::Ibm939));
 }
 
 // The code host data carries for a grid cell: the file's host code it shows.

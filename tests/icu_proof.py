@@ -8,8 +8,12 @@ exactly the bytes `velmora --convert` writes; uconv back to host bytes restores
 every round-trip (|0) mapping; with fallbacks, every character ICU's own ibm-939
 converts to a host code (U+301C as well as U+FF5E) reaches the same host code
 through the sample's converter, and a site's table that moves a character takes
-its other platform's form along. Python's csv and json modules read the CSV and
-JSON exports to the same rows as --dump.
+its other platform's form along. The sample's converter exported for each host
+code page (--code-page 930, 1390, 1399: the single bytes and ICU's fallbacks of
+that code page) converts as `velmora --convert --code-page N` and round-trips
+too, and its fallbacks reach the host as ICU's own converter of the code page.
+Python's csv and json modules read the CSV and JSON exports to the same rows as
+--dump.
 
 Usage: icu_proof.py VELMORA SAMPLE_TBL
 """
@@ -105,9 +109,12 @@ class IcuProof(unittest.TestCase):
         cls.tables = {"velmora-sample": SAMPLE, "velmora-site": os.path.join(cls.work, "SITE.TBL")}
         with open(cls.tables["velmora-site"], "wb") as f:
             f.write(site_table(sample))
-        for name, table in cls.tables.items():
+        # (converter, table, host code page): both tables with IBM-939, the sample with the others.
+        cls.converters = [(name, table, "939") for name, table in cls.tables.items()]
+        cls.converters += [("velmora-sample-" + page, SAMPLE, page) for page in ("930", "1390", "1399")]
+        for name, table, page in cls.converters:
             ucm = os.path.join(cls.work, name + ".ucm")
-            cls.velmora("--export", "ucm", ucm, table)
+            cls.velmora("--export", "ucm", ucm, table, "--code-page", page)
             made = subprocess.run(["makeconv", "-d", cls.cnv_dir, ucm], capture_output=True, text=True)
             assert made.returncode == 0 and made.stdout == "" and made.stderr == "", (name, made)
 
@@ -136,16 +143,17 @@ class IcuProof(unittest.TestCase):
         every_pair = b"".join(bytes([lead, trail]) for lead in every_byte for trail in range(256))
         noise = bytes(rng.randrange(256) for _ in range(200000))
         data = every_byte + bytes([SO]) + every_pair + bytes([SI]) + noise
-        for name, table in self.tables.items():
+        for name, table, page in self.converters:
             with self.subTest(table=name):
-                ours = self.velmora("--convert", table, data=data, status=1)  # some bytes map to nothing
+                # Some bytes map to nothing.
+                ours = self.velmora("--convert", table, "--code-page", page, data=data, status=1)
                 icu = self.uconv("--from-callback", "substitute", "-f", name, "-t", "UTF-8", data=data)
                 if ours != icu:
                     at = next((i for i in range(min(len(ours), len(icu))) if ours[i] != icu[i]), min(len(ours), len(icu)))
                     self.fail("the outputs differ first at byte %s: %r / %r" % (at, ours[at:at + 16], icu[at:at + 16]))
 
     def test_round_trip_of_every_0_mapping(self):
-        for name, table in self.tables.items():
+        for name, table, page in self.converters:
             with self.subTest(table=name):
                 mappings = self.ucm(name)
                 round_trips = [m for m in mappings if m[2] == ROUND_TRIP]
@@ -157,7 +165,7 @@ class IcuProof(unittest.TestCase):
                 single = sorted(host for _, host, _ in round_trips if len(host) == 1)
                 double = sorted(host for _, host, _ in round_trips if len(host) == 2)
                 data = b"".join(single) + bytes([SO]) + b"".join(double) + bytes([SI])
-                text = self.velmora("--convert", table, data=data)
+                text = self.velmora("--convert", table, "--code-page", page, data=data)
                 self.assertEqual(self.uconv("-f", name, "-t", "UTF-8", data=data), text)
                 self.assertEqual(self.uconv("-f", "UTF-8", "-t", name, data=text), data)
 
@@ -185,25 +193,35 @@ class IcuProof(unittest.TestCase):
                              bytes([SO, 0x70, 0x42, SI]))
 
     def test_fallbacks_reach_the_host_as_icu_does(self):
-        # Every character ICU's own ibm-939 gives for a host double-byte code.
+        for name, _, page in self.converters:
+            if name == "velmora-site":
+                continue
+            with self.subTest(table=name):
+                self.fallbacks_as_icu(name, "ibm-" + page, page in ("930", "939"))
+
+    def fallbacks_as_icu(self, name, icu_name, double_bytes_of_939):
+        # Every character ICU's own converter gives for a host double-byte code.
         pairs = bytes([SO]) + b"".join(bytes([lead, trail]) for lead in range(0x40, 0xFF)
                                        for trail in range(0x40, 0xFF)) + bytes([SI])
-        icu_text = self.uconv("--from-callback", "skip", "-f", "ibm-939", "-t", "UTF-8", data=pairs).decode()
-        fallbacks = {text for text, _, kind in self.ucm("velmora-sample") if kind == FALLBACK}
+        icu_text = self.uconv("--from-callback", "skip", "-f", icu_name, "-t", "UTF-8", data=pairs).decode()
+        fallbacks = {text for text, _, kind in self.ucm(name) if kind == FALLBACK}
         characters = sorted(set(icu_text) | fallbacks)
-        self.assertTrue({"\u301C", "\u2212", "\u2014", "\u2016", "\u00A6"} <= set(characters))
-        self.assertTrue({"\u301C", "\u2212", "\u2014", "\u2016", "\u00A6"} <= fallbacks)
+        self.assertTrue(fallbacks)
+        if double_bytes_of_939:  # IBM-930 has the double bytes of IBM-939; 1390 and 1399 map these both ways
+            self.assertTrue({"\u301C", "\u2212", "\u2014", "\u2016", "\u00A6"} <= set(characters))
+            self.assertTrue({"\u301C", "\u2212", "\u2014", "\u2016", "\u00A6"} <= fallbacks)
         text = "\n".join(characters).encode()
         conversions = {}
-        for name in ("ibm-939", "velmora-sample"):
-            out = self.uconv("--fallback", "--to-callback", "substitute", "-f", "UTF-8", "-t", name, data=text)
-            conversions[name] = out.split(b"\x25")  # the newline, a single byte between the characters
-            self.assertEqual(len(conversions[name]), len(characters))
+        for converter in (icu_name, name):
+            out = self.uconv("--fallback", "--to-callback", "substitute", "-f", "UTF-8", "-t", converter, data=text)
+            conversions[converter] = out.split(b"\x25")  # the newline, a single byte between the characters
+            self.assertEqual(len(conversions[converter]), len(characters))
         substitutes = (bytes([SO, 0xFE, 0xFE, SI]), b"\x3F")
-        differ = [(c, i, o) for c, i, o in zip(characters, conversions["ibm-939"], conversions["velmora-sample"])
-                  if i != o]
-        # The sample differs from ICU's own only where CP932 has no such character.
-        self.assertEqual([d for d in differ if d[2] not in substitutes], [])
+        differ = [(c, i, o) for c, i, o in zip(characters, conversions[icu_name], conversions[name]) if i != o]
+        # The sample differs from ICU's own only where CP932 has no such character, or where
+        # ICU's host code lies past the table file's layout (first bytes 80-FE, as 1390 and 1399 have).
+        beyond = [d for d in differ if len(d[1]) == 4 and d[1][1] >= 0x80]
+        self.assertEqual([d for d in differ if d[2] not in substitutes and d not in beyond], [])
         self.assertEqual(set(d[0] for d in differ) & fallbacks, set())
 
     def dump_rows(self, table):

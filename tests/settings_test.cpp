@@ -517,5 +517,32 @@ TEST(Settings, KanjidicFileIsReadAndNeverWritten) {
     }
 }
 
+TEST(Settings, HostCodePageIsReadAndNeverWritten) {
+    struct Case {
+        std::string line;
+        HostCodePage expected;
+    };
+    TempDir dir;
+    const Case cases[] = {
+        {"", HostCodePage::Ibm939},  // absent: IBM-939
+        {"HostCodePage=930\n", HostCodePage::Ibm930},
+        {"HostCodePage=1390\n", HostCodePage::Ibm1390},
+        {"HostCodePage=1399\n", HostCodePage::Ibm1399},
+        {"HostCodePage=939\n", HostCodePage::Ibm939},
+        {"HostCodePage=37\n", HostCodePage::Ibm939},  // a code page without double bytes: not taken
+        {"HostCodePage=IBM930\n", HostCodePage::Ibm939},
+        {"HostCodePage=\n", HostCodePage::Ibm939},
+    };
+    for (const Case& c : cases) {
+        const std::string text =
+            "[Settings]\nShowFontName=IPAMincho\nDispFontSize=1\nFukidashiFontSize=2\n"
+            "FukidashiStringWidth=3\nHostCodeTblFileSize=4\n" +
+            c.line;
+        WriteFile(dir / "Velmora.INI", text);
+        EXPECT_EQ(Settings::Load(dir / "Velmora.INI").GetHostCodePage(), c.expected) << c.line;
+        EXPECT_EQ(ReadFile(dir / "Velmora.INI"), text);
+    }
+}
+
 }  // namespace
 }  // namespace velmora

@@ -113,6 +113,31 @@ TEST(UcmSource, CellsOfTheWholeFileLayout) {
     EXPECT_EQ(UcmCellsOf(table).size(), static_cast<std::size_t>(kFileHostCodeCount));  // past the grid too
 }
 
+// The single bytes, the comment and ICU's fallbacks follow the host code page;
+// the double bytes are the table's whatever the code page.
+TEST(UcmSource, TheHostCodePagesSingleBytes) {
+    const std::vector<UcmCell> cells = {{0x4F58, 0x8A, 0xBF}};
+    struct Case {
+        HostCodePage page;
+        const char* comment;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {HostCodePage::Ibm939, "the system's IBM-939 conversion", {"<U0061> \\x81 |0", "<U0041> \\xC1 |0"}},
+        {HostCodePage::Ibm930, "the system's IBM-930 conversion", {"<UFF71> \\x81 |0", "<U0041> \\xC1 |0"}},
+        {HostCodePage::Ibm1390, "the system's IBM-1390 conversion", {"<UFF71> \\x81 |0"}},
+        {HostCodePage::Ibm1399, "the system's IBM-1399 conversion", {"<U0061> \\x81 |0"}},
+    };
+    for (const Case& c : cases) {
+        const std::string source = UcmSource(cells, "site", "SITE.TBL", c.page);
+        const std::vector<std::string> lines = Lines(source);
+        EXPECT_NE(source.find(c.comment), std::string::npos) << c.comment;
+        for (const std::string& line : c.lines) EXPECT_LT(Find(lines, line), lines.size()) << c.comment << line;
+        EXPECT_LT(Find(lines, "<U6F22> \\x4F\\x58 |0"), lines.size()) << c.comment;
+    }
+    EXPECT_EQ(UcmSource(cells, "site", "SITE.TBL"), UcmSource(cells, "site", "SITE.TBL", HostCodePage::Ibm939));
+}
+
 // Of each pair ICU's own IBM-939 converter takes to one host code, the one the
 // table lacks converts to the host code of the other, wherever the table has
 // moved it; nothing is added for what the table maps itself.

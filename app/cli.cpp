@@ -250,48 +250,14 @@ int Set(const CommandLine& cl) {
     return found.findings.empty() ? kWritten : kWrittenWithFindings;
 }
 
-// The whole of a text file the job reads; the message when it cannot be read.
-std::optional<std::string> ReadInput(const std::string& path, MessageSink& sink) {
-    constexpr std::size_t kMaxInput = 256u << 20;
-    std::string text;
-    int error = 0;
-    switch (ReadWholeFile(path, kMaxInput, text, &error)) {
-        case ReadResult::Ok: return text;
-        case ReadResult::Missing: error = ENOENT; break;
-        case ReadResult::NotRegular: error = EINVAL; break;
-        case ReadResult::TooLarge: error = EFBIG; break;
-        case ReadResult::Failed: break;
-    }
-    sink.ShowMessage(Message(IDS_IMPORT_READ_FAILED, {path, ErrnoText(error)}));
-    return std::nullopt;
-}
-
 // IN's cells put in BASE (or in undefined cells), written to OUT.
 int Import(const CommandLine& cl) {
     constexpr int kWritten = 0, kNothingWritten = 2;
     StderrSink sink;
-    const auto text = ReadInput(cl.input, sink);
-    if (!text) return kNothingWritten;
-    std::optional<std::string> base;
-    int fileSize = 0;
-    if (cl.base) {
-        // Through a load's checks first: a base of the wrong size is refused as a load refuses it.
-        const auto session = LoadForJob(*cl.base, sink);
-        if (!session || !(base = ReadInput(*cl.base, sink))) return kNothingWritten;
-        fileSize = static_cast<int>(base->size());
-    } else {
-        fileSize = TableSession::ForJob().GetSettings().GetHostCodeTblFileSize();
-    }
-    const auto made = ImportTable(*text, *ParseImportFormat(cl.format), base ? &*base : nullptr, fileSize);
-    if (const auto* bad = std::get_if<Message>(&made)) {
-        Message shown = *bad;
-        shown.detail = cl.input + ": " + shown.detail;
-        sink.ShowMessage(shown);
-        return kNothingWritten;
-    }
-    std::string error;
-    if (!WriteFileContents(cl.value, std::get<std::string>(made), &error)) {
-        sink.ShowMessage(Message(IDS_TBL_SAVE_FAILED, {cl.value, error}));
+    TableSession session = TableSession::ForJob();
+    if (!session.Import(cl.input, *ParseImportFormat(cl.format), cl.base, sink)) return kNothingWritten;
+    if (const auto failed = session.Save(cl.value)) {
+        sink.ShowMessage(*failed);
         return kNothingWritten;
     }
     return kWritten;
@@ -301,17 +267,11 @@ int Import(const CommandLine& cl) {
 int Apply(const CommandLine& cl) {
     constexpr int kWritten = 0, kConflicts = 1, kTrouble = 2;
     StderrSink sink;
-    const auto text = ReadInput(cl.input, sink);
-    if (!text) return kTrouble;
-    auto lines = ReadDiffLines(*text);
-    if (auto* bad = std::get_if<Message>(&lines)) {
-        bad->detail = cl.input + ": " + bad->detail;
-        sink.ShowMessage(*bad);
-        return kTrouble;
-    }
     auto session = LoadForJob(cl.file, sink);
     if (!session) return kTrouble;
-    const ApplyOutcome outcome = session->Apply(std::get<std::vector<DiffLine>>(lines), cl.force);
+    const auto applied = session->ApplyDiffFile(cl.input, cl.force, sink);
+    if (!applied) return kTrouble;
+    const ApplyOutcome& outcome = *applied;
     std::string conflicts;
     for (const ApplyConflict& conflict : outcome.conflicts) conflicts += ConflictLine(session->Table(), conflict);
     if (!WriteStdout(conflicts)) return kTrouble;

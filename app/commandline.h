@@ -44,8 +44,7 @@ struct CommandLine {
     std::vector<std::string> assignments;  // --set: the HOST=PC texts, as given
     std::optional<std::string> base;       // --import --base: the table the cells are put in
     bool force = false;                    // --apply: the difference wins over conflicts
-    other;              // --diff, --export --compare: the table FILE is compared with; none: the standard
-    std::string error;  // what was wrong, for Invalid
+    std::string error;                     // what was wrong, for Invalid
     // --convert, --diff, --export: --code-page N, the host code page (930, 939, 1390, 1399).
     std::optional<int> codePage;
     // --convert: --record-length N (fixed-length records), --records rdw, --jobs N,

@@ -14,6 +14,7 @@
 #include "res/version.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 
@@ -60,6 +61,52 @@ bool TableSession::LoadImported(const std::string& bytes) {
     return true;
 }
 
+namespace {
+
+// The whole of a file an import reads; the message when it cannot be read.
+std::optional<std::string> ReadImportFile(const std::string& path, MessageSink& sink) {
+    constexpr std::size_t kMaxInput = 256u << 20;
+    std::string text;
+    int error = 0;
+    switch (ReadWholeFile(path, kMaxInput, text, &error)) {
+        case ReadResult::Ok: return text;
+        case ReadResult::Missing: error = ENOENT; break;
+        case ReadResult::NotRegular: error = EINVAL; break;
+        case ReadResult::TooLarge: error = EFBIG; break;
+        case ReadResult::Failed: break;
+    }
+    sink.ShowMessage(Message(IDS_IMPORT_READ_FAILED, {path, ErrnoText(error)}));
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool TableSession::Import(const std::string& input, ImportFormat format, const std::optional<std::string>& base,
+                          MessageSink& sink) {
+    const auto text = ReadImportFile(input, sink);
+    if (!text) return false;
+    std::optional<std::string> baseBytes;
+    int fileSize = m_settings.GetHostCodeTblFileSize();
+    if (base) {
+        // Through a load's checks first: a base of the wrong size is refused as a load refuses it.
+        HostCodeTable checked;
+        if (checked.LoadTblFileReadOnly(*base, fileSize, sink) != LoadResult::Loaded) return false;
+        if (!(baseBytes = ReadImportFile(*base, sink))) return false;
+        fileSize = static_cast<int>(baseBytes->size());
+    }
+    auto made = ImportTable(*text, format, baseBytes ? &*baseBytes : nullptr, fileSize);
+    if (auto* bad = std::get_if<Message>(&made)) {
+        bad->detail = input + ": " + bad->detail;
+        sink.ShowMessage(*bad);
+        return false;
+    }
+    if (!LoadImported(std::get<std::string>(made))) {
+        sink.ShowMessage(Message(IDS_TBL_SIZE_SETTING_BAD));
+        return false;
+    }
+    return true;
+}
+
 int TableSession::PcCodeOf(int code) const {
     if (!m_table.HasFileHostCode(code)) return -1;
     return m_table.FileLeadByte(code) << 8 | m_table.FileTrailByte(code);
@@ -86,6 +133,18 @@ ApplyOutcome TableSession::Apply(const std::vector<DiffLine>& lines, bool force)
         if (IsComparing()) Recompare();
     }
     return outcome;
+}
+
+std::optional<ApplyOutcome> TableSession::ApplyDiffFile(const std::string& diff, bool force, MessageSink& sink) {
+    const auto text = ReadImportFile(diff, sink);
+    if (!text) return std::nullopt;
+    auto lines = ReadDiffLines(*text);
+    if (auto* bad = std::get_if<Message>(&lines)) {
+        bad->detail = diff + ": " + bad->detail;
+        sink.ShowMessage(*bad);
+        return std::nullopt;
+    }
+    return Apply(std::get<std::vector<DiffLine>>(lines), force);
 }
 
 std::vector<int> TableSession::EditedHostCodes() const {

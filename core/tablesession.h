@@ -20,6 +20,7 @@
 #include "core/tablecheck.h"
 #include "core/tablecompare.h"
 #include "core/tableexport.h"
+#include "core/tableimport.h"
 #include "core/userplaces.h"
 #include "res/strings.h"
 
@@ -84,6 +85,14 @@ public:
     // yet, is edited in every cell, and Save writes all of its bytes. False,
     // changing nothing, when the bytes are too short for a table.
     bool LoadImported(const std::string& bytes);
+    // Builds a table from the text file `input` in `format` (see ImportTable)
+    // over the table file `base` (read with a load's checks; its bytes are the
+    // new table's where the text names no cell) or, without one, over
+    // undefined cells in a file of the settings' size, and takes it as the
+    // table (LoadImported). False, with the message on `sink` and nothing
+    // changed, when a file does not read or the text has a fault.
+    bool Import(const std::string& input, ImportFormat format, const std::optional<std::string>& base,
+                MessageSink& sink);
     // The same load without temp.tbl, the table built in memory as a
     // comparison's is (the same cells): jobs that only read the table, such
     // as conversions of a file's pieces, run side by side.
@@ -110,6 +119,10 @@ public:
     // Applies a site's difference lines to the table (see ApplyDiff); the
     // table changes only where the outcome says it did.
     ApplyOutcome Apply(const std::vector<DiffLine>& lines, bool force);
+    // The same with the lines of the file `diff` (as --diff prints them);
+    // none, with the message on `sink` and nothing changed, when the file
+    // does not read or a line is not a difference line.
+    std::optional<ApplyOutcome> ApplyDiffFile(const std::string& diff, bool force, MessageSink& sink);
 
     // Whether the table's file on disk is no longer what was loaded or last saved.
     bool FileChangedOnDisk() const;

@@ -273,7 +273,7 @@ int Apply(const CommandLine& cl) {
     if (!applied) return kTrouble;
     const ApplyOutcome& outcome = *applied;
     std::string conflicts;
-    for (const ApplyConflict& conflict : outcome.conflicts) conflicts += ConflictLine(session->Table(), conflict);
+    for (const ApplyConflict& conflict : outcome.conflicts) conflicts += ConflictLine(conflict);
     if (!WriteStdout(conflicts)) return kTrouble;
     sink.ShowMessage(Message(IDS_APPLY_SUMMARY,
                              {static_cast<long long>(outcome.applied), static_cast<long long>(outcome.inPlace),

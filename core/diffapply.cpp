@@ -6,6 +6,8 @@
 #include "core/textescape.h"
 #include "res/strings.h"
 
+#include <algorithm>
+
 namespace velmora {
 namespace {
 
@@ -18,6 +20,15 @@ std::optional<int> FourHex(std::string_view text) {
 bool SameCode(int a, int b) {
     return ClassifyCell(static_cast<std::uint8_t>(a >> 8), static_cast<std::uint8_t>(a),
                         static_cast<std::uint8_t>(b >> 8), static_cast<std::uint8_t>(b)) == DiffKind::Same;
+}
+
+// Whether `field` is as --diff writes a field: escaped, so that nothing in it
+// reaches a terminal as a control when a conflict prints the line again.
+bool IsEscapedField(std::string_view field) {
+    std::string bare;
+    for (char c : field)
+        if (c != '\\') bare += c;
+    return EscapeField(bare) == bare;
 }
 
 }  // namespace
@@ -48,7 +59,8 @@ std::variant<std::vector<DiffLine>, Message> ReadDiffLines(std::string_view text
         const auto refPc = fields.size() >= 5 ? FourHex(fields[4]) : std::nullopt;
         const std::string_view kind = fields.size() >= 5 ? fields[1] : std::string_view();
         if (!host || !pc || !refPc || !IsFileHostCode(*host) ||
-            (kind != "changed" && kind != "added" && kind != "removed")) {
+            (kind != "changed" && kind != "added" && kind != "removed") ||
+            !std::all_of(fields.begin(), fields.end(), IsEscapedField)) {
             Message m(IDS_IMPORT_LINE_BAD, {static_cast<long long>(number)});
             m.detail = LoadString(IDS_APPLY_LINE_BAD);
             return m;
@@ -67,7 +79,7 @@ ApplyOutcome ApplyDiff(HostCodeTable& base, const std::vector<DiffLine>& lines, 
     std::vector<const DiffLine*> toApply;
     for (const DiffLine& line : lines) {
         if (!base.HasFileHostCode(line.hostCode)) {
-            outcome.conflicts.push_back({line, kUndefinedPcCode});
+            outcome.conflicts.push_back({line, kUndefinedPcCode, std::string()});
             continue;
         }
         const int held = base.FileLeadByte(line.hostCode) << 8 | base.FileTrailByte(line.hostCode);
@@ -76,7 +88,7 @@ ApplyOutcome ApplyDiff(HostCodeTable& base, const std::vector<DiffLine>& lines, 
             continue;
         }
         if (!SameCode(held, line.refPc)) {
-            outcome.conflicts.push_back({line, held});
+            outcome.conflicts.push_back({line, held, DescribeHostCode(base, line.hostCode).text});
             if (!force) continue;
         }
         toApply.push_back(&line);
@@ -90,9 +102,8 @@ ApplyOutcome ApplyDiff(HostCodeTable& base, const std::vector<DiffLine>& lines, 
     return outcome;
 }
 
-std::string ConflictLine(const HostCodeTable& base, const ApplyConflict& conflict) {
-    const CellContent cell = DescribeHostCode(base, conflict.diff.hostCode);
-    return conflict.diff.text + '\t' + HostCodeText(conflict.basePc) + '\t' + EscapeField(cell.text) + '\n';
+std::string ConflictLine(const ApplyConflict& conflict) {
+    return conflict.diff.text + '\t' + HostCodeText(conflict.basePc) + '\t' + EscapeField(conflict.baseText) + '\n';
 }
 
 }  // namespace velmora

@@ -29,7 +29,8 @@ std::variant<std::vector<DiffLine>, Message> ReadDiffLines(std::string_view text
 
 struct ApplyConflict {
     DiffLine diff;
-    int basePc = 0;  // what the new base holds there
+    int basePc = 0;        // what the new base holds there
+    std::string baseText;  // its character, as the base's cell shows it
 };
 
 struct ApplyOutcome {
@@ -44,7 +45,8 @@ struct ApplyOutcome {
 // code the base does not hold is a conflict too, never applied.
 ApplyOutcome ApplyDiff(HostCodeTable& base, const std::vector<DiffLine>& lines, bool force);
 
-// A conflict as printed: the diff line, then the base's PC code and character.
-std::string ConflictLine(const HostCodeTable& base, const ApplyConflict& conflict);
+// A conflict as printed: the diff line, then the base's PC code and character
+// as the base held them before anything was applied.
+std::string ConflictLine(const ApplyConflict& conflict);
 
 }  // namespace velmora

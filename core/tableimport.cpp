@@ -185,10 +185,10 @@ Cells ReadTsv(std::string_view text) {
     return reader.Result();
 }
 
-// The line of the `index`-th object of the array "cells" (the objects at depth 2).
-int LineOfJsonCell(std::string_view text, std::size_t index) {
+// The line each object of the array "cells" (the objects at depth 2) begins on, in order.
+std::vector<int> LinesOfJsonCells(std::string_view text) {
+    std::vector<int> lines;
     int depth = 0, line = 1;
-    std::size_t seen = 0;
     bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -203,13 +203,13 @@ int LineOfJsonCell(std::string_view text, std::size_t index) {
         if (c == '"')
             inString = true;
         else if (c == '{' || c == '[') {
-            if (c == '{' && depth == 2 && seen++ == index) return line;
+            if (c == '{' && depth == 2) lines.push_back(line);
             ++depth;
         } else if (c == '}' || c == ']') {
             --depth;
         }
     }
-    return line;
+    return lines;
 }
 
 Cells ReadJson(std::string_view text) {
@@ -222,6 +222,7 @@ Cells ReadJson(std::string_view text) {
     }
     const auto cells = json.is_object() ? json.find("cells") : json.end();
     if (cells == json.end() || !cells->is_array()) return LineError(1, IDS_IMPORT_NO_COLUMNS);
+    const std::vector<int> cellLines = LinesOfJsonCells(text);
     std::vector<ImportedCell> out;
     out.reserve(cells->size());
     for (std::size_t i = 0; i < cells->size(); ++i) {
@@ -232,7 +233,7 @@ Cells ReadJson(std::string_view text) {
             return it->get<std::string>();
         };
         const auto host = text_of("host"), pc = text_of("pc");
-        const int line = LineOfJsonCell(text, i);
+        const int line = i < cellLines.size() ? cellLines[i] : 1;
         if (!host || !pc) return LineError(line, IDS_IMPORT_NO_COLUMNS);
         auto made = CellOfRow({*host, *pc, cell.is_object() && cell.contains("char") ? text_of("char") : std::nullopt},
                               line, false);

@@ -171,6 +171,8 @@ constexpr Entry kStrings[] = {
      "        velmora --goto HOST FILE\n"
      "        velmora --check FILE\n"
      "        velmora --set OUT FILE HOST=PC [HOST=PC ...]\n"
+     "        velmora --import FORMAT IN OUT [--base BASE]\n"
+     "        velmora --apply DIFF BASE OUT [--force]\n"
      "\n"
      "  FILE          起動時に読み込むﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ (*.TBL)\n"
      "  --dump FILE   表示ﾃｰﾌﾞﾙを1行1ｺｰﾄﾞで出力します (HOST<TAB>PC<TAB>文字、UTF-8)\n"
@@ -195,6 +197,12 @@ constexpr Entry kStrings[] = {
      "  --set OUT FILE HOST=PC...  HOSTのPCｺｰﾄﾞ (16進4桁、FCFCは未定義) を変えたﾌｧｲﾙをOUTに書きます\n"
      "                       (OUTがFILEなら元のﾌｧｲﾙをFILE~に残します。新たな問題は標準ｴﾗｰに出力し、\n"
      "                       終了ｺｰﾄﾞ 0 書き込み、1 問題ありで書き込み、2 書き込みなし)\n"
+     "  --import FORMAT IN OUT  --export の出力IN (csv, tsv, json, ucm) からﾌｧｲﾙOUTを作ります\n"
+     "                       (INにないﾎｽﾄｺｰﾄﾞは --base BASE から、なければ未定義。\n"
+     "                       終了ｺｰﾄﾞ 0 書き込み、2 書き込みなし)\n"
+     "  --apply DIFF BASE OUT  --diff の出力DIFFをBASEに適用し、OUTに書きます (競合は標準出力に\n"
+     "                       出力し、書き込みません。--force で相違の側を採ります。\n"
+     "                       終了ｺｰﾄﾞ 0 書き込み、1 競合あり、2 異常)\n"
      "  --help        この説明を表示します\n"
      "  --version     ﾊﾞｰｼﾞｮﾝを表示します\n"},
     {IDS_CLI_BAD_ARGUMENTS, "velmora: 引数が正しくありません: %s\n'velmora --help' で使い方を表示します。\n"},

@@ -585,6 +585,50 @@ TEST_F(Cli, CheckAndSet) {
     EXPECT_TRUE(ReadFile(dir / "OUT.TBL") == before);
 }
 
+TEST_F(Cli, ImportAndApplyASitesChangesToANewBase) {
+    const auto in = [this](const std::string& args) { return Start(args, "cd '" + dir.dir() + "' && "); };
+    const std::string old = ReadFile(VELMORA_SAMPLE);
+    WriteFile(dir / "OLD-BASE.TBL", old);
+    WriteFile(dir / "SITE.TBL", test::WithCodes(old, {{0x4F58, 0x889F}, {0x7FFE, 0x8ABF}}));
+    WriteFile(dir / "NEW-BASE.TBL", test::WithCodes(old, {{0x4142, 0x88A0}}));
+
+    // The site's table as text and back.
+    EXPECT_EQ(in("--export csv SITE.csv SITE.TBL").status, 0);
+    Outcome r = in("--import csv SITE.csv BACK.TBL --base SITE.TBL");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(ReadFile(dir / "BACK.TBL") == ReadFile(dir / "SITE.TBL"));
+    // A fault names the line; OUT stays as it was.
+    WriteFile(dir / "BAD.csv", "host,pc\n4141,83BF\n4141,83C0\n");
+    r = in("--import csv BAD.csv BACK.TBL");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("3行目"), std::string::npos) << r.err;
+    EXPECT_TRUE(ReadFile(dir / "BACK.TBL") == ReadFile(dir / "SITE.TBL"));
+
+    r = in("--diff SITE.TBL OLD-BASE.TBL");
+    EXPECT_EQ(r.status, 1);
+    WriteFile(dir / "ours.diff", r.out);
+    r = in("--apply ours.diff NEW-BASE.TBL NEW-SITE.TBL");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(ReadFile(dir / "NEW-SITE.TBL") ==
+                test::WithCodes(old, {{0x4142, 0x88A0}, {0x4F58, 0x889F}, {0x7FFE, 0x8ABF}}));
+
+    // A base that changed 4F58 itself: the conflict on stdout, nothing written, status 1; --force writes.
+    WriteFile(dir / "OTHER-BASE.TBL", test::WithCodes(old, {{0x4F58, 0x88A1}}));
+    r = in("--apply ours.diff OTHER-BASE.TBL OUT.TBL");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "4F58\tchanged\t889F\t亜\t8ABF\t漢\t88A1\t娃\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "OUT.TBL"));
+    r = in("--apply ours.diff OTHER-BASE.TBL OUT.TBL --force");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "4F58\tchanged\t889F\t亜\t8ABF\t漢\t88A1\t娃\n");
+    EXPECT_TRUE(ReadFile(dir / "OUT.TBL") == test::WithCodes(old, {{0x4F58, 0x889F}, {0x7FFE, 0x8ABF}}));
+    // Applied again in place: every line already there.
+    r = in("--apply ours.diff OUT.TBL OUT.TBL");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("適用済み 2件"), std::string::npos) << r.err;
+}
+
 TEST_F(Cli, UsageErrorsExitWith2) {
     for (const char* args : {"--dump",
                              "--bogus",

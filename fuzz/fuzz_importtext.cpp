@@ -1,0 +1,10 @@
+// The CSV and TSV readers of an import on random bytes.
+
+#include "fuzz/importcheck.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    velmora::fuzz::CheckImport(text, velmora::ImportFormat::Csv);
+    velmora::fuzz::CheckImport(text, velmora::ImportFormat::Tsv);
+    return 0;
+}

@@ -219,6 +219,9 @@ Cells ReadJson(std::string_view text) {
     } catch (const nlohmann::json::parse_error& e) {
         const std::string_view read = text.substr(0, std::min<std::size_t>(e.byte, text.size()));
         return LineError(1 + static_cast<int>(std::count(read.begin(), read.end(), '\n')), IDS_IMPORT_JSON_BAD);
+    } catch (const nlohmann::json::exception&) {
+        // A number too large for any type, and the like: the parser does not say where.
+        return LineError(1, IDS_IMPORT_JSON_BAD);
     }
     const auto cells = json.is_object() ? json.find("cells") : json.end();
     if (cells == json.end() || !cells->is_array()) return LineError(1, IDS_IMPORT_NO_COLUMNS);

@@ -27,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         HostCodeTable table;
         if (!table.BuildDisplayTable(bytes.data(), bytes.size(), static_cast<int>(bytes.size()))) return 0;
         const ApplyOutcome outcome = ApplyDiff(table, lines, force);
-        if (outcome.applied + outcome.inPlace + outcome.conflicts.size() > lines.size()) __builtin_trap();
+        // A forced conflict is applied too.
+        const std::size_t handled = outcome.applied + outcome.inPlace + (force ? 0 : outcome.conflicts.size());
+        if (handled > lines.size() || outcome.inPlace + outcome.conflicts.size() > lines.size()) __builtin_trap();
         if (!force && !outcome.conflicts.empty() && outcome.applied != 0) __builtin_trap();
         for (const ApplyConflict& conflict : outcome.conflicts) {
             const std::string printed = ConflictLine(conflict);

@@ -26,7 +26,9 @@ protected:
         ASSERT_TRUE(site.CompareWithFile(dir / "OLD.TBL", sink));
         test::WriteFile(dir / "ours.diff", site.DiffLines());
     }
-    TableSession Session() { return TableSession(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir())); }
+    TableSession Session() {
+        return TableSession(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()));
+    }
     // The diff applied to `base`: the outcome and the table's bytes afterwards.
     std::pair<ApplyOutcome, std::string> ApplyTo(const std::string& base, bool force) {
         test::WriteFile(dir / "BASE.TBL", base);

@@ -2,8 +2,8 @@
 // table byte for byte, and every fault of a text names its line and leaves
 // the table as it was.
 
-#include "core/message.h"
 #include "core/tableimport.h"
+#include "core/message.h"
 #include "core/tablesession.h"
 #include "res/strings.h"
 #include "tests/testutil.h"
@@ -109,14 +109,24 @@ TEST(ImportErrors, NameTheLineAndLeaveTheTable) {
         {ImportFormat::Csv, "host,pc\n4141,88\n", 2, IDS_IMPORT_PC_BAD, {"88"}},
         {ImportFormat::Csv, "code,value\n4141,889F\n", 1, IDS_IMPORT_NO_COLUMNS, {}},
         {ImportFormat::Tsv, "host\tpc\n4141\t889F\n4142\t8100\n", 3, IDS_PC_CODE_BAD, {"8100"}},
-        {ImportFormat::Json, "{\"cells\": [\n {\"host\": \"4141\", \"pc\": \"889F\"},\n {\"host\": \"4141\", \"pc\": \"88A0\"}\n]}",
-         3, IDS_IMPORT_HOST_TWICE, {"4141", 2LL}},
+        {ImportFormat::Json,
+         "{\"cells\": [\n {\"host\": \"4141\", \"pc\": \"889F\"},\n {\"host\": \"4141\", \"pc\": \"88A0\"}\n]}",
+         3,
+         IDS_IMPORT_HOST_TWICE,
+         {"4141", 2LL}},
         {ImportFormat::Json, "{\"cells\": [\n {\"host\": \"4141\",\n \"pc\": 34975}\n]}", 2, IDS_IMPORT_NO_COLUMNS, {}},
         {ImportFormat::Json, "{\"cells\": [\n {\"host\": \"4141\", \"pc\": \"889F\"},\n", 3, IDS_IMPORT_JSON_BAD, {}},
-        {ImportFormat::Ucm, "CHARMAP\n<U4E9C> \\x41\\x41 |0\n<U0100> \\x41\\x42 |0\nEND CHARMAP\n", 3,
-         IDS_IMPORT_NO_CP932, {"U+0100"}},
-        {ImportFormat::Ucm, "CHARMAP\n<U4E9C> \\x41\\x41 |0\n<U4E9C \\x41\\x42 |0\nEND CHARMAP\n", 3,
-         IDS_IMPORT_UCM_BAD, {}},
+        {ImportFormat::Json, "{\"cells\": [],\n \"n\": 1e99999}", 1, IDS_IMPORT_JSON_BAD, {}},  // no double holds it
+        {ImportFormat::Ucm,
+         "CHARMAP\n<U4E9C> \\x41\\x41 |0\n<U0100> \\x41\\x42 |0\nEND CHARMAP\n",
+         3,
+         IDS_IMPORT_NO_CP932,
+         {"U+0100"}},
+        {ImportFormat::Ucm,
+         "CHARMAP\n<U4E9C> \\x41\\x41 |0\n<U4E9C \\x41\\x42 |0\nEND CHARMAP\n",
+         3,
+         IDS_IMPORT_UCM_BAD,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

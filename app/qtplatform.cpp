@@ -1,5 +1,6 @@
 #include "app/qtplatform.h"
 
+#include "dialogs/applyconflictdlg.h"
 #include "dialogs/celleditdlg.h"
 #include "dialogs/finddlg.h"
 #include "dialogs/findresultdlg.h"
@@ -87,6 +88,12 @@ void QtPlatform::ReleaseMessages() {
 }
 
 std::optional<std::string> QtPlatform::RunOpenFileDialog(const OpenFileRequest& request) {
+    auto choice = RunOpenFileDialogWithFilter(request);
+    if (!choice) return std::nullopt;
+    return std::move(choice->path);
+}
+
+std::optional<OpenFileChoice> QtPlatform::RunOpenFileDialogWithFilter(const OpenFileRequest& request) {
     QFileDialog dialog(m_window, QString::fromStdString(request.title));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);  // a typed name need not exist: the load reports it
@@ -96,7 +103,8 @@ std::optional<std::string> QtPlatform::RunOpenFileDialog(const OpenFileRequest& 
     StartIn(dialog, request.initialDir);
     dialog.selectFile(QString::fromStdString(request.initialName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return QFileInfo(dialog.selectedFiles().first()).absoluteFilePath().toStdString();
+    return OpenFileChoice{QFileInfo(dialog.selectedFiles().first()).absoluteFilePath().toStdString(),
+                          static_cast<int>(filters.indexOf(dialog.selectedNameFilter()))};
 }
 
 std::optional<SaveFileChoice> QtPlatform::RunSaveFileDialog(const SaveFileRequest& request) {
@@ -181,6 +189,26 @@ bool QtPlatform::AskYesNo(const Message& question) {
     const bool yes = box.exec() == QMessageBox::Yes;
     if (m_waitCursors > 0) QApplication::restoreOverrideCursor();
     return yes;
+}
+
+YesNoAnswer QtPlatform::AskYesNoCancel(const Message& question) {
+    CentredMessageBox box(QMessageBox::Question, QString::fromUtf8(LoadString(IDS_APP_TITLE)),
+                          QString::fromStdString(ToDisplayLineBreaks(FormatMessageText(question))),
+                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, m_window);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    if (m_waitCursors > 0) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int answer = box.exec();
+    if (m_waitCursors > 0) QApplication::restoreOverrideCursor();
+    if (answer == QMessageBox::Yes) return YesNoAnswer::Yes;
+    if (answer == QMessageBox::No) return YesNoAnswer::No;
+    return YesNoAnswer::Cancel;
+}
+
+bool QtPlatform::AskApplyConflicts(const Message& question, const std::vector<std::string>& conflicts) {
+    ApplyConflictDlg dialog(QString::fromStdString(ToDisplayLineBreaks(FormatMessageText(question))), conflicts,
+                            m_window);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 SaveAnswer QtPlatform::AskSaveChanges(const Message& question) {

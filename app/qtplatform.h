@@ -23,6 +23,7 @@ public:
 
     void ShowMessage(const Message& message) override;
     std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) override;
+    std::optional<OpenFileChoice> RunOpenFileDialogWithFilter(const OpenFileRequest& request) override;
     std::optional<SaveFileChoice> RunSaveFileDialog(const SaveFileRequest& request) override;
     std::optional<FindAnswer> RunFindDialog(const std::string& fontFace) override;
     std::optional<GoToTarget> RunGoToDialog(const std::string& initial) override;
@@ -30,6 +31,8 @@ public:
                                                   const std::string& fontFace) override;
     std::optional<int> RunCellEditDialog(const CellContent& cell) override;
     bool AskYesNo(const Message& question) override;
+    YesNoAnswer AskYesNoCancel(const Message& question) override;
+    bool AskApplyConflicts(const Message& question, const std::vector<std::string>& conflicts) override;
     SaveAnswer AskSaveChanges(const Message& question) override;
     // The caption carries Qt's mark of unsaved changes ("[*]").
     void SetModified(bool modified) override;

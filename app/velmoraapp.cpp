@@ -48,6 +48,7 @@ void CVelmoraApp::ConnectCommands() {
     on(ID_TBL_FILE_LOAD, [this] { m_doc->OnTblFileLoad(); });
     on(ID_APP_ABOUT, [this] { OnAppAbout(); });
     on(ID_TABLE_EXPORT, [this] { m_doc->OnTableExport(); });
+    on(ID_TABLE_IMPORT, [this] { m_doc->OnTableImport(); });
     on(ID_KANJI_SEARCH, [this] { m_doc->OnKanjiSearch(); });
     on(ID_FIND_NEXT, [this] { m_doc->OnFindNext(); });
     on(ID_FIND_PREVIOUS, [this] { m_doc->OnFindPrevious(); });
@@ -65,6 +66,7 @@ void CVelmoraApp::ConnectCommands() {
     on(ID_TABLE_CHECK, [this] { m_doc->OnTableCheck(); });
     on(ID_EDIT_CELL, [this] { m_doc->OnEditCell(); });
     on(ID_CLEAR_CELL, [this] { m_doc->OnClearCell(); });
+    on(ID_APPLY_DIFF, [this] { m_doc->OnApplyDiff(); });
     on(ID_FILE_SAVE, [this] { m_doc->OnFileSave(); });
     on(ID_FILE_SAVE_AS, [this] { m_doc->OnFileSaveAs(); });
     QUndoStack& undo = m_doc->UndoStack();

@@ -60,6 +60,16 @@ struct FindAnswer {
 // How a question about unsaved changes was answered.
 enum class SaveAnswer { Save, Discard, Cancel };
 
+// How a question with yes, no and cancel was answered.
+enum class YesNoAnswer { Yes, No, Cancel };
+
+// The file an open-file dialog was closed with and its filter at the end
+// (-1 where the dialog cannot tell).
+struct OpenFileChoice {
+    std::string path;
+    int filter = -1;
+};
+
 // What a result list was closed with: the file host code of the row chosen
 // and whether the cell editor was asked for it rather than going to its cell.
 struct ListChoice {
@@ -72,6 +82,12 @@ public:
     // The chosen file's full path, or nullopt when the dialog was cancelled.
     // The file need not exist.
     virtual std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) = 0;
+    // The same dialog, telling which filter was selected when it closed.
+    virtual std::optional<OpenFileChoice> RunOpenFileDialogWithFilter(const OpenFileRequest& request) {
+        auto path = RunOpenFileDialog(request);
+        if (!path) return std::nullopt;
+        return OpenFileChoice{std::move(*path), -1};
+    }
     // The file to write, its filter and the check box; nullopt when cancelled.
     // An existing file is confirmed in the dialog.
     virtual std::optional<SaveFileChoice> RunSaveFileDialog(const SaveFileRequest& request) = 0;
@@ -100,6 +116,19 @@ public:
     // A question answered with yes (true) or no.
     virtual bool AskYesNo(const Message& question) {
         (void)question;
+        return false;
+    }
+    // A question answered with yes, no or cancel.
+    virtual YesNoAnswer AskYesNoCancel(const Message& question) {
+        (void)question;
+        return YesNoAnswer::Cancel;
+    }
+    // Conflicts of a difference to apply: `question` over the list of
+    // `conflicts` (ConflictLine's, a line each, tab-separated fields); true to
+    // apply anyway, false to cancel.
+    virtual bool AskApplyConflicts(const Message& question, const std::vector<std::string>& conflicts) {
+        (void)question;
+        (void)conflicts;
         return false;
     }
     // A question about unsaved changes: save, discard them, or cancel.

@@ -7,6 +7,8 @@
 
 #include <QUndoCommand>
 
+#include <cctype>
+
 namespace velmora {
 namespace {
 
@@ -36,6 +38,23 @@ public:
 private:
     CVelmoraDoc& m_doc;
     int m_code, m_before, m_after;
+};
+
+// An applied difference: every cell it changed, undone and redone together.
+class ApplyDiffCommand : public QUndoCommand {
+public:
+    ApplyDiffCommand(CVelmoraDoc& doc, std::vector<CVelmoraDoc::CellChange> changes)
+        : QUndoCommand(QString::fromStdString(
+              FormatText(LoadString(IDS_UNDO_APPLY_DIFF), {static_cast<long long>(changes.size())}))),
+          m_doc(doc),
+          m_changes(std::move(changes)) {}
+
+    void redo() override { m_doc.RestoreCells(m_changes, true); }
+    void undo() override { m_doc.RestoreCells(m_changes, false); }
+
+private:
+    CVelmoraDoc& m_doc;
+    std::vector<CVelmoraDoc::CellChange> m_changes;
 };
 
 CVelmoraDoc::CVelmoraDoc(const Settings& settings, UserPlaces places, Platform& platform, QObject* parent)
@@ -117,6 +136,126 @@ bool CVelmoraDoc::ExportTo(const std::string& path, ExportFormat format, bool re
     m_platform.EndWaitCursor();
     if (failed) m_platform.ShowMessage(*failed);
     return !failed;
+}
+
+namespace {
+
+// The formats in the order of the import dialog's filters; the last filter, all files, has none.
+constexpr ImportFormat kImportFilterFormats[] = {ImportFormat::Csv, ImportFormat::Tsv, ImportFormat::Json,
+                                                 ImportFormat::Ucm};
+
+std::string Lowercase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The format of the import dialog's `filter`, or else the one whose filter
+// names the extension of `path`; none when neither says.
+std::optional<ImportFormat> ImportFormatOf(const std::string& path, int filter) {
+    if (filter >= 0 && filter < static_cast<int>(std::size(kImportFilterFormats))) return kImportFilterFormats[filter];
+    const std::string name = Lowercase(FileNameOf(path));
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return std::nullopt;
+    const std::string pattern = "*" + name.substr(dot);
+    const std::vector<FileFilter> filters = ParseFileFilter(LoadString(IDS_IMPORT_DIALOG_FILTER));
+    for (std::size_t i = 0; i < std::size(kImportFilterFormats) && i < filters.size(); ++i) {
+        const std::string patterns = ";" + Lowercase(filters[i].pattern) + ";";
+        if (patterns.find(";" + pattern + ";") != std::string::npos) return kImportFilterFormats[i];
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void CVelmoraDoc::OnTableImport() {
+    if (!SaveModified()) return;
+    // The dialog starts at the last import, else beside the table's file.
+    OpenFileRequest request = RequestFrom(IDS_IMPORT_DIALOG_TITLE, IDS_IMPORT_DIALOG_FILTER,
+                                          m_importedFrom.empty() ? Table().TblFilePath() : m_importedFrom);
+    if (m_importedFrom.empty()) request.initialName.clear();
+    const auto chosen = m_platform.RunOpenFileDialogWithFilter(request);
+    if (!chosen) return;
+    const auto format = ImportFormatOf(chosen->path, chosen->filter);
+    if (!format) {
+        m_platform.ShowMessage(Message(IDS_IMPORT_FORMAT_UNKNOWN, {chosen->path}));
+        return;
+    }
+    std::optional<std::string> base;
+    if (HasTable() && !Table().TblFilePath().empty()) {
+        switch (m_platform.AskYesNoCancel(Message(IDS_IMPORT_BASE_QUESTION, {Table().TblFilePath()}))) {
+            case YesNoAnswer::Yes: base = Table().TblFilePath(); break;
+            case YesNoAnswer::No: break;
+            case YesNoAnswer::Cancel: return;
+        }
+    }
+    ImportFile(chosen->path, *format, base);
+}
+
+bool CVelmoraDoc::ImportFile(const std::string& path, ImportFormat format, const std::optional<std::string>& base) {
+    m_platform.BeginWaitCursor();
+    const bool imported = m_session.Import(path, format, base, m_platform);
+    m_platform.EndWaitCursor();
+    if (!imported) return false;
+    m_importedFrom = path;
+    m_undoStack.clear();       // the edits were of the table that went
+    m_undoStack.resetClean();  // no state of the stack is the table as saved: it has no file yet
+    if (IsComparing()) emit ComparisonChanged(true);
+    emit TableStateChanged(true);
+    emit UpdateAllViews();
+    m_platform.SetCaption(TableName());
+    return true;
+}
+
+void CVelmoraDoc::OnApplyDiff() {
+    if (!HasTable()) return;
+    // The dialog starts at the last difference file, else beside the table's file.
+    OpenFileRequest request = RequestFrom(IDS_APPLY_DIALOG_TITLE, IDS_APPLY_DIALOG_FILTER,
+                                          m_lastDiffPath.empty() ? Table().TblFilePath() : m_lastDiffPath);
+    if (m_lastDiffPath.empty()) request.initialName.clear();
+    const auto chosen = m_platform.RunOpenFileDialog(request);
+    if (!chosen) return;
+    m_lastDiffPath = *chosen;
+    ApplyDiffFile(*chosen);
+}
+
+bool CVelmoraDoc::ApplyDiffFile(const std::string& path) {
+    if (!HasTable()) return false;
+    const std::vector<std::uint8_t> before = Table().FileHostCodeBytes();
+    auto outcome = WithWaitCursor([&] { return m_session.ApplyDiffFile(path, false, m_platform); });
+    if (!outcome) return false;
+    if (!outcome->conflicts.empty()) {
+        // Nothing has changed yet: the conflicts as --apply prints them, then apply anyway or cancel.
+        std::vector<std::string> lines;
+        for (const ApplyConflict& conflict : outcome->conflicts) {
+            std::string line = ConflictLine(Table(), conflict);
+            if (!line.empty() && line.back() == '\n') line.pop_back();
+            lines.push_back(std::move(line));
+        }
+        const Message question(IDS_APPLY_CONFLICTS_QUESTION, {static_cast<long long>(lines.size())});
+        if (!m_platform.AskApplyConflicts(question, lines)) return false;
+        outcome = WithWaitCursor([&] { return m_session.ApplyDiffFile(path, true, m_platform); });
+        if (!outcome) return false;
+    }
+    // The cells that changed, each with what it held before, whatever that was.
+    const std::vector<std::uint8_t>& after = Table().FileHostCodeBytes();
+    std::vector<CellChange> changes;
+    for (std::size_t i = 0; i + 1 < before.size() && i + 1 < after.size(); i += 2) {
+        if (before[i] != after[i] || before[i + 1] != after[i + 1])
+            changes.push_back({FileHostCodeAt(static_cast<int>(i / 2)), before[i] << 8 | before[i + 1],
+                               after[i] << 8 | after[i + 1]});
+    }
+    if (!changes.empty()) m_undoStack.push(new ApplyDiffCommand(*this, std::move(changes)));
+    m_platform.ShowMessage(Message(IDS_APPLY_SUMMARY,
+                                   {static_cast<long long>(outcome->applied), static_cast<long long>(outcome->inPlace),
+                                    static_cast<long long>(outcome->conflicts.size())},
+                                   MsgIcon::Information));
+    return outcome->applied > 0;
+}
+
+void CVelmoraDoc::RestoreCells(const std::vector<CellChange>& changes, bool after) {
+    for (const CellChange& change : changes) m_session.RestorePcCode(change.code, after ? change.after : change.before);
+    emit CellsChanged();
+    if (IsComparing()) emit ComparisonChanged(true);
 }
 
 void CVelmoraDoc::OnCompareStandard() {
@@ -283,18 +422,25 @@ void CVelmoraDoc::ApplyPcCode(int code, int pc, bool restore) {
     if (IsComparing()) emit ComparisonChanged(true);
 }
 
-bool CVelmoraDoc::OnFileSave() { return HasTable() && SaveTo(Table().TblFilePath()); }
+bool CVelmoraDoc::OnFileSave() {
+    if (!HasTable()) return false;
+    // A table with no file yet (an import) is saved under a name chosen first.
+    if (Table().TblFilePath().empty()) return OnFileSaveAs();
+    return SaveTo(Table().TblFilePath());
+}
 
 bool CVelmoraDoc::OnFileSaveAs() {
     if (!HasTable()) return false;
     const std::string& path = Table().TblFilePath();
-    const SaveFileRequest request{LoadString(IDS_SAVE_DIALOG_TITLE),
-                                  ParseFileFilter(LoadString(IDS_LOAD_DIALOG_FILTER)),
-                                  0,
-                                  path,
-                                  FileNameOf(path),
-                                  {},
-                                  false};
+    // An imported table is offered the name of its text file, as a table file beside it.
+    const SaveFileRequest request{
+        LoadString(IDS_SAVE_DIALOG_TITLE),
+        ParseFileFilter(LoadString(IDS_LOAD_DIALOG_FILTER)),
+        0,
+        path.empty() ? m_importedFrom : path,
+        path.empty() ? WithoutExtension(FileNameOf(m_importedFrom)) + ".TBL" : FileNameOf(path),
+        {},
+        false};
     const auto choice = m_platform.RunSaveFileDialog(request);
     return choice && SaveTo(choice->path);
 }
@@ -352,12 +498,17 @@ bool CVelmoraDoc::SaveTo(const std::string& path) {
 
 bool CVelmoraDoc::SaveModified() {
     if (!HasTable() || !IsModified()) return true;
-    switch (m_platform.AskSaveChanges(Message(IDS_SAVE_CHANGES, {Table().TblFilePath()}))) {
+    switch (m_platform.AskSaveChanges(Message(IDS_SAVE_CHANGES, {TableName()}))) {
         case SaveAnswer::Save: return OnFileSave();
         case SaveAnswer::Discard: return true;
         case SaveAnswer::Cancel: break;
     }
     return false;
+}
+
+std::string CVelmoraDoc::TableName() const {
+    const std::string& path = Table().TblFilePath();
+    return path.empty() ? LoadString(IDS_UNTITLED) : path;
 }
 
 void CVelmoraDoc::OnTableCheck() {

@@ -44,6 +44,18 @@ public:
     // it stays as it was and a message says why. False on failure.
     bool ExportTo(const std::string& path, ExportFormat format, bool readings);
 
+    // The import command: unsaved edits first (as before a load), then the
+    // open-file dialog, whose filter, or else the name's extension, chooses the
+    // format; while a table with a file is loaded, whether the host codes the
+    // text does not name come from that file (yes), are undefined (no), or
+    // nothing is imported (cancel). Then ImportFile.
+    void OnTableImport();
+    // Imports the text file `path` in `format` over the table file `base`
+    // (none: undefined cells) as the table: it has no file yet, the caption
+    // calls it untitled, it counts as modified until it is saved, and its undo
+    // stack starts empty. A failure is shown and the table stays as it was.
+    bool ImportFile(const std::string& path, ImportFormat format, const std::optional<std::string>& base);
+
     // The search command: the search dialog, then the search; the found cell
     // becomes current after the "found" message. A reading, or the dialog's
     // list button, shows every cell found in the result list instead. The
@@ -80,6 +92,14 @@ public:
     const TableComparison& Comparison() const { return m_session.Comparison(); }
 
     // --- Editing and saving ---------------------------------------------
+    // The apply command: the open-file dialog for a difference file, then ApplyDiffFile.
+    void OnApplyDiff();
+    // Applies the difference file `path` (as --diff prints it) to the table
+    // as one undo step. Conflicts are listed with the question whether to
+    // apply anyway (the difference's side wins) or to cancel (nothing
+    // changes). The summary after applying. False when nothing was applied
+    // (a fault, which is shown, or the conflicts cancelled).
+    bool ApplyDiffFile(const std::string& path);
     // The cell editor for the view's current cell, then its new PC code as one undo step.
     void OnEditCell();
     // The cell editor for file host code `code` (a grid cell's, or one beyond the grid).
@@ -92,7 +112,8 @@ public:
     // The edits; each is one step. Clean: the table is as its file was loaded or last saved.
     QUndoStack& UndoStack() { return m_undoStack; }
     bool IsModified() const { return !m_undoStack.isClean(); }
-    // Save: over the table's own file. Save as: the save dialog, then the
+    // Save: over the table's own file; a table with none yet (an import)
+    // goes to save as. Save as: the save dialog, then the
     // same to the file chosen, which the table is from then on. Both ask
     // first when the edits bring new duplicates or user-area findings, and
     // before writing over a table file changed on disk since it was read.
@@ -138,6 +159,18 @@ signals:
 
 private:
     friend class SetCellCommand;
+    friend class ApplyDiffCommand;
+    // One cell an applied difference changed: file host code `code` from PC code `before` to `after`.
+    struct CellChange {
+        int code;
+        int before;
+        int after;
+    };
+    // Puts the `after` (else the `before`) codes of `changes` back, whatever
+    // they are, and tells the views once (the undo step's work).
+    void RestoreCells(const std::vector<CellChange>& changes, bool after);
+    // How the table is named to the user: its file, or untitled.
+    std::string TableName() const;
     // Puts `pc` into file host code `code` and tells the views (the undo step's work).
     // `restore`: the code the cell held before (an undo), put back whatever it is.
     void ApplyPcCode(int code, int pc, bool restore = false);
@@ -156,6 +189,11 @@ private:
     TableSession m_session;
     Platform& m_platform;
     DocView* m_pFirstView = nullptr;
+    // The text file of the last import (where the next import dialog starts,
+    // and the name save as offers while the table has no file yet); the last
+    // difference file chosen, where the next apply dialog starts.
+    std::string m_importedFrom;
+    std::string m_lastDiffPath;
     // The last export's choices, where the next export dialog starts.
     std::string m_lastExportPath;
     int m_lastExportFilter = 0;

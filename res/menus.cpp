@@ -15,6 +15,7 @@ constexpr MenuEntry kMainMenu[] = {
     {ID_FILE_SAVE, "上書き保存(&S)\tCtrl+S"},
     {ID_FILE_SAVE_AS, "名前を付けて保存(&A)...\tCtrl+Shift+S"},
     {ID_TABLE_EXPORT, "ｴｸｽﾎﾟｰﾄ(&E)...\tCtrl+E"},
+    {ID_TABLE_IMPORT, "ｲﾝﾎﾟｰﾄ(&I)...\tCtrl+I"},
     {kSeparator, ""},
     {ID_FILE_PRINT, "印刷(&P)...\tCtrl+P"},
     {ID_FILE_PRINT_PREVIEW, "印刷ﾌﾟﾚﾋﾞｭｰ(&V)"},
@@ -27,6 +28,7 @@ constexpr MenuEntry kMainMenu[] = {
     {kSeparator, ""},
     {ID_EDIT_CELL, "ｾﾙの編集(&E)...\tF2"},
     {ID_CLEAR_CELL, "未定義にする(&D)\tDelete"},
+    {ID_APPLY_DIFF, "差分の適用(&P)..."},
     {kSeparator, ""},
     {ID_FILE_SAVE, "上書き保存(&S)\tCtrl+S"},
     {ID_FILE_SAVE_AS, "名前を付けて保存(&A)...\tCtrl+Shift+S"},
@@ -82,6 +84,7 @@ constexpr Accelerator kAccelerators[] = {
     {"F6", ID_NEXT_PANE},
     {"Shift+F6", ID_PREV_PANE},
     {"Ctrl+E", ID_TABLE_EXPORT},
+    {"Ctrl+I", ID_TABLE_IMPORT},
     {"Ctrl+D", ID_COMPARE_STANDARD},
     {"Ctrl+Shift+D", ID_COMPARE_OTHER},
     {"F8", ID_DIFF_LIST},
@@ -93,7 +96,8 @@ constexpr Accelerator kAccelerators[] = {
 constexpr int kTableCommands[] = {ID_KANJI_SEARCH,       ID_ENLARGED_DISPLAY, ID_READING_DISPLAY,  ID_FILE_PRINT,
                                   ID_FILE_PRINT_PREVIEW, ID_TABLE_EXPORT,     ID_COMPARE_STANDARD, ID_COMPARE_OTHER,
                                   ID_GOTO_HOST_CODE,     ID_FIND_NEXT,        ID_FIND_PREVIOUS,    ID_EDIT_CELL,
-                                  ID_CLEAR_CELL,         ID_FILE_SAVE,        ID_FILE_SAVE_AS,     ID_TABLE_CHECK};
+                                  ID_CLEAR_CELL,         ID_FILE_SAVE,        ID_FILE_SAVE_AS,     ID_TABLE_CHECK,
+                                  ID_APPLY_DIFF};
 constexpr int kComparisonCommands[] = {ID_COMPARE_END, ID_DIFF_LIST};
 
 }  // namespace

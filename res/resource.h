@@ -13,6 +13,7 @@ enum CommandId : int {
     ID_ENLARGED_DISPLAY = 32773,
     ID_READING_DISPLAY = 32774,
     ID_TABLE_EXPORT = 32790,
+    ID_TABLE_IMPORT = 32791,
     ID_COMPARE_STANDARD = 32800,
     ID_COMPARE_OTHER = 32801,
     ID_COMPARE_END = 32802,
@@ -23,6 +24,7 @@ enum CommandId : int {
     ID_EDIT_CELL = 32830,
     ID_CLEAR_CELL = 32831,
     ID_TABLE_CHECK = 32832,
+    ID_APPLY_DIFF = 32833,
     ID_EUDC_FONT_SELECT = 32810,
     ID_HOST_CODE_PAGE = 33000,  // shows the host code page in use; never enabled
     ID_FILE_SAVE = 57603,

@@ -22,6 +22,12 @@ constexpr Entry kStrings[] = {
      "CSVﾌｧｲﾙ (*.csv)|*.csv|TSVﾌｧｲﾙ (*.tsv)|*.tsv|JSONﾌｧｲﾙ (*.json)|*.json|ICUｺﾝﾊﾞｰﾀｿｰｽ (*.ucm)|*.ucm|"
      "Excelﾌﾞｯｸ (*.xlsx)|*.xlsx||"},
     {IDS_SAVE_DIALOG_TITLE, "名前を付けて保存"},
+    {IDS_IMPORT_DIALOG_TITLE, "ｲﾝﾎﾟｰﾄするﾌｧｲﾙを選んで下さい。"},
+    {IDS_IMPORT_DIALOG_FILTER,
+     "CSVﾌｧｲﾙ (*.csv)|*.csv|TSVﾌｧｲﾙ (*.tsv;*.txt)|*.tsv;*.txt|JSONﾌｧｲﾙ (*.json)|*.json|"
+     "ICUｺﾝﾊﾞｰﾀｿｰｽ (*.ucm)|*.ucm|全てのﾌｧｲﾙ (*.*)|*.*||"},
+    {IDS_APPLY_DIALOG_TITLE, "適用する差分ﾌｧｲﾙを選んで下さい。"},
+    {IDS_APPLY_DIALOG_FILTER, "差分ﾌｧｲﾙ (*.diff;*.txt)|*.diff;*.txt|全てのﾌｧｲﾙ (*.*)|*.*||"},
     {IDS_TBL_OPEN_FAILED, "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\r\n%s\r\nがｵｰﾌﾟﾝできません。"},
     {IDS_TBL_WRONG_SIZE, "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\r\n%s\r\nは内容が%dバイトではありません。"},
     {IDS_NO_INPUT_BUFFER, "ファイル入力用のバッファが割り当てできません。"},
@@ -155,6 +161,18 @@ constexpr Entry kStrings[] = {
     {IDS_APPLY_LINE_BAD, "相違の行として読めません。"},
     {IDS_APPLY_SUMMARY, "適用 %d件、適用済み %d件、競合 %d件"},
     {IDS_APPLY_CONFLICTS, "競合が%d件あるため、書き込みませんでした。相違の側を採るには --force を指定して下さい。"},
+    {IDS_IMPORT_FORMAT_UNKNOWN,
+     "ﾌｧｲﾙ「%s」の形式が分かりません。\r\nﾌｧｲﾙの種類を選ぶか、拡張子を .csv、.tsv、.json、.ucm にして下さい。"},
+    {IDS_IMPORT_BASE_QUESTION,
+     "ｲﾝﾎﾟｰﾄするﾌｧｲﾙにないﾎｽﾄｺｰﾄﾞは、読み込んでいるﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\r\n%s\r\nから取りますか？\r\n"
+     "「いいえ」では未定義にします。"},
+    {IDS_APPLY_CONFLICTS_QUESTION,
+     "競合が%d件あります（相違の比較先PCｺｰﾄﾞが、現在のPCｺｰﾄﾞと異なります）。\r\n"
+     "相違の側を採って適用しますか？ｷｬﾝｾﾙすると何も変更しません。"},
+    {IDS_APPLY_CONFLICT_TITLE, "差分の適用"},
+    {IDS_APPLY_CONFLICT_COLUMNS, "ﾎｽﾄｺｰﾄﾞ|種別|PCｺｰﾄﾞ|文字|比較先PCｺｰﾄﾞ|比較先文字|現在のPCｺｰﾄﾞ|現在の文字"},
+    {IDS_BUTTON_APPLY_ANYWAY, "それでも適用(&A)"},
+    {IDS_UNDO_APPLY_DIFF, "差分の適用（%d件）"},
     {IDS_APP_TITLE, "Velmora"},
     {IDS_UNTITLED, "無題"},
     {IDS_TEXT_TOO_LONG, "%1 文字以内で入力してください。"},

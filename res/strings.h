@@ -92,6 +92,10 @@ enum StringId : int {
     IDS_EUDC_SAVE_FAILED = 3704,
     // Editing, saving and checking a table.
     IDS_SAVE_DIALOG_TITLE = 2020,
+    IDS_IMPORT_DIALOG_TITLE = 2030,
+    IDS_IMPORT_DIALOG_FILTER = 2031,  // in the order of ImportFormat, then all files
+    IDS_APPLY_DIALOG_TITLE = 2032,
+    IDS_APPLY_DIALOG_FILTER = 2033,
     IDS_PC_CODE_BAD = 3800,  // %s: the PC code; the detail is one of the three below
     IDS_PC_LEAD_BAD = 3801,
     IDS_PC_TRAIL_BAD = 3802,
@@ -142,8 +146,15 @@ enum StringId : int {
     IDS_IMPORT_HOST_TWICE = 3868,   // %s host code, %d the other line
     IDS_IMPORT_READ_FAILED = 3869,  // %s the file, %s the reason
     IDS_APPLY_LINE_BAD = 3870,
-    IDS_APPLY_SUMMARY = 3871,    // %d applied, %d already in place, %d conflicts
-    IDS_APPLY_CONFLICTS = 3872,  // %d conflicts: nothing written
+    IDS_APPLY_SUMMARY = 3871,             // %d applied, %d already in place, %d conflicts
+    IDS_APPLY_CONFLICTS = 3872,           // %d conflicts: nothing written
+    IDS_IMPORT_FORMAT_UNKNOWN = 3873,     // %s the file
+    IDS_IMPORT_BASE_QUESTION = 3874,      // %s the loaded table's file: yes, no or cancel
+    IDS_APPLY_CONFLICTS_QUESTION = 3875,  // %d conflicts: apply anyway or cancel
+    IDS_APPLY_CONFLICT_TITLE = 3876,
+    IDS_APPLY_CONFLICT_COLUMNS = 3877,
+    IDS_BUTTON_APPLY_ANYWAY = 3878,
+    IDS_UNDO_APPLY_DIFF = 3879,  // %d cells: the undo step's name
     IDS_UNTITLED = 61443,
     IDS_TEXT_TOO_LONG = 61716,
     // Command line.

@@ -8,6 +8,7 @@
 #include "core/cellcontent.h"
 #include "core/pccode.h"
 #include "core/tablesave.h"
+#include "dialogs/applyconflictdlg.h"
 #include "dialogs/celleditdlg.h"
 #include "dialogs/checklistdlg.h"
 #include "dialogs/findresultdlg.h"
@@ -17,6 +18,7 @@
 #include "res/strings.h"
 #include "tests/recordingplatform.h"
 #include "tests/testutil.h"
+#include "view/pagepainter.h"
 #include "view/velmoraview.h"
 
 #include <QAction>
@@ -243,6 +245,140 @@ TEST_F(EditWindow, HostCodesBeyondTheGridAndInTheListsAreEditedToo) {
     emit list->EditRequested(list->CurrentHostCode());
     EXPECT_EQ(TextOf(kKan), "漢");
     for (int r = 0; r < rows.rowCount(); ++r) EXPECT_NE(rows.item(r, CCheckListDlg::kHost)->text(), "4F58");
+}
+
+TEST_F(EditWindow, ImportOfAnExportOverTheTableFileIsAnUntitledModifiedTable) {
+    ASSERT_TRUE(doc().ExportTo(dir / "SITE.txt", ExportFormat::Tsv, false));
+    Key(Qt::Key_Delete);  // an unsaved edit: asked about first
+    platform.saveAnswersOnClose = {SaveAnswer::Discard};
+    platform.answers = {dir / "SITE.txt"};
+    platform.openFilters = {4};  // all files: the extension says TSV
+    platform.yesNoCancel = {YesNoAnswer::Yes};
+    Key(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_EQ(platform.questions.size(), 2u);
+    EXPECT_EQ(platform.questions[0].id, IDS_SAVE_CHANGES);
+    EXPECT_EQ(platform.questions[1].id, IDS_IMPORT_BASE_QUESTION);
+    EXPECT_EQ(platform.messages.size(), platform.questions.size());  // no failure shown
+    const std::string sample = test::ReadFile(VELMORA_SAMPLE);
+    const std::vector<std::uint8_t>& cells = doc().Table().FileHostCodeBytes();
+    EXPECT_EQ(std::string(cells.begin(), cells.end()), sample.substr(0, cells.size()));
+    EXPECT_EQ(doc().Table().TblFilePath(), "");
+    EXPECT_EQ(platform.captions.back(), LoadString(IDS_UNTITLED));
+    EXPECT_NE(PagePainter(doc().Table(), "").HeaderText(1, 1).find(LoadString(IDS_UNTITLED)), std::string::npos);
+    EXPECT_TRUE(platform.modified);
+    EXPECT_FALSE(app->Frame().Action(ID_EDIT_UNDO)->isEnabled());
+
+    // Saving asks for a name first; the base's bytes past the host codes are kept.
+    platform.saveAnswers = {SaveFileChoice{dir / "NEW.TBL", 0, false}};
+    Key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(platform.saveRequests.size(), 1u);
+    EXPECT_EQ(platform.saveRequests[0].initialName, "SITE.TBL");
+    EXPECT_EQ(test::ReadFile(dir / "NEW.TBL"), sample);
+    EXPECT_FALSE(platform.modified);
+    EXPECT_EQ(platform.captions.back(), dir / "NEW.TBL");
+}
+
+TEST_F(EditWindow, AFailedOrCancelledImportKeepsTheTable) {
+    test::WriteFile(dir / "BAD.dat", "host,pc\n4F58,889F\n4F59,88\n");
+    struct Case {
+        int filter;
+        YesNoAnswer answer;
+        int shown;  // 0: nothing
+        const char* says;
+    };
+    const Case cases[] = {{0, YesNoAnswer::No, IDS_IMPORT_LINE_BAD, "3行目"},  // the CSV filter, over undefined cells
+                          {4, YesNoAnswer::Yes, IDS_IMPORT_FORMAT_UNKNOWN, "BAD.dat"},
+                          {0, YesNoAnswer::Cancel, 0, ""}};
+    for (const Case& c : cases) {
+        platform.messages.clear();
+        platform.answers = {dir / "BAD.dat"};
+        platform.openFilters = {c.filter};
+        platform.yesNoCancel = {c.answer};
+        const std::size_t captions = platform.captions.size();
+        Key(Qt::Key_I, Qt::ControlModifier);
+        std::vector<Message> shown;
+        for (const Message& m : platform.messages)
+            if (m.id != IDS_IMPORT_BASE_QUESTION) shown.push_back(m);
+        ASSERT_EQ(shown.size(), c.shown ? 1u : 0u) << c.filter;
+        if (c.shown) {
+            EXPECT_EQ(shown[0].id, c.shown);
+            EXPECT_NE(FormatMessageText(shown[0]).find(c.says), std::string::npos) << FormatMessageText(shown[0]);
+        }
+        EXPECT_EQ(doc().Table().TblFilePath(), dir / "SITE.TBL");
+        EXPECT_EQ(TextOf(kKan), "漢");
+        EXPECT_FALSE(platform.modified);
+        EXPECT_EQ(platform.captions.size(), captions);
+    }
+}
+
+TEST_F(EditWindow, AnAppliedDifferenceIsOneUndoStepThatPutsBackEveryCell) {
+    test::WriteFile(dir / "ODD.TBL", test::WithCodes(test::ReadFile(VELMORA_SAMPLE), {{kKan, 0x4142}}));
+    doc().LoadFile(dir / "ODD.TBL");
+    test::WriteFile(dir / "SITE.diff",
+                    "4F58\tchanged\t889F\t亜\t4142\t?\n"
+                    "4141\tchanged\t8140\t　\t83BF\tα\n"
+                    "4142\tchanged\t83C0\tβ\t8140\t　\n");  // already there
+    platform.answers = {dir / "SITE.diff"};
+    app->Frame().Action(ID_APPLY_DIFF)->trigger();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].icon, MsgIcon::Information);
+    EXPECT_EQ(FormatMessageText(platform.messages[0]), "適用 2件、適用済み 1件、競合 0件");
+    EXPECT_EQ(TextOf(kKan), "亜");
+    EXPECT_EQ(doc().Session().PcCodeOf(0x4141), 0x8140);
+    EXPECT_EQ(doc().UndoStack().count(), 1);
+    EXPECT_TRUE(platform.modified);
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(doc().Session().PcCodeOf(kKan), 0x4142);
+    EXPECT_EQ(doc().Session().PcCodeOf(0x4141), 0x83BF);
+    EXPECT_FALSE(doc().Session().IsEdited());
+    EXPECT_FALSE(platform.modified);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(doc().Session().PcCodeOf(kKan), 0x889F);
+    EXPECT_EQ(doc().Session().PcCodeOf(0x4141), 0x8140);
+}
+
+TEST_F(EditWindow, ConflictsAreListedAndChangeNothingUnlessAppliedAnyway) {
+    test::WriteFile(dir / "SITE.diff",
+                    "4F58\tchanged\t889F\t亜\t8140\t　\n"  // the table holds 8ABF, not 8140
+                    "4141\tchanged\t8140\t　\t83BF\tα\n");
+    for (const bool anyway : {false, true}) {
+        platform.messages.clear();
+        platform.conflictLists.clear();
+        platform.answers = {dir / "SITE.diff"};
+        platform.applyAnyway = {anyway};
+        app->Frame().Action(ID_APPLY_DIFF)->trigger();
+        ASSERT_EQ(platform.conflictLists.size(), 1u);
+        EXPECT_EQ(platform.conflictLists[0], std::vector<std::string>{"4F58\tchanged\t889F\t亜\t8140\t　\t8ABF\t漢"});
+        EXPECT_EQ(platform.messages[0].id, IDS_APPLY_CONFLICTS_QUESTION);
+        EXPECT_EQ(doc().Session().PcCodeOf(kKan), anyway ? 0x889F : 0x8ABF);
+        EXPECT_EQ(doc().Session().PcCodeOf(0x4141), anyway ? 0x8140 : 0x83BF);
+        EXPECT_EQ(doc().UndoStack().count(), anyway ? 1 : 0);
+        EXPECT_EQ(platform.modified, anyway);
+        ASSERT_EQ(platform.messages.size(), anyway ? 2u : 1u);
+        if (anyway) {
+            EXPECT_EQ(FormatMessageText(platform.messages[1]), "適用 2件、適用済み 0件、競合 1件");
+        }
+    }
+}
+
+// The conflicts' list: the table's PC code and character in their own columns
+// whether the difference's line has its last field or not; cancel is the default.
+TEST(ApplyConflictDialog, PutsTheTablesFieldsInTheirColumns) {
+    ApplyConflictDlg dialog("?",
+                            {"4F58\tchanged\t889F\t亜\t8140\t　\t8ABF\t漢", "4F59\tadded\t889F\t亜\tFCFC\t8A90\t叶"});
+    QTableWidget& rows = dialog.Table();
+    ASSERT_EQ(rows.rowCount(), 2);
+    const int last = rows.columnCount() - 1;
+    for (int r = 0; r < 2; ++r) EXPECT_EQ(rows.item(r, last - 1)->text(), r ? "8A90" : "8ABF");
+    EXPECT_EQ(rows.item(1, last - 2), nullptr);
+    EXPECT_EQ(rows.item(1, 4)->text(), "FCFC");
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    dialog.show();
+    dialog.ApplyButton().click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 // The editor itself: what it takes, what it refuses and why, what it shows.

@@ -26,6 +26,18 @@ public:
         return answer;
     }
 
+    // The path as above, with the filter `openFilters.front()` (none left: -1, unknown).
+    std::optional<OpenFileChoice> RunOpenFileDialogWithFilter(const OpenFileRequest& request) override {
+        auto path = RunOpenFileDialog(request);
+        int filter = -1;
+        if (!openFilters.empty()) {
+            filter = openFilters.front();
+            openFilters.pop_front();
+        }
+        if (!path) return std::nullopt;
+        return OpenFileChoice{*path, filter};
+    }
+
     std::optional<SaveFileChoice> RunSaveFileDialog(const SaveFileRequest& request) override {
         saveRequests.push_back(request);
         if (saveAnswers.empty()) return std::nullopt;  // cancelled
@@ -96,6 +108,24 @@ public:
         yesNo.pop_front();
         return answer;
     }
+    YesNoAnswer AskYesNoCancel(const Message& question) override {
+        messages.push_back(question);
+        questions.push_back(question);
+        if (yesNoCancel.empty()) return YesNoAnswer::Cancel;
+        const YesNoAnswer answer = yesNoCancel.front();
+        yesNoCancel.pop_front();
+        return answer;
+    }
+    // Records the conflicts listed; applies anyway when `applyAnyway` says so (none left: cancel).
+    bool AskApplyConflicts(const Message& question, const std::vector<std::string>& conflicts) override {
+        messages.push_back(question);
+        questions.push_back(question);
+        conflictLists.push_back(conflicts);
+        if (applyAnyway.empty()) return false;
+        const bool answer = applyAnyway.front();
+        applyAnyway.pop_front();
+        return answer;
+    }
     SaveAnswer AskSaveChanges(const Message& question) override {
         messages.push_back(question);
         questions.push_back(question);
@@ -118,6 +148,7 @@ public:
 
     std::deque<std::optional<std::string>> answers;  // what the next dialogs return
     std::vector<OpenFileRequest> requests;
+    std::deque<int> openFilters;                            // the filters the next open dialogs close with
     std::deque<std::optional<SaveFileChoice>> saveAnswers;  // what the next save dialogs return
     std::vector<SaveFileRequest> saveRequests;
     std::deque<std::optional<FindAnswer>> findAnswers;  // what the next search dialogs return
@@ -135,6 +166,9 @@ public:
     std::vector<CellContent> editedCells;
     std::deque<bool> yesNo;                     // the answers to the next yes/no questions
     std::deque<SaveAnswer> saveAnswersOnClose;  // the answers to the next "save changes?" questions
+    std::deque<YesNoAnswer> yesNoCancel;        // the answers to the next yes/no/cancel questions
+    std::deque<bool> applyAnyway;               // the answers to the next lists of conflicts
+    std::vector<std::vector<std::string>> conflictLists;
     std::vector<Message> questions;
     bool modified = false;
     std::vector<Message> messages;

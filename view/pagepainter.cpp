@@ -70,7 +70,9 @@ PagePainter::PagePainter(const HostCodeTable& table, std::string showFontName, c
 int PagePainter::PageCount() const { return PageGeometry::PageCount(m_table.DispTableSize()); }
 
 std::string PagePainter::HeaderText(int page, int pageCount) const {
-    return FormatText(LoadString(IDS_PRINT_HEADER), {m_table.TblFilePath(), m_showFontName,
+    // A table with no file yet (an import) is untitled, as the caption says.
+    const std::string& path = m_table.TblFilePath();
+    return FormatText(LoadString(IDS_PRINT_HEADER), {path.empty() ? LoadString(IDS_UNTITLED) : path, m_showFontName,
                                                      static_cast<long long>(page), static_cast<long long>(pageCount)});
 }
 

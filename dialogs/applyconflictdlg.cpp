@@ -1,0 +1,69 @@
+#include "dialogs/applyconflictdlg.h"
+
+#include "qtsupport/qtresources.h"
+#include "res/strings.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace velmora {
+namespace {
+
+QString Text(int id) { return QString::fromUtf8(LoadString(id)); }
+
+}  // namespace
+
+ApplyConflictDlg::ApplyConflictDlg(const QString& question, const std::vector<std::string>& conflicts, QWidget* parent)
+    : QDialog(parent), m_table(new QTableWidget(this)) {
+    setWindowTitle(Text(IDS_APPLY_CONFLICT_TITLE));
+    setWindowIcon(AppIcon());
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setFont(DialogFont());
+
+    auto* label = new QLabel(question, this);
+    label->setWordWrap(true);
+
+    const QStringList headers = Text(IDS_APPLY_CONFLICT_COLUMNS).split('|');
+    const int columns = static_cast<int>(headers.size());
+    m_table->setColumnCount(columns);
+    m_table->setHorizontalHeaderLabels(headers);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setRowCount(static_cast<int>(conflicts.size()));
+    for (int r = 0; r < m_table->rowCount(); ++r) {
+        const QStringList fields = QString::fromStdString(conflicts[static_cast<std::size_t>(r)]).split('\t');
+        // The table's two fields go to the last two columns, whatever the difference's line held.
+        const int tableFields = std::min<int>(2, static_cast<int>(fields.size()));
+        const int diffFields = std::min<int>(static_cast<int>(fields.size()) - tableFields, columns - 2);
+        for (int f = 0; f < diffFields; ++f) m_table->setItem(r, f, new QTableWidgetItem(fields[f]));
+        for (int f = 0; f < tableFields; ++f)
+            m_table->setItem(r, columns - tableFields + f,
+                             new QTableWidgetItem(fields[fields.size() - tableFields + f]));
+    }
+    m_table->resizeColumnsToContents();
+    m_table->resizeRowsToContents();
+
+    auto* buttons = new QDialogButtonBox(this);
+    m_apply = buttons->addButton(Text(IDS_BUTTON_APPLY_ANYWAY), QDialogButtonBox::AcceptRole);
+    QPushButton* cancel = buttons->addButton(Text(IDS_BUTTON_CANCEL), QDialogButtonBox::RejectRole);
+    m_apply->setAutoDefault(false);
+    cancel->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(m_table);
+    layout->addWidget(buttons);
+    resize(720, 360);
+}
+
+}  // namespace velmora

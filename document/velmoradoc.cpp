@@ -227,7 +227,7 @@ bool CVelmoraDoc::ApplyDiffFile(const std::string& path) {
         // Nothing has changed yet: the conflicts as --apply prints them, then apply anyway or cancel.
         std::vector<std::string> lines;
         for (const ApplyConflict& conflict : outcome->conflicts) {
-            std::string line = ConflictLine(Table(), conflict);
+            std::string line = ConflictLine(conflict);
             if (!line.empty() && line.back() == '\n') line.pop_back();
             lines.push_back(std::move(line));
         }

@@ -1,6 +1,7 @@
 #include "app/qtplatform.h"
 
 #include "dialogs/celleditdlg.h"
+#include "dialogs/dialogplace.h"
 #include "dialogs/finddlg.h"
 #include "dialogs/findresultdlg.h"
 #include "dialogs/gotodlg.h"
@@ -17,6 +18,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
+
+#include <algorithm>
 
 namespace velmora {
 namespace {
@@ -134,6 +137,14 @@ std::optional<SaveFileChoice> QtPlatform::RunSaveFileDialog(const SaveFileReques
         option->setChecked(request.option);
         if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
             grid->addWidget(option, grid->rowCount(), 0, 1, grid->columnCount());
+        // Only where the chosen format has use for it.
+        auto follow = [&request, &filters, option](const QString& filter) {
+            const int index = static_cast<int>(filters.indexOf(filter));
+            option->setEnabled(std::find(request.filtersWithoutOption.begin(), request.filtersWithoutOption.end(),
+                                         index) == request.filtersWithoutOption.end());
+        };
+        QObject::connect(&dialog, &QFileDialog::filterSelected, option, follow);
+        follow(dialog.selectedNameFilter());
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     SaveFileChoice choice;
@@ -160,6 +171,8 @@ std::optional<ListChoice> QtPlatform::RunResultListDialog(const std::string& tit
                                                           const std::string& fontFace) {
     CFindResultDlg dialog(QString::fromStdString(title), cells, QString::fromStdString(fontFace), m_window,
                           m_grid ? m_grid->GetUserFont() : nullptr);
+    // Beside the grid, whose current cell the chosen row becomes.
+    if (m_grid) PlaceBesideGrid(dialog, *m_grid);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return ListChoice{dialog.ChosenHostCode(), dialog.EditChosen()};
 }

@@ -158,6 +158,7 @@ private:
     DocView* m_pFirstView = nullptr;
     // The last export's choices, where the next export dialog starts.
     std::string m_lastExportPath;
+    std::string m_lastExportTable;  // the table file the last export was made of
     int m_lastExportFilter = 0;
     bool m_lastExportReadings = false;
 

@@ -49,13 +49,17 @@ CVelmoraApp::~CVelmoraApp() = default;
 namespace {
 constexpr const char* kGeometryKey = "MainWindow/Geometry";
 constexpr const char* kStatusBarKey = "MainWindow/StatusBar";
+constexpr const char* kStripKey = "MainWindow/CompareStrip";
 constexpr int kModalRetryMs = 300;
 }  // namespace
 
 void CVelmoraApp::RestoreWindowState() {
     const QSettings state(QFile::decodeName(m_places.WindowStateFile().c_str()), QSettings::IniFormat);
     const QByteArray geometry = state.value(kGeometryKey).toByteArray();
-    if (!geometry.isEmpty()) m_frame->restoreGeometry(geometry);
+    if (!geometry.isEmpty() && m_frame->restoreGeometry(geometry) && state.value(kStripKey, false).toBool() &&
+        !(m_frame->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        // The window had grown by the comparison's strip, which a start does not show.
+        m_frame->resize(m_frame->size() - QSize(0, CCompareStrip::kHeight));
     m_frame->Action(ID_VIEW_STATUS_BAR)->setChecked(state.value(kStatusBarKey, true).toBool());
 }
 
@@ -68,6 +72,7 @@ bool CVelmoraApp::SaveWindowState() {
     QSettings state(QFile::decodeName(file.c_str()), QSettings::IniFormat);
     state.setValue(kGeometryKey, m_frame->saveGeometry());
     state.setValue(kStatusBarKey, m_frame->Action(ID_VIEW_STATUS_BAR)->isChecked());
+    state.setValue(kStripKey, m_view->CompareStrip().isVisibleTo(m_view));
     state.sync();
     if (state.status() == QSettings::NoError) return true;
     m_platform.ShowMessage(Message(IDS_WINDOW_STATE_NOT_SAVED, {file}));

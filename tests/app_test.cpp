@@ -319,6 +319,18 @@ TEST_F(Shell, MainWindowGrowsByRowsAndKeepsItsSizeForTheNextStart) {
     EXPECT_EQ(app->Frame().size(), grown);
     EXPECT_FALSE(app->Frame().Action(ID_VIEW_STATUS_BAR)->isChecked());
     EXPECT_FALSE(app->Frame().statusBar()->isVisible());
+    // Closed while comparing: the strip's growth is not kept.
+    WriteFile(dir / "SITE.TBL", test::MakeTblFile({{0x4F58, 0x8ABF}}));
+    Load(dir / "SITE.TBL");
+    app->Frame().Action(ID_COMPARE_STANDARD)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(app->Frame().size(), grown + QSize(0, CCompareStrip::kHeight));
+    ASSERT_TRUE(app->Frame().close());
+    app =
+        std::make_unique<CVelmoraApp>(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()), &platform);
+    app->Frame().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->Frame()));
+    EXPECT_EQ(app->Frame().size(), grown);
     app->Frame().showMaximized();
     QApplication::processEvents();
     ASSERT_TRUE(app->Frame().close());

@@ -7,15 +7,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 
 namespace velmora {
 
 CMainFrame::CMainFrame(QWidget* view, QWidget* parent) : QMainWindow(parent) {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QString::fromUtf8(LoadString(IDS_APP_TITLE)));
     setWindowIcon(AppIcon());
     setCentralWidget(view);
@@ -23,8 +22,8 @@ CMainFrame::CMainFrame(QWidget* view, QWidget* parent) : QMainWindow(parent) {
     BuildAccelerators();
     EnableTableCommands(false);
     EnableComparisonCommands(false);
-    // The window takes the view's fixed size plus the menu bar, and keeps it.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // The window first takes the view's size plus the menu bar; it may grow from there.
+    resize(sizeHint());
 }
 
 QAction* CMainFrame::EnsureAction(int command, const QString& text) {
@@ -50,9 +49,25 @@ void CMainFrame::BuildMenus() {
         }
     }
     // The context menu's commands live here too, so their enabled state is kept in one place.
-    for (const MenuEntry& entry : ContextMenu())
-        if (entry.command > 0) EnsureAction(entry.command, QString::fromUtf8(entry.text));
+    for (const MenuEntry& entry : ContextMenu()) {
+        if (entry.command > 0) {
+            m_contextActions << EnsureAction(entry.command, QString::fromUtf8(entry.text));
+        } else if (entry.command < 0) {
+            auto* separator = new QAction(this);
+            separator->setSeparator(true);
+            m_contextActions << separator;
+        }
+    }
     connect(Action(ID_APP_EXIT), &QAction::triggered, this, &QWidget::close);
+
+    // The status bar, shown until the user hides it.
+    m_cellStatus = new QLabel(this);
+    m_cellStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusBar()->addWidget(m_cellStatus, 1);
+    QAction* statusBarShown = Action(ID_VIEW_STATUS_BAR);
+    statusBarShown->setCheckable(true);
+    statusBarShown->setChecked(true);
+    connect(statusBarShown, &QAction::toggled, statusBar(), &QWidget::setVisible);
 }
 
 void CMainFrame::BuildAccelerators() {
@@ -61,6 +76,10 @@ void CMainFrame::BuildAccelerators() {
         keys[acc.command] << QKeySequence(QString::fromLatin1(acc.keys), QKeySequence::PortableText);
     for (auto it = keys.cbegin(); it != keys.cend(); ++it) EnsureAction(it.key(), QString())->setShortcuts(it.value());
 }
+
+void CMainFrame::ShowCellStatus(const QString& text) { m_cellStatus->setText(text); }
+
+QString CMainFrame::CellStatus() const { return m_cellStatus->text(); }
 
 void CMainFrame::EnableTableCommands(bool present) {
     for (QAction* action : std::as_const(m_actions))

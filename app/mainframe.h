@@ -1,7 +1,7 @@
 #pragma once
 
-// The main window: caption, menus and shortcuts around the view. Fixed in
-// size, with no maximise button.
+// The main window: caption, menus and shortcuts around the view. It opens at
+// the view's size and may be resized and maximised: more rows of the grid show.
 
 #include <QHash>
 #include <QMainWindow>
@@ -9,6 +9,7 @@
 #include <functional>
 
 class QAction;
+class QLabel;
 
 namespace velmora {
 
@@ -31,6 +32,13 @@ public:
     // Asked before the window closes; false keeps it open (unsaved changes the user keeps).
     void SetCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
 
+    // The grid's context menu: its commands' actions, separators between groups.
+    const QList<QAction*>& ContextActions() const { return m_contextActions; }
+
+    // The status bar's text: what the current cell holds.
+    void ShowCellStatus(const QString& text);
+    QString CellStatus() const;
+
     // Comes to the front for a second start: restored when minimised, raised
     // and activated, then its open modal dialog, if any, in front of it.
     void BringToFront();
@@ -44,6 +52,8 @@ private:
     void BuildAccelerators();
 
     QHash<int, QAction*> m_actions;
+    QList<QAction*> m_contextActions;
+    QLabel* m_cellStatus = nullptr;
     std::function<bool()> m_closeGuard;
 };
 

@@ -31,7 +31,7 @@ int RunPdfJob(int& argc, char** argv, const CommandLine& cl) {
     // OUT keeps its bytes: a name that is not UTF-8 never passes through a QString.
     std::string error;
     const PagePainter pages(table, settings.GetShowFontName(), nullptr, userFont.get());
-    if (!ExportPdf(pages, cl.value, QString::fromUtf8(LoadString(IDS_UNTITLED)), &error)) {
+    if (!ExportPdf(pages, cl.value, QString::fromStdString(session->DocumentName()), &error)) {
         sink.ShowMessage(Message(IDS_PDF_WRITE_FAILED, {cl.value, error}));
         return kExitFailed;
     }

@@ -2,6 +2,7 @@
 
 #include "dialogs/applyconflictdlg.h"
 #include "dialogs/celleditdlg.h"
+#include "dialogs/dialogplace.h"
 #include "dialogs/finddlg.h"
 #include "dialogs/findresultdlg.h"
 #include "dialogs/gotodlg.h"
@@ -18,6 +19,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
+
+#include <algorithm>
 
 namespace velmora {
 namespace {
@@ -142,6 +145,14 @@ std::optional<SaveFileChoice> QtPlatform::RunSaveFileDialog(const SaveFileReques
         option->setChecked(request.option);
         if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
             grid->addWidget(option, grid->rowCount(), 0, 1, grid->columnCount());
+        // Only where the chosen format has use for it.
+        auto follow = [&request, &filters, option](const QString& filter) {
+            const int index = static_cast<int>(filters.indexOf(filter));
+            option->setEnabled(std::find(request.filtersWithoutOption.begin(), request.filtersWithoutOption.end(),
+                                         index) == request.filtersWithoutOption.end());
+        };
+        QObject::connect(&dialog, &QFileDialog::filterSelected, option, follow);
+        follow(dialog.selectedNameFilter());
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     SaveFileChoice choice;
@@ -168,6 +179,8 @@ std::optional<ListChoice> QtPlatform::RunResultListDialog(const std::string& tit
                                                           const std::string& fontFace) {
     CFindResultDlg dialog(QString::fromStdString(title), cells, QString::fromStdString(fontFace), m_window,
                           m_grid ? m_grid->GetUserFont() : nullptr);
+    // Beside the grid, whose current cell the chosen row becomes.
+    if (m_grid) PlaceBesideGrid(dialog, *m_grid);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return ListChoice{dialog.ChosenHostCode(), dialog.EditChosen()};
 }

@@ -68,11 +68,16 @@ bool SingleInstance::Acquire() {
     return true;
 }
 
-bool SingleInstance::HandOver() const {
+bool SingleInstance::HandOver(const QString& file) const {
+    std::string request(kRaiseRequestText);
+    if (!file.isEmpty()) {
+        request = OpenRequestText(QFile::encodeName(QDir::current().absoluteFilePath(file)).toStdString());
+        if (request.empty()) return false;
+    }
     QLocalSocket socket;
     socket.connectToServer(SocketPath());
     if (!socket.waitForConnected(kHandOverTimeoutMs)) return false;
-    socket.write(kRaiseRequestText.data(), static_cast<qint64>(kRaiseRequestText.size()));
+    socket.write(request.data(), static_cast<qint64>(request.size()));
     const bool sent = socket.waitForBytesWritten(kHandOverTimeoutMs);
     socket.disconnectFromServer();
     return sent;
@@ -109,9 +114,13 @@ void SingleInstance::Accept() {
         });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket, received, take] {
             socket->deleteLater();
-            if (received->size() <= static_cast<qsizetype>(kMaxInstanceRequestSize) && take() &&
-                ParseInstanceRequest(std::string_view(
-                    received->constData(), static_cast<std::size_t>(received->size()))) == InstanceRequest::Raise)
+            if (received->size() > static_cast<qsizetype>(kMaxInstanceRequestSize) || !take()) return;
+            const auto request = ParseInstanceRequest(
+                std::string_view(received->constData(), static_cast<std::size_t>(received->size())));
+            if (!request) return;
+            if (request->kind == InstanceRequest::Kind::Open)
+                emit OpenRequested(QFile::decodeName(request->path.c_str()));
+            else
                 emit RaiseRequested();
         });
         QTimer::singleShot(kRequestTimeoutMs, socket, [socket] { socket->abort(); });

@@ -4,7 +4,8 @@
 // a private folder of the user (ChooseInstanceFolder: the same one from any
 // start folder) and, once its main window shows, takes requests on a local
 // socket beside it that only the same user can reach. A later start finds the
-// lock held, asks the first to come to the front and ends. Where that folder
+// lock held, asks the first to come to the front (and to load the file it was
+// given, by its absolute path) and ends. Where that folder
 // may not be used (someone else owns it), there is no hand-over: every start
 // runs as the first.
 
@@ -41,9 +42,11 @@ public:
     // Why the folder may not be used, after an Acquire that refused it.
     const std::optional<Message>& Refusal() const { return m_refusal; }
 
-    // Asks the instance that holds the lock to come to the front. False when
-    // none answered (it has no window yet): the caller ends silently anyway.
-    bool HandOver() const;
+    // Asks the instance that holds the lock to come to the front, and to load
+    // `file` when one is given (relative to this process's working folder).
+    // False when none answered (it has no window yet) or the path cannot be
+    // sent: the caller ends silently anyway.
+    bool HandOver(const QString& file = QString()) const;
 
     // Starts taking requests, when this process holds the lock: the running
     // instance is now tagged. Needs the application object.
@@ -53,6 +56,8 @@ public:
 
 signals:
     void RaiseRequested();
+    // A second start's file, as an absolute path: to be loaded, then the window raised.
+    void OpenRequested(const QString& path);
 
 private:
     void Accept();

@@ -13,8 +13,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSettings>
+#include <QTimer>
 #include <QTranslator>
 #include <QUndoStack>
 
@@ -25,6 +29,7 @@ namespace velmora {
 
 CVelmoraApp::CVelmoraApp(Settings settings, UserPlaces places, Platform* platform)
     : m_settings(std::move(settings)),
+      m_places(places),
       m_settingsFile(places.settingsFile),
       m_ownPlatform(platform ? nullptr : std::make_unique<QtPlatform>()),
       m_platform(platform ? *platform : *m_ownPlatform),
@@ -36,9 +41,43 @@ CVelmoraApp::CVelmoraApp(Settings settings, UserPlaces places, Platform* platfor
         qt->SetGrid(&m_view->Grid());
     }
     ConnectCommands();
+    RestoreWindowState();
 }
 
 CVelmoraApp::~CVelmoraApp() = default;
+
+namespace {
+constexpr const char* kGeometryKey = "MainWindow/Geometry";
+constexpr const char* kStatusBarKey = "MainWindow/StatusBar";
+constexpr const char* kStripKey = "MainWindow/CompareStrip";
+constexpr int kModalRetryMs = 300;
+}  // namespace
+
+void CVelmoraApp::RestoreWindowState() {
+    const QSettings state(QFile::decodeName(m_places.WindowStateFile().c_str()), QSettings::IniFormat);
+    const QByteArray geometry = state.value(kGeometryKey).toByteArray();
+    if (!geometry.isEmpty() && m_frame->restoreGeometry(geometry) && state.value(kStripKey, false).toBool() &&
+        !(m_frame->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        // The window had grown by the comparison's strip, which a start does not show.
+        m_frame->resize(m_frame->size() - QSize(0, CCompareStrip::kHeight));
+    m_frame->Action(ID_VIEW_STATUS_BAR)->setChecked(state.value(kStatusBarKey, true).toBool());
+}
+
+bool CVelmoraApp::SaveWindowState() {
+    if (const auto refused = MakeStateFolder(m_places)) {
+        m_platform.ShowMessage(*refused);
+        return false;
+    }
+    const std::string file = m_places.WindowStateFile();
+    QSettings state(QFile::decodeName(file.c_str()), QSettings::IniFormat);
+    state.setValue(kGeometryKey, m_frame->saveGeometry());
+    state.setValue(kStatusBarKey, m_frame->Action(ID_VIEW_STATUS_BAR)->isChecked());
+    state.setValue(kStripKey, m_view->CompareStrip().isVisibleTo(m_view));
+    state.sync();
+    if (state.status() == QSettings::NoError) return true;
+    m_platform.ShowMessage(Message(IDS_WINDOW_STATE_NOT_SAVED, {file}));
+    return false;
+}
 
 void CVelmoraApp::ConnectCommands() {
     CMainFrame& frame = *m_frame;
@@ -78,20 +117,47 @@ void CVelmoraApp::ConnectCommands() {
     QObject::connect(&undo, &QUndoStack::canUndoChanged, frame.Action(ID_EDIT_UNDO), &QAction::setEnabled);
     QObject::connect(&undo, &QUndoStack::canRedoChanged, frame.Action(ID_EDIT_REDO), &QAction::setEnabled);
     // Closing (the close button, the exit command, the session's end) asks about unsaved changes.
-    frame.SetCloseGuard([this] { return m_doc->SaveModified(); });
+    frame.SetCloseGuard([this] {
+        if (!m_doc->SaveModified()) return false;
+        SaveWindowState();
+        return true;
+    });
 
     // The commands that need a table follow its presence.
     QObject::connect(m_doc.get(), &CVelmoraDoc::TableStateChanged, &frame, &CMainFrame::EnableTableCommands);
     QObject::connect(m_doc.get(), &CVelmoraDoc::ComparisonChanged, &frame, &CMainFrame::EnableComparisonCommands);
     QObject::connect(m_view, &CVelmoraView::LoadTableRequested, &frame, [this] { OnFirstLoad(); });
-    m_view->Grid().SetContextActions(
-        {frame.Action(ID_ENLARGED_DISPLAY), frame.Action(ID_READING_DISPLAY), frame.Action(ID_EDIT_CELL)});
+    m_view->Grid().SetContextActions(frame.ContextActions());
+
+    // Copies of the current cell.
+    on(ID_EDIT_COPY, [this] { CopyCurrentCell(CopyForm::Character); });
+    on(ID_COPY_HOST_CODE, [this] { CopyCurrentCell(CopyForm::HostCode); });
+    on(ID_COPY_PC_CODE, [this] { CopyCurrentCell(CopyForm::PcCode); });
+    on(ID_COPY_UNICODE, [this] { CopyCurrentCell(CopyForm::Unicode); });
+    on(ID_COPY_DUMP_LINE, [this] { CopyCurrentCell(CopyForm::DumpLine); });
+
+    // The status bar follows the current cell and what it holds.
+    auto status = [this] { ShowCellStatus(); };
+    QObject::connect(&m_view->Grid(), &CGridScrollArea::CurrentCellChanged, &frame, status);
+    QObject::connect(m_doc.get(), &CVelmoraDoc::CellsChanged, &frame, status);
+    QObject::connect(m_doc.get(), &CVelmoraDoc::ComparisonChanged, &frame, status);
+    QObject::connect(m_doc.get(), &CVelmoraDoc::UpdateAllViews, &frame, status);
+    QObject::connect(m_doc.get(), &CVelmoraDoc::TableStateChanged, &frame, status);
 
     // The host code page in use (the settings' HostCodePage): shown, not chosen.
     QAction* codePage = frame.Action(ID_HOST_CODE_PAGE);
     codePage->setText(QString::fromUtf8(FormatText(LoadString(IDS_MENU_HOST_CODE_PAGE),
                                                    {std::to_string(CodePageNumber(m_settings.GetHostCodePage()))})));
     codePage->setEnabled(false);
+}
+
+void CVelmoraApp::ShowCellStatus() {
+    m_frame->ShowCellStatus(QString::fromStdString(m_doc->Session().CellStatus(m_view->Grid().GetCurIndex())));
+}
+
+void CVelmoraApp::CopyCurrentCell(CopyForm form) {
+    const std::string text = m_doc->Session().CopyText(m_view->Grid().GetCurIndex(), form);
+    if (!text.empty()) QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
 void CVelmoraApp::UseSiteFont() {
@@ -118,6 +184,16 @@ void CVelmoraApp::OnFirstLoad() {
     m_platform.ReleaseMessages();
 }
 
+void CVelmoraApp::OpenFromSecondStart(const std::string& path) {
+    m_frame->BringToFront();
+    if (QApplication::activeModalWidget()) {
+        // Not under an open dialog: once it has closed.
+        QTimer::singleShot(kModalRetryMs, m_frame.get(), [this, path] { OpenFromSecondStart(path); });
+        return;
+    }
+    m_doc->LoadFile(path);
+}
+
 void CVelmoraApp::OnAppAbout() {
     CAboutDlg about(m_settingsFile, m_frame.get());
     about.exec();
@@ -126,8 +202,8 @@ void CVelmoraApp::OnAppAbout() {
 int CVelmoraApp::Run(int& argc, char** argv, const std::string& startFile) {
     SingleInstance instance;
     if (!instance.Acquire()) {
-        // Another instance runs: bring it forward (if it has a window yet) and end quietly.
-        instance.HandOver();
+        // Another instance runs: bring it forward (if it has a window yet), with our file, and end quietly.
+        instance.HandOver(QFile::decodeName(startFile.c_str()));
         return 0;
     }
     // Runs all the same, but say why a later start will not hand over.
@@ -157,6 +233,8 @@ int CVelmoraApp::Run(int& argc, char** argv, const std::string& startFile) {
     app.Frame().show();
 
     QObject::connect(&instance, &SingleInstance::RaiseRequested, &app.Frame(), &CMainFrame::BringToFront);
+    QObject::connect(&instance, &SingleInstance::OpenRequested, &app.Frame(),
+                     [&app](const QString& path) { app.OpenFromSecondStart(QFile::encodeName(path).toStdString()); });
     instance.Listen();
     return QApplication::exec();
 }

@@ -4,6 +4,7 @@
 // and main frame joined by their commands.
 
 #include "core/settings.h"
+#include "core/tabledump.h"
 #include "core/userplaces.h"
 #include "document/platform.h"
 
@@ -43,13 +44,28 @@ public:
     CMainFrame& Frame() const { return *m_frame; }
 
     void OnAppAbout();
+    // A second start's file (an absolute path): the window comes to the front
+    // and loads it as its load command does, asking first about unsaved edits.
+    // While a modal dialog is open the load waits until it has closed.
+    void OpenFromSecondStart(const std::string& path);
+
+    // The current cell's text in `form` on the clipboard; nothing for no text.
+    void CopyCurrentCell(CopyForm form);
+
+    // The main window's size, place and maximised state as the user left them
+    // last (the state file of the places), or the first size. Saved when the
+    // window closes; a failure is reported, and the next start takes the first size.
+    void RestoreWindowState();
+    bool SaveWindowState();
 
 private:
     void ConnectCommands();
     void OnFirstLoad();
     void UseSiteFont();
+    void ShowCellStatus();
 
     const Settings m_settings;
+    const UserPlaces m_places;
     const std::string m_settingsFile;
     std::unique_ptr<Platform> m_ownPlatform;
     Platform& m_platform;

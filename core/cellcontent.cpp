@@ -1,8 +1,12 @@
 #include "core/cellcontent.h"
 
 #include "core/cp932.h"
+#include "core/message.h"
 #include "core/tablegeometry.h"
 #include "res/strings.h"
+
+#include <cstdio>
+#include <string_view>
 
 namespace velmora {
 namespace {
@@ -103,6 +107,60 @@ CellContent DescribeHostCode(const HostCodeTable& table, int code, const TableCo
     if (comparison) c.diff = comparison->KindOfHostCode(code);
     if (c.kind == CellKind::Character) c.glyphs = c.text;
     return c;
+}
+
+std::vector<std::string> CodePointTexts(const std::string& text) {
+    std::vector<std::string> out;
+    std::string_view rest = text;
+    while (const auto c = DecodeUtf8Char(rest)) {
+        char name[16];
+        std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c->codePoint));
+        out.emplace_back(name);
+        rest.remove_prefix(c->length);
+    }
+    return out;
+}
+
+namespace {
+
+// The cell's kind where it says more than its codes do; empty for a plain character.
+std::string KindText(const CellContent& cell) {
+    if (!cell.IsDefined()) return LoadString(IDS_CELL_EDIT_UNDEFINED);
+    if (cell.userDefined) return LoadString(IDS_DIFF_USER_DEFINED);
+    std::string_view rest = cell.text;
+    while (const auto c = DecodeUtf8Char(rest)) {
+        if (IsControlCharacter(c->codePoint)) return LoadString(IDS_STATUS_CONTROL);
+        if (IsPrivateUseCharacter(c->codePoint)) return LoadString(IDS_CHECK_KIND_USER_AREA);
+        rest.remove_prefix(c->length);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string ReferenceText(const CellContent& cell, const CellContent& reference) {
+    int kind = 0;
+    switch (cell.diff) {
+        case DiffKind::Same: return {};
+        case DiffKind::Changed: kind = IDS_DIFF_CHANGED; break;
+        case DiffKind::Added: kind = IDS_DIFF_ADDED; break;
+        case DiffKind::Removed: kind = IDS_DIFF_REMOVED; break;
+    }
+    if (!reference.IsDefined()) return FormatText(LoadString(IDS_STATUS_REFERENCE_UNDEFINED), {LoadString(kind)});
+    return FormatText(LoadString(IDS_STATUS_REFERENCE), {LoadString(kind), PcCodeText(reference), reference.text});
+}
+
+std::string CellStatusText(const CellContent& cell, const CellContent* reference) {
+    if (cell.kind == CellKind::Outside) return {};
+    std::string text = FormatText(LoadString(IDS_STATUS_CODES), {HostCodeText(cell.ShownHostCode()), PcCodeText(cell)});
+    auto add = [&text](const std::string& part) {
+        if (!part.empty()) text += "  " + part;
+    };
+    if (cell.IsDefined())
+        for (const std::string& point : CodePointTexts(cell.text)) add(point);
+    add(KindText(cell));
+    if (reference) add(ReferenceText(cell, *reference));
+    return text;
 }
 
 }  // namespace velmora

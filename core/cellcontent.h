@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -82,5 +83,20 @@ std::string PcCodeText(const CellContent& cell);
 // answer from the file's bytes with `beyondGrid` set. Outside for a code the
 // file does not hold.
 CellContent DescribeHostCode(const HostCodeTable& table, int code, const TableComparison* comparison = nullptr);
+
+// "U+XXXX" (at least 4 hex digits) of each character of the UTF-8 `text`, in order.
+std::vector<std::string> CodePointTexts(const std::string& text);
+
+// What the status bar says of `cell`: its host code and PC code, U+XXXX of
+// each character and, where known, its kind (the host's user-defined area, a
+// PC user character, a control character, undefined); while comparing, with
+// `reference` the reference's cell of the same host code, what differs. Empty
+// for a cell that does not exist.
+std::string CellStatusText(const CellContent& cell, const CellContent* reference = nullptr);
+
+// What the reference holds where `cell` differs from it: the kind of
+// difference with the reference's PC code and character ("削除（比較先 PCｺｰﾄﾞ
+// 8150 ＿）"); empty where the cell is the same.
+std::string ReferenceText(const CellContent& cell, const CellContent& reference);
 
 }  // namespace velmora

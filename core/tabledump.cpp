@@ -13,6 +13,23 @@ std::string DumpLine(const CellContent& cell) {
     return head + EscapeField(cell.text) + '\n';
 }
 
+std::string CellCopyText(const CellContent& cell, CopyForm form) {
+    if (cell.kind == CellKind::Outside) return {};
+    switch (form) {
+        case CopyForm::Character: return cell.IsDefined() ? cell.text : std::string();
+        case CopyForm::HostCode: return HostCodeText(cell.ShownHostCode());
+        case CopyForm::PcCode: return PcCodeText(cell);
+        case CopyForm::Unicode: {
+            if (!cell.IsDefined()) return {};
+            std::string text;
+            for (const std::string& point : CodePointTexts(cell.text)) text += (text.empty() ? "" : " ") + point;
+            return text;
+        }
+        case CopyForm::DumpLine: return DumpLine(cell);
+    }
+    return {};
+}
+
 std::string DumpTable(const HostCodeTable& table) {
     std::string out;
     if (!table.HasTable()) return out;

@@ -12,6 +12,18 @@ namespace velmora {
 // One cell's line, ending in '\n'; the fields as DumpTable describes them.
 std::string DumpLine(const CellContent& cell);
 
+// What a copy of a cell puts on the clipboard.
+enum class CopyForm {
+    Character,  // the cell's text; nothing for an undefined cell
+    HostCode,   // HostCodeText of its shown host code
+    PcCode,     // PcCodeText
+    Unicode,    // U+XXXX of each character, separated by spaces; nothing for an undefined cell
+    DumpLine,   // its DumpLine, with the line break
+};
+
+// The text of `cell` in `form`; empty for a cell that does not exist.
+std::string CellCopyText(const CellContent& cell, CopyForm form);
+
 // HOST: 4 upper-case hex digits (the cell of 0x4140 as 4040); PC: the cell's
 // two bytes as 4 hex digits; CHAR: the cell decoded to UTF-8, empty when the
 // cell is undefined, starts with a zero byte or does not decode, and escaped

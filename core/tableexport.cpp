@@ -201,13 +201,7 @@ ExportRow MakeExportRow(const HostCodeTable& table, int hostCode, ReverseConvert
     row.host = HostCodeText(hostCode);
     row.pc = HostCodeText(cell.lead << 8 | cell.trail);
     row.character = cell.text;
-    std::string_view rest = cell.text;
-    while (const auto c = DecodeUtf8Char(rest)) {
-        char text[16];
-        std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c->codePoint));
-        row.unicode.emplace_back(text);
-        rest.remove_prefix(c->length);
-    }
+    row.unicode = CodePointTexts(cell.text);
     row.kind = !cell.IsDefined() ? "undefined" : cell.userDefined ? "user-defined" : "defined";
     if (readings && CellHasReadings(cell)) row.readings = readings->ReverseConvert(cell.sjis);
     return row;

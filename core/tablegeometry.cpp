@@ -33,4 +33,27 @@ BalloonGeometry::Point BalloonGeometry::Place(int x, int y, const Rect& desktop)
     return {clamp(left), clamp(top)};
 }
 
+Rect PlaceBesideGrid(const Rect& grid, const Rect& window, const Rect& screen, int width, int height, int minWidth) {
+    constexpr int kGap = 8;
+    // The window's own edge where the grid reaches it (a frame's border), else the grid's.
+    const int right = window.right - grid.right <= 4 * kGap ? window.right : grid.right;
+    const int left = grid.left - window.left <= 4 * kGap ? window.left : grid.left;
+    const int rightRoom = screen.right - right - kGap;
+    const int leftRoom = left - kGap - screen.left;
+    height = std::min(height, screen.height());
+    const int top = std::clamp(window.top, screen.top, screen.bottom - height);
+    bool onRight = true;
+    if (rightRoom >= width) {
+        onRight = true;
+    } else if (leftRoom >= width) {
+        onRight = false;
+    } else {
+        onRight = rightRoom >= leftRoom;
+        width = std::max(onRight ? rightRoom : leftRoom, std::min(minWidth, width));
+    }
+    int x = onRight ? right + kGap : left - kGap - width;
+    x = std::clamp(x, screen.left, std::max(screen.left, screen.right - width));
+    return {x, top, x + width, top + height};
+}
+
 }  // namespace velmora

@@ -149,4 +149,13 @@ struct BalloonGeometry {
     int w;
 };
 
+// Where a list beside the grid goes (screen coordinates, exclusive edges),
+// so that the grid's current cell stays in sight while the list moves it: the
+// list of `width` x `height` (its frame included) goes right of the window,
+// else left of it, where `screen` has room; a window whose grid does not fill
+// it (maximised) counts from the grid's edge. Where neither side has room the
+// list goes to the roomier side, narrowed to the room there but not below
+// `minWidth`. Its top is the window's, and it stays on the screen.
+Rect PlaceBesideGrid(const Rect& grid, const Rect& window, const Rect& screen, int width, int height, int minWidth);
+
 }  // namespace velmora

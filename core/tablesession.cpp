@@ -334,6 +334,25 @@ const ReadingIndex& TableSession::Readings() {
 
 std::optional<Message> TableSession::ReadingOf(int cell) const { return ReadingMessage(cell, m_table, *m_converter); }
 
+std::string TableSession::DocumentName() const {
+    const std::string& path = m_table.TblFilePath();
+    const std::string name = path.substr(path.rfind('/') + 1);
+    return name.empty() ? LoadString(IDS_UNTITLED) : name;
+}
+
+std::string TableSession::CellStatus(int cell) const {
+    if (!m_table.HasTable() || !m_table.HasCell(cell)) return {};
+    const CellContent content = DescribeCell(m_table, cell, &m_comparison);
+    if (!m_reference) return CellStatusText(content);
+    const CellContent reference = DescribeCell(*m_reference, cell);
+    return CellStatusText(content, &reference);
+}
+
+std::string TableSession::CopyText(int cell, CopyForm form) const {
+    if (!m_table.HasTable() || !m_table.HasCell(cell)) return {};
+    return CellCopyText(DescribeCell(m_table, cell), form);
+}
+
 std::optional<Message> TableSession::Export(const std::string& path, ExportFormat format, bool readings) {
     ExportOptions options;
     if (readings) options.readings = m_converter.get();

@@ -19,6 +19,7 @@
 #include "core/settings.h"
 #include "core/tablecheck.h"
 #include "core/tablecompare.h"
+#include "core/tabledump.h"
 #include "core/tableexport.h"
 #include "core/tableimport.h"
 #include "core/userplaces.h"
@@ -99,6 +100,8 @@ public:
     LoadResult LoadReadOnly(const std::string& path, MessageSink& sink);
     bool HasTable() const { return m_table.HasTable(); }
     const HostCodeTable& Table() const { return m_table; }
+    // The name printed pages and PDF files carry: the table file's name, 無題 without one.
+    std::string DocumentName() const;
 
     // --- Editing and saving ----------------------------------------------
     // The PC code file host code `code` holds; -1 where the file holds none.
@@ -184,6 +187,13 @@ public:
     const ReadingIndex& Readings();
     // The readings of grid cell `cell`, or none where there is nothing to read.
     std::optional<Message> ReadingOf(int cell) const;
+
+    // --- The current cell ------------------------------------------------
+    // What the status bar says of grid cell `cell` (CellStatusText, with the
+    // reference's cell while comparing); empty for no cell.
+    std::string CellStatus(int cell) const;
+    // What a copy of grid cell `cell` in `form` puts on the clipboard (CellCopyText).
+    std::string CopyText(int cell, CopyForm form) const;
 
     // --- Export and conversion -------------------------------------------
     // Writes the table to `path` ("-": standard output) in `format`, with

@@ -73,11 +73,14 @@ PlaceFacts PlaceFacts::Current() {
     facts.configHome = Env("XDG_CONFIG_HOME");
     facts.cacheHome = Env("XDG_CACHE_HOME");
     facts.runtimeDir = Env("XDG_RUNTIME_DIR");
+    facts.stateHome = Env("XDG_STATE_HOME");
     facts.tmpDir = Env("TMPDIR");
     return facts;
 }
 
-UserPlaces UserPlaces::InFolder(const std::string& folder) { return {folder + kSettingsFileName, folder, false}; }
+UserPlaces UserPlaces::InFolder(const std::string& folder) {
+    return {folder + kSettingsFileName, folder, false, folder};
+}
 
 std::string UserPlaces::TempTblPath() const { return scratchFolder + kTempTblName; }
 
@@ -87,7 +90,8 @@ UserPlaces ChooseUserPlaces(const PlaceFacts& facts) {
     const std::string home = HomeFolder(facts);
     const std::string config = XdgFolder(facts.configHome, home + ".config/") + kFolderName;
     const std::string scratch = XdgFolder(facts.runtimeDir, XdgFolder(facts.cacheHome, home + ".cache/")) + kFolderName;
-    return {config + kSettingsFileName, scratch, true};
+    const std::string state = XdgFolder(facts.stateHome, home + ".local/state/") + kFolderName;
+    return {config + kSettingsFileName, scratch, true, state};
 }
 
 UserPlaces FindUserPlaces() { return ChooseUserPlaces(PlaceFacts::Current()); }
@@ -100,6 +104,11 @@ Settings RunSettingsStep(const UserPlaces& places) {
 std::optional<Message> MakeScratchFolder(const UserPlaces& places) {
     if (!places.perUser) return std::nullopt;
     return MakePrivateFolder(places.scratchFolder);
+}
+
+std::optional<Message> MakeStateFolder(const UserPlaces& places) {
+    if (!places.perUser) return std::nullopt;
+    return MakePrivateFolder(places.stateFolder);
 }
 
 std::optional<Message> MakePrivateFolder(const std::string& folder) {

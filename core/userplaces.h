@@ -8,7 +8,10 @@
 // executable in the install prefix's bin), and a copy whose folder the user
 // cannot write, never write beside themselves: the settings file goes to
 // $XDG_CONFIG_HOME/velmora/ and temp.tbl to a private folder of the user,
-// $XDG_RUNTIME_DIR/velmora/ or else $XDG_CACHE_HOME/velmora/.
+// $XDG_RUNTIME_DIR/velmora/ or else $XDG_CACHE_HOME/velmora/. The main
+// window's size and state go with the settings file of a portable copy, else
+// to $XDG_STATE_HOME/velmora/ (the file of kWindowStateFileName; Velmora.INI
+// never holds them).
 
 #include "core/message.h"
 #include "core/settings.h"
@@ -29,6 +32,7 @@ struct PlaceFacts {
     std::string configHome;  // XDG_CONFIG_HOME
     std::string cacheHome;   // XDG_CACHE_HOME
     std::string runtimeDir;  // XDG_RUNTIME_DIR
+    std::string stateHome;   // XDG_STATE_HOME
     std::string tmpDir;      // TMPDIR
 
     // The facts of this process: /proc/self/exe, the install prefix the build was
@@ -36,15 +40,19 @@ struct PlaceFacts {
     static PlaceFacts Current();
 };
 
+inline constexpr const char* kWindowStateFileName = "VelmoraWindow.ini";
+
 struct UserPlaces {
     std::string settingsFile;   // the full path of Velmora.INI
     std::string scratchFolder;  // the folder of temp.tbl, ending in '/'
-    bool perUser = false;       // false: both beside the executable
+    bool perUser = false;       // false: all beside the executable
+    std::string stateFolder;    // the folder of the window's state, ending in '/'
 
-    // Both in `folder` (ending in '/'), as a portable copy keeps them.
+    // All in `folder` (ending in '/'), as a portable copy keeps them.
     static UserPlaces InFolder(const std::string& folder);
 
     std::string TempTblPath() const;
+    std::string WindowStateFile() const { return stateFolder + kWindowStateFileName; }
 };
 
 UserPlaces ChooseUserPlaces(const PlaceFacts& facts);
@@ -61,6 +69,9 @@ Settings RunSettingsStep(const UserPlaces& places);
 // per-user one must be a private folder (MakePrivateFolder). nullopt when the
 // load may go on, else the message why it may not.
 std::optional<Message> MakeScratchFolder(const UserPlaces& places);
+
+// The same for the folder of the window's state, before it is written.
+std::optional<Message> MakeStateFolder(const UserPlaces& places);
 
 // Makes `folder` (absolute) a private folder of the user: created with mode
 // 0700 where missing, its missing parents too; then it must be a folder itself

@@ -9,7 +9,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -63,6 +65,8 @@ CDiffListDlg::CDiffListDlg(CharacterFonts fonts, QWidget* parent)
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->horizontalHeader()->setSortIndicatorShown(true);
+    // Tab leaves the list for the buttons instead of walking through its cells.
+    m_table->setTabKeyNavigation(false);
     m_table->installEventFilter(this);
     connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { ChooseRow(row); });
 
@@ -85,6 +89,29 @@ CDiffListDlg::CDiffListDlg(CharacterFonts fonts, QWidget* parent)
     m_table->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_table->addAction(edit);
 
+    // Sorting from the keyboard: a column and the order, kept in step with the headers' clicks.
+    m_sortColumn = new QComboBox(this);
+    m_sortColumn->addItems(QString::fromUtf8(LoadString(IDS_DIFF_LIST_COLUMNS)).split('|'));
+    m_sortDescending = new QCheckBox(QString::fromUtf8(LoadString(IDS_DIFF_SORT_DESCENDING)), this);
+    auto* sortLabel = new QLabel(QString::fromUtf8(LoadString(IDS_DIFF_SORT)), this);
+    sortLabel->setBuddy(m_sortColumn);
+    auto sortChosen = [this] {
+        m_table->sortByColumn(m_sortColumn->currentIndex(),
+                              m_sortDescending->isChecked() ? Qt::DescendingOrder : Qt::AscendingOrder);
+    };
+    connect(m_sortColumn, &QComboBox::activated, this, sortChosen);
+    connect(m_sortDescending, &QCheckBox::clicked, this, sortChosen);
+    connect(m_table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            [this](int column, Qt::SortOrder order) {
+                m_sortColumn->setCurrentIndex(column);
+                m_sortDescending->setChecked(order == Qt::DescendingOrder);
+            });
+    auto* sorting = new QHBoxLayout;
+    sorting->addWidget(sortLabel);
+    sorting->addWidget(m_sortColumn);
+    sorting->addWidget(m_sortDescending);
+    sorting->addStretch(1);
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     auto* editButton =
         buttons->addButton(QString::fromUtf8(LoadString(IDS_LIST_EDIT_CELL)), QDialogButtonBox::ActionRole);
@@ -95,6 +122,7 @@ CDiffListDlg::CDiffListDlg(CharacterFonts fonts, QWidget* parent)
     bottom->addWidget(buttons);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_table);
+    layout->addLayout(sorting);
     layout->addLayout(bottom);
     resize(620, 420);
 }
@@ -110,6 +138,9 @@ void CDiffListDlg::SetDifferences(const HostCodeTable& table, const HostCodeTabl
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const DiffRow& row = rows[static_cast<std::size_t>(r)];
         const bool beyondGrid = row.index < 0;  // no cell of the grid shows it
+        // What the reference holds there, for the cells that show only the table's side (an empty 削除 cell).
+        const QString referenceNote = QString::fromStdString(ReferenceText(
+            DescribeHostCode(table, row.hostCode, &comparison), DescribeHostCode(reference, row.hostCode)));
         const QString texts[kColumnCount] = {
             QString::fromStdString(row.host),
             QString::fromStdString(DiffKindText(row.kind)),
@@ -131,7 +162,10 @@ void CDiffListDlg::SetDifferences(const HostCodeTable& table, const HostCodeTabl
                 item->setData(kHostCodeRole, row.hostCode);
                 if (row.userDefined) item->setForeground(GridPalette::kUserDefinedLabel);
             }
-            if (beyondGrid) item->setToolTip(beyondGridNote);
+            if (beyondGrid)
+                item->setToolTip(beyondGridNote);
+            else if (c == kKind || c == kPc || c == kText)
+                item->setToolTip(referenceNote);
             if (c == kKind) item->setBackground(DiffTintColor(row.kind));
             m_table->setItem(r, c, item);
         }
@@ -141,7 +175,8 @@ void CDiffListDlg::SetDifferences(const HostCodeTable& table, const HostCodeTabl
     for (int c = 0; c + 1 < kColumnCount; ++c) m_table->setColumnWidth(c, m_table->columnWidth(c) + 16);
     m_table->resizeRowsToContents();
     m_table->setSortingEnabled(true);
-    m_table->sortByColumn(kHost, Qt::AscendingOrder);
+    m_table->sortByColumn(m_sortColumn->currentIndex(),
+                          m_sortDescending->isChecked() ? Qt::DescendingOrder : Qt::AscendingOrder);
     if (!rows.empty()) m_table->setCurrentCell(0, kHost);
     ShowNote(m_table->currentRow());
 }
@@ -163,7 +198,10 @@ void CDiffListDlg::ChooseRow(int row) {
 void CDiffListDlg::ShowNote(int row) {
     const QTableWidgetItem* item = m_table->item(row, kHost);
     const bool beyondGrid = item && item->data(Qt::UserRole).toInt() < 0;
-    m_note->setText(beyondGrid ? QString::fromUtf8(LoadString(IDS_BEYOND_GRID_NOTE)) : QString());
+    if (m_table->rowCount() == 0)
+        m_note->setText(QString::fromUtf8(LoadString(IDS_DIFF_NONE)));
+    else
+        m_note->setText(beyondGrid ? QString::fromUtf8(LoadString(IDS_BEYOND_GRID_NOTE)) : QString());
 }
 
 bool CDiffListDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -187,7 +225,11 @@ QString CDiffListDlg::SelectedRowsAsText() const {
     QList<int> rows;
     for (const QModelIndex& index : m_table->selectionModel()->selectedRows()) rows << index.row();
     std::sort(rows.begin(), rows.end());
-    QString text;
+    if (rows.isEmpty()) return {};
+    // The column titles first, so that the lines say what their fields are.
+    QStringList titles;
+    for (int c = 0; c < kColumnCount; ++c) titles << m_table->horizontalHeaderItem(c)->text();
+    QString text = titles.join('\t') + '\n';
     for (const int row : rows) {
         QStringList fields;
         for (int c = 0; c < kColumnCount; ++c) {

@@ -5,8 +5,10 @@
 // area), sortable by any column. Double-click or Enter on a row asks for that
 // cell to become the grid's current cell; a host code beyond the grid has no
 // cell: its row says so (area column, tooltip) and choosing it leaves the grid
-// as it is, the note under the list saying why. Ctrl+C copies the selected
-// rows as tab-separated text. Modeless: it stays beside the grid.
+// as it is, the note under the list saying why; a row's tooltip says what the
+// reference holds there. Sorting is chosen under the list from the keyboard
+// too. Ctrl+C copies the selected rows as tab-separated text under a line of
+// the column titles. Modeless: it stays beside the grid.
 
 #include "core/glyphcoverage.h"
 #include "core/tablecompare.h"
@@ -15,6 +17,8 @@
 #include <QDialog>
 #include <QString>
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
 class QTableWidget;
 
@@ -42,8 +46,8 @@ public:
     // The line under the list: what it says of the current row.
     const QLabel& Note() const { return *m_note; }
 
-    // The selected rows in the order shown, one line each, the columns
-    // separated by TAB and the characters escaped as the command line escapes them.
+    // The column titles, then the selected rows in the order shown, one line
+    // each (nothing without a selection); the columns separated by TAB and the characters escaped as the command line escapes them.
     QString SelectedRowsAsText() const;
 
 signals:
@@ -62,6 +66,8 @@ private:
 
     QTableWidget* m_table;
     QLabel* m_note;
+    QComboBox* m_sortColumn = nullptr;
+    QCheckBox* m_sortDescending = nullptr;
     CharacterFonts m_fonts;
 };
 

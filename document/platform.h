@@ -33,8 +33,9 @@ struct SaveFileRequest {
     int selectedFilter = 0;  // the filter selected at the start
     std::string initialDir;  // may name a file: then its folder is meant
     std::string initialName;
-    std::string optionLabel;  // a check box under the file list, when not empty
-    bool option = false;      // its state at the start
+    std::string optionLabel;                // a check box under the file list, when not empty
+    bool option = false;                    // its state at the start
+    std::vector<int> filtersWithoutOption;  // the check box is disabled while one of these filters is selected
 };
 
 struct SaveFileChoice {

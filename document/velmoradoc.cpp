@@ -107,16 +107,23 @@ std::string WithoutExtension(const std::string& name) {
 
 void CVelmoraDoc::OnTableExport() {
     if (!HasTable()) return;
-    // The dialog starts where the last export went, else beside the table, named after the table.
-    const std::string& start = m_lastExportPath.empty() ? Table().TblFilePath() : m_lastExportPath;
+    // The dialog starts where the last export went, else beside the table. It
+    // proposes the last export's name for the same table, else the table's.
+    const std::string& table = Table().TblFilePath();
+    const std::string& start = m_lastExportPath.empty() ? table : m_lastExportPath;
+    const std::string& named = m_lastExportTable == table ? m_lastExportPath : table;
     const ExportFormat lastFormat = kExportFilterFormats[m_lastExportFilter];
     SaveFileRequest request{LoadString(IDS_EXPORT_DIALOG_TITLE),
                             ParseFileFilter(LoadString(IDS_EXPORT_DIALOG_FILTER)),
                             m_lastExportFilter,
                             start,
-                            WithoutExtension(FileNameOf(start)) + "." + ExportExtension(lastFormat),
+                            WithoutExtension(FileNameOf(named)) + "." + ExportExtension(lastFormat),
                             LoadString(IDS_EXPORT_READINGS),
-                            m_lastExportReadings};
+                            m_lastExportReadings,
+                            {}};
+    // A converter source has no readings column.
+    for (int i = 0; i < static_cast<int>(std::size(kExportFilterFormats)); ++i)
+        if (kExportFilterFormats[i] == ExportFormat::Ucm) request.filtersWithoutOption.push_back(i);
     const auto choice = m_platform.RunSaveFileDialog(request);
     if (!choice) return;
     const int filter =
@@ -125,6 +132,7 @@ void CVelmoraDoc::OnTableExport() {
     std::string path = choice->path;
     if (FileNameOf(path).find('.') == std::string::npos) path += std::string(".") + ExportExtension(format);
     m_lastExportPath = path;
+    m_lastExportTable = table;
     m_lastExportFilter = filter;
     m_lastExportReadings = choice->option;
     ExportTo(path, format, choice->option);
@@ -440,7 +448,8 @@ bool CVelmoraDoc::OnFileSaveAs() {
         path.empty() ? m_importedFrom : path,
         path.empty() ? WithoutExtension(FileNameOf(m_importedFrom)) + ".TBL" : FileNameOf(path),
         {},
-        false};
+        false,
+        {}};
     const auto choice = m_platform.RunSaveFileDialog(request);
     return choice && SaveTo(choice->path);
 }

@@ -196,6 +196,7 @@ private:
     std::string m_lastDiffPath;
     // The last export's choices, where the next export dialog starts.
     std::string m_lastExportPath;
+    std::string m_lastExportTable;  // the table file the last export was made of
     int m_lastExportFilter = 0;
     bool m_lastExportReadings = false;
 

@@ -9,7 +9,10 @@
 
 namespace velmora {
 
-std::unique_ptr<UserFont> UserFont::Load(const std::string& path, MessageSink& sink) {
+std::unique_ptr<UserFont> UserFont::Load(const std::string& path, MessageSink& sink, bool previousKept) {
+    // The message says what happens: no user characters, or the font in use so far stays.
+    const int readFailed = previousKept ? IDS_EUDC_READ_FAILED_KEPT : IDS_EUDC_READ_FAILED;
+    const int notAFont = previousKept ? IDS_EUDC_NOT_A_FONT_KEPT : IDS_EUDC_NOT_A_FONT;
     // Opened without waiting and read only when it is a regular file, at most
     // kMaxFileSize bytes: a folder, a device, a pipe or a file whose read would
     // wait (/proc/kmsg) is no font.
@@ -18,11 +21,9 @@ std::unique_ptr<UserFont> UserFont::Load(const std::string& path, MessageSink& s
     switch (ReadWholeFile(path, static_cast<std::size_t>(kMaxFileSize), bytes, &error)) {
         case ReadResult::Ok: break;
         case ReadResult::Missing: error = ENOENT; [[fallthrough]];
-        case ReadResult::Failed:
-            sink.ShowMessage(Message(IDS_EUDC_READ_FAILED, {path, ErrnoText(error)}));
-            return nullptr;
+        case ReadResult::Failed: sink.ShowMessage(Message(readFailed, {path, ErrnoText(error)})); return nullptr;
         case ReadResult::NotRegular:
-        case ReadResult::TooLarge: sink.ShowMessage(Message(IDS_EUDC_NOT_A_FONT, {path})); return nullptr;
+        case ReadResult::TooLarge: sink.ShowMessage(Message(notAFont, {path})); return nullptr;
     }
     const QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QRawFont raw(data, 12);
@@ -30,7 +31,7 @@ std::unique_ptr<UserFont> UserFont::Load(const std::string& path, MessageSink& s
     const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty()) {
         if (id >= 0) QFontDatabase::removeApplicationFont(id);
-        sink.ShowMessage(Message(IDS_EUDC_NOT_A_FONT, {path}));
+        sink.ShowMessage(Message(notAFont, {path}));
         return nullptr;
     }
     return std::unique_ptr<UserFont>(new UserFont(id, families.first(), std::move(raw)));

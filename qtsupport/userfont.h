@@ -18,8 +18,10 @@ namespace velmora {
 class UserFont {
 public:
     // Reads the font file at `path` and adds it. When it cannot be read or
-    // holds no font Qt can use, says so to `sink` and returns nullptr.
-    static std::unique_ptr<UserFont> Load(const std::string& path, MessageSink& sink);
+    // holds no font Qt can use, says so to `sink` and returns nullptr; the
+    // message says that the font in use so far stays when `previousKept`,
+    // else that no user-defined characters are shown.
+    static std::unique_ptr<UserFont> Load(const std::string& path, MessageSink& sink, bool previousKept = false);
 
     ~UserFont();
     UserFont(const UserFont&) = delete;

@@ -26,6 +26,8 @@ constexpr MenuEntry kMainMenu[] = {
     {ID_EDIT_UNDO, "元に戻す(&U)\tCtrl+Z"},
     {ID_EDIT_REDO, "やり直し(&R)\tCtrl+Y"},
     {kSeparator, ""},
+    {ID_EDIT_COPY, "ｺﾋﾟｰ(&C)\tCtrl+C"},
+    {kSeparator, ""},
     {ID_EDIT_CELL, "ｾﾙの編集(&E)...\tF2"},
     {ID_CLEAR_CELL, "未定義にする(&D)\tDelete"},
     {ID_APPLY_DIFF, "差分の適用(&P)..."},
@@ -49,6 +51,8 @@ constexpr MenuEntry kMainMenu[] = {
     {ID_EUDC_FONT_SELECT, "外字ﾌｫﾝﾄの選択(&U)..."},
     {kSeparator, ""},
     {ID_HOST_CODE_PAGE, "ﾎｽﾄｺｰﾄﾞﾍﾟｰｼﾞ"},
+    {kSeparator, ""},
+    {ID_VIEW_STATUS_BAR, "ｽﾃｰﾀｽ ﾊﾞｰ(&B)"},
     {kPopup, "ﾍﾙﾌﾟ(&H)"},
     {ID_APP_ABOUT, "Velmora のﾊﾞｰｼﾞｮﾝ情報(&A)..."},
 };
@@ -58,6 +62,12 @@ constexpr MenuEntry kContextMenu[] = {
     {ID_ENLARGED_DISPLAY, "拡大表示"},
     {ID_READING_DISPLAY, "読み表示"},
     {ID_EDIT_CELL, "ｾﾙの編集..."},
+    {kSeparator, ""},
+    {ID_EDIT_COPY, "ｺﾋﾟｰ"},
+    {ID_COPY_HOST_CODE, "ﾎｽﾄｺｰﾄﾞをｺﾋﾟｰ"},
+    {ID_COPY_PC_CODE, "PCｺｰﾄﾞをｺﾋﾟｰ"},
+    {ID_COPY_UNICODE, "U+XXXXをｺﾋﾟｰ"},
+    {ID_COPY_DUMP_LINE, "ﾀﾞﾝﾌﾟの行をｺﾋﾟｰ"},
 };
 
 constexpr Accelerator kAccelerators[] = {
@@ -97,7 +107,8 @@ constexpr int kTableCommands[] = {ID_KANJI_SEARCH,       ID_ENLARGED_DISPLAY, ID
                                   ID_FILE_PRINT_PREVIEW, ID_TABLE_EXPORT,     ID_COMPARE_STANDARD, ID_COMPARE_OTHER,
                                   ID_GOTO_HOST_CODE,     ID_FIND_NEXT,        ID_FIND_PREVIOUS,    ID_EDIT_CELL,
                                   ID_CLEAR_CELL,         ID_FILE_SAVE,        ID_FILE_SAVE_AS,     ID_TABLE_CHECK,
-                                  ID_APPLY_DIFF};
+                                  ID_EDIT_COPY,          ID_COPY_HOST_CODE,   ID_COPY_PC_CODE,     ID_COPY_UNICODE,
+                                  ID_COPY_DUMP_LINE,     ID_APPLY_DIFF};
 constexpr int kComparisonCommands[] = {ID_COMPARE_END, ID_DIFF_LIST};
 
 }  // namespace

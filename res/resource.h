@@ -27,6 +27,11 @@ enum CommandId : int {
     ID_APPLY_DIFF = 32833,
     ID_EUDC_FONT_SELECT = 32810,
     ID_HOST_CODE_PAGE = 33000,  // shows the host code page in use; never enabled
+    // The context menu's copies of the current cell (ID_EDIT_COPY copies its character).
+    ID_COPY_HOST_CODE = 33010,
+    ID_COPY_PC_CODE = 33011,
+    ID_COPY_UNICODE = 33012,
+    ID_COPY_DUMP_LINE = 33013,
     ID_FILE_SAVE = 57603,
     ID_FILE_SAVE_AS = 57604,
     ID_FILE_PRINT_SETUP = 57606,
@@ -41,6 +46,7 @@ enum CommandId : int {
     ID_APP_EXIT = 57665,
     ID_NEXT_PANE = 57680,
     ID_PREV_PANE = 57681,
+    ID_VIEW_STATUS_BAR = 59393,  // checked while the status bar shows
 };
 
 // One menu entry: a popup title (command 0), a command, or a separator (command -1).

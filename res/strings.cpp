@@ -36,7 +36,9 @@ constexpr Entry kStrings[] = {
     {IDS_KANJI_NOT_FOUND, "指定の漢字「%s」は見つかりません。"},
     {IDS_KANJI_FOUND, "指定の漢字「%s（%4X）」はホストコード「%4X」に見つかりました。"},
     {IDS_READING, "指定の漢字「%s（%4X）」の読みは\r\n\r\n%s\r\n\r\nです。"},
-    {IDS_SEARCH_TEXT_BAD, "検索する漢字は、漢字１文字か、対象漢字のS-JISｺｰﾄﾞを１６進４桁で指定して下さい。"},
+    {IDS_SEARCH_TEXT_BAD,
+     "検索する文字は、漢字１文字、S-JISｺｰﾄﾞ（１６進４桁）、U+XXXX（Unicode）、"
+     "またはひらがな・カタカナの読みで指定して下さい。"},
     {IDS_TEMP_IN_USE, "別のVelmoraが使用中です。"},
     {IDS_TEMP_WRITE_FAILED, "表示用のテンポラリファイル「%s」に書き込めません。\r\n%s"},
     {IDS_TEMP_SEEK_FAILED, "表示用のテンポラリファイル「%s」の位置付けができません。\r\n%s"},
@@ -266,6 +268,18 @@ constexpr Entry kStrings[] = {
     {IDS_LIST_EDIT_CELL, "ｾﾙの編集(&E)..."},
     {IDS_CELL_EDIT_UNDEFINED, "未定義"},
     {IDS_MENU_HOST_CODE_PAGE, "ﾎｽﾄｺｰﾄﾞﾍﾟｰｼﾞ: IBM-%s"},
+    {IDS_WINDOW_STATE_NOT_SAVED, "ｳｨﾝﾄﾞｳの大きさを「%s」に保存できません。次回は標準の大きさで表示します。"},
+    {IDS_STATUS_CODES, "ﾎｽﾄｺｰﾄﾞ %1  PCｺｰﾄﾞ %2"},
+    {IDS_STATUS_CONTROL, "制御文字"},
+    {IDS_STATUS_REFERENCE, "%1（比較先 PCｺｰﾄﾞ %2 %3）"},
+    {IDS_STATUS_REFERENCE_UNDEFINED, "%1（比較先は未定義）"},
+    {IDS_DIFF_SORT, "並べ替え(&O):"},
+    {IDS_DIFF_SORT_DESCENDING, "降順(&D)"},
+    {IDS_DIFF_NONE, "相違はありません。"},
+    {IDS_EUDC_READ_FAILED_KEPT, "外字ﾌｫﾝﾄﾌｧｲﾙ\r\n%s\r\nが読み込めません。これまでの外字ﾌｫﾝﾄを引き続き使います。\r\n%s"},
+    {IDS_EUDC_NOT_A_FONT_KEPT,
+     "外字ﾌｫﾝﾄﾌｧｲﾙ\r\n%s\r\nはTrueType/OpenTypeのﾌｫﾝﾄではありません。これまでの外字ﾌｫﾝﾄを引き続き使います。"},
+    {IDS_PRINT_PREVIEW_TITLE, "印刷ﾌﾟﾚﾋﾞｭｰ - %s"},
 };
 
 constexpr bool SortedById() {

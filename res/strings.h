@@ -196,6 +196,20 @@ enum StringId : int {
     IDS_CELL_EDIT_UNDEFINED = 64701,
     // The View menu's host code page in use.
     IDS_MENU_HOST_CODE_PAGE = 64800,  // %s the code page number
+    // The main window's state, the status bar, copying a cell.
+    IDS_WINDOW_STATE_NOT_SAVED = 64900,      // %s the state file
+    IDS_STATUS_CODES = 64901,                // %1 host code, %2 PC code
+    IDS_STATUS_CONTROL = 64902,              // a cell's kind: a control character
+    IDS_STATUS_REFERENCE = 64903,            // %1 the kind of difference, %2 the reference's PC code, %3 its character
+    IDS_STATUS_REFERENCE_UNDEFINED = 64904,  // %1 the kind of difference
+    // The list of differences: sorting from the keyboard, no differences.
+    IDS_DIFF_SORT = 64910,
+    IDS_DIFF_SORT_DESCENDING = 64911,
+    IDS_DIFF_NONE = 64912,
+    // The site's font not taken while another is in use, which stays.
+    IDS_EUDC_READ_FAILED_KEPT = 64920,  // %s the file, %s the reason
+    IDS_EUDC_NOT_A_FONT_KEPT = 64921,   // %s the file
+    IDS_PRINT_PREVIEW_TITLE = 64930,    // %s the table file's name
 };
 
 // The UTF-8 text of string `id`, or nullptr when the table has no such string.

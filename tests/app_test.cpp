@@ -11,13 +11,17 @@
 #include "res/strings.h"
 #include "tests/recordingplatform.h"
 #include "tests/testutil.h"
+#include "view/velmoraview.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -234,6 +238,15 @@ TEST_F(Shell, ExportCommandWritesTheChosenFormat) {
     EXPECT_EQ(FormatMessageText(platform.messages[0]).substr(0, said.size()), said);
     EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.csv"));
     EXPECT_EQ(platform.waitDepth, 0);
+
+    // Another table: the dialog starts where the last export went, and proposes this table's name.
+    WriteFile(dir / "OTHER.TBL", test::MakeTblFile({}));
+    Load(dir / "OTHER.TBL");
+    exportAction->trigger();
+    EXPECT_EQ(platform.saveRequests.back().initialDir, dir / "folder.csv");
+    EXPECT_EQ(platform.saveRequests.back().initialName, "OTHER.csv");
+    // The readings' check box has no use for a converter source.
+    EXPECT_EQ(platform.saveRequests.back().filtersWithoutOption, std::vector<int>{3});
 }
 
 TEST_F(Shell, KeysWithoutHandlersDoNothing) {
@@ -256,7 +269,7 @@ TEST_F(Shell, KeysWithoutHandlersDoNothing) {
     const auto before = Files(work.path()), beside = Files(dir.path());
     {
         const InFolder in(work.path(), work / "home");
-        for (int command : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_NEXT_PANE, ID_PREV_PANE}) {
+        for (int command : {ID_EDIT_CUT, ID_EDIT_PASTE, ID_NEXT_PANE, ID_PREV_PANE}) {
             app->Frame().Action(command)->trigger();
         }
     }
@@ -268,16 +281,150 @@ TEST_F(Shell, KeysWithoutHandlersDoNothing) {
     EXPECT_EQ(Files(dir.path()), beside);
 }
 
-TEST_F(Shell, MainWindowIsFixedWithoutMaximise) {
+TEST_F(Shell, MainWindowGrowsByRowsAndKeepsItsSizeForTheNextStart) {
     CMainFrame& frame = app->Frame();
     frame.show();
-    EXPECT_EQ(frame.minimumSize(), frame.maximumSize());
-    EXPECT_FALSE(frame.windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_TRUE(frame.windowFlags() & Qt::WindowMinimizeButtonHint);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     QStringList menus;
     for (QAction* a : frame.menuBar()->actions()) menus << a->text();
     EXPECT_EQ(menus, QStringList({"ﾌｧｲﾙ(&F)", "編集(&E)", "検索(&S)", "表示(&V)", "ﾍﾙﾌﾟ(&H)"}));
     EXPECT_EQ(frame.Action(ID_TBL_FILE_LOAD)->text(), "PCOMMﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ読込(&L)\tCtrl+L");
+
+    // The first size: the grid's 8 columns and its 7 rows, the last of them cut short, as always.
+    CHostCharTblCtrl& grid = app->View().Grid();
+    const QSize first = frame.size();
+    const int width = grid.width();
+    EXPECT_EQ(width, GridGeometry::kWidth + grid.verticalScrollBar()->width());
+    EXPECT_EQ((grid.viewport()->height() + GridGeometry::kRowHeight - 1) / GridGeometry::kRowHeight, 7);
+    EXPECT_LT(frame.minimumHeight(), first.height());
+    EXPECT_EQ(frame.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+
+    // Taller and wider: a row more, the columns as they were (the offscreen screen is 800 x 600).
+    const int viewportHeight = grid.viewport()->height();
+    frame.resize(first + QSize(100, GridGeometry::kRowHeight));
+    QApplication::processEvents();
+    EXPECT_EQ(grid.viewport()->height(), viewportHeight + GridGeometry::kRowHeight);
+    EXPECT_EQ(grid.width(), width);
+    const QSize grown = frame.size();
+    ASSERT_EQ(grown, first + QSize(100, GridGeometry::kRowHeight));
+
+    // The size, then the maximised state, are the next window's, without a line in Velmora.INI.
+    frame.Action(ID_VIEW_STATUS_BAR)->setChecked(false);
+    ASSERT_TRUE(frame.close());
+    EXPECT_EQ(test::ReadFile(dir / "Velmora.INI").find("Geometry"), std::string::npos);
+    app =
+        std::make_unique<CVelmoraApp>(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()), &platform);
+    app->Frame().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->Frame()));
+    EXPECT_EQ(app->Frame().size(), grown);
+    EXPECT_FALSE(app->Frame().Action(ID_VIEW_STATUS_BAR)->isChecked());
+    EXPECT_FALSE(app->Frame().statusBar()->isVisible());
+    // Closed while comparing: the strip's growth is not kept.
+    WriteFile(dir / "SITE.TBL", test::MakeTblFile({{0x4F58, 0x8ABF}}));
+    Load(dir / "SITE.TBL");
+    app->Frame().Action(ID_COMPARE_STANDARD)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(app->Frame().size(), grown + QSize(0, CCompareStrip::kHeight));
+    ASSERT_TRUE(app->Frame().close());
+    app =
+        std::make_unique<CVelmoraApp>(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()), &platform);
+    app->Frame().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->Frame()));
+    EXPECT_EQ(app->Frame().size(), grown);
+    app->Frame().showMaximized();
+    QApplication::processEvents();
+    ASSERT_TRUE(app->Frame().close());
+    app =
+        std::make_unique<CVelmoraApp>(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()), &platform);
+    app->Frame().show();
+    EXPECT_TRUE(app->Frame().isMaximized());
+    EXPECT_GT(app->View().Grid().viewport()->height(), viewportHeight);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(Shell, StatusBarAndCopiesSpeakOfTheCurrentCell) {
+    WriteFile(dir / "SITE.TBL", test::MakeTblFile({{0x4040, 0x8140}, {0x4F58, 0x8ABF}, {0x6941, 0xF040}}));
+    CMainFrame& frame = app->Frame();
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    EXPECT_TRUE(frame.statusBar()->isVisible());
+    EXPECT_TRUE(frame.Action(ID_VIEW_STATUS_BAR)->isChecked());
+    EXPECT_EQ(frame.CellStatus(), "");
+    Load(dir / "SITE.TBL");
+    EXPECT_EQ(frame.CellStatus(), "ﾎｽﾄｺｰﾄﾞ 4040  PCｺｰﾄﾞ 8140  U+3000");
+
+    // The status bar follows the cursor; each copy takes its form of the current cell.
+    struct Case {
+        int host;
+        const char* status;
+        std::vector<std::pair<int, const char*>> copies;
+    };
+    const Case cases[] = {
+        {0x4F58,
+         "ﾎｽﾄｺｰﾄﾞ 4F58  PCｺｰﾄﾞ 8ABF  U+6F22",
+         {{ID_EDIT_COPY, "漢"},
+          {ID_COPY_HOST_CODE, "4F58"},
+          {ID_COPY_PC_CODE, "8ABF"},
+          {ID_COPY_UNICODE, "U+6F22"},
+          {ID_COPY_DUMP_LINE, "4F58\t8ABF\t漢\n"}}},
+        {0x6941, "ﾎｽﾄｺｰﾄﾞ 6941  PCｺｰﾄﾞ F040  U+E000  ﾕｰｻﾞｰ定義域", {{ID_EDIT_COPY, "\uE000"}}},
+        // An undefined cell has no character: the clipboard keeps what it held.
+        {0x4141, "ﾎｽﾄｺｰﾄﾞ 4141  PCｺｰﾄﾞ FCFB  未定義", {{ID_COPY_PC_CODE, "FCFB"}, {ID_EDIT_COPY, "FCFB"}}},
+    };
+    for (const Case& c : cases) {
+        app->View().SelectCell(HostCodeToIndex(c.host));
+        EXPECT_EQ(frame.CellStatus(), QString::fromUtf8(c.status)) << std::hex << c.host;
+        for (const auto& [command, copied] : c.copies) {
+            frame.Action(command)->trigger();
+            EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8(copied))
+                << std::hex << c.host << " " << command;
+        }
+    }
+    // Ctrl+C on the grid, and the cell's context menu offers every form.
+    app->View().SelectCell(HostCodeToIndex(0x4F58));
+    QApplication::clipboard()->clear();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QTest::keyClick(&app->View().Grid(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "漢");
+    for (int command : {ID_EDIT_COPY, ID_COPY_HOST_CODE, ID_COPY_PC_CODE, ID_COPY_UNICODE, ID_COPY_DUMP_LINE})
+        EXPECT_TRUE(frame.ContextActions().contains(frame.Action(command))) << command;
+
+    // An edit shows at once; the status bar goes and comes back from the View menu.
+    app->Doc().SetPcCode(0x4F58, 0x889F);
+    EXPECT_EQ(frame.CellStatus(), "ﾎｽﾄｺｰﾄﾞ 4F58  PCｺｰﾄﾞ 889F  U+4E9C");
+    frame.Action(ID_VIEW_STATUS_BAR)->trigger();
+    EXPECT_FALSE(frame.statusBar()->isVisible());
+    frame.Action(ID_VIEW_STATUS_BAR)->trigger();
+    EXPECT_TRUE(frame.statusBar()->isVisible());
+}
+
+TEST_F(Shell, FileOfASecondStartLoadsAskingAboutEditsFirst) {
+    WriteFile(dir / "SITE.TBL", test::MakeTblFile({{0x4F58, 0x8ABF}}));
+    Load(dir / "GOOD.TBL");
+    ASSERT_TRUE(app->Doc().SetPcCode(0x4F58, 0x889F));
+    // Kept open: the edits stay, and so does the table.
+    app->OpenFromSecondStart(dir / "SITE.TBL");
+    ASSERT_EQ(platform.questions.size(), 1u);
+    EXPECT_EQ(platform.questions[0].id, IDS_SAVE_CHANGES);
+    EXPECT_EQ(app->Doc().Table().TblFilePath(), dir / "GOOD.TBL");
+    // Discarded: the file is loaded as the load command would.
+    platform.saveAnswersOnClose.push_back(SaveAnswer::Discard);
+    app->OpenFromSecondStart(dir / "SITE.TBL");
+    EXPECT_EQ(app->Doc().Table().TblFilePath(), dir / "SITE.TBL");
+    EXPECT_EQ(app->Doc().Session().PcCodeOf(0x4F58), 0x8ABF);
+    EXPECT_EQ(platform.questions.size(), 2u);
+}
+
+TEST(WindowState, AStateFolderThatMayNotBeUsedIsReported) {
+    TempDir dir;
+    RecordingPlatform platform;
+    std::filesystem::create_directory(dir / "shared");
+    ASSERT_EQ(::chmod((dir / "shared").c_str(), 0777), 0);
+    CVelmoraApp app(Settings(), UserPlaces{dir / "config/Velmora.INI", dir / "run/", true, dir / "shared/"}, &platform);
+    EXPECT_FALSE(app.SaveWindowState());
+    EXPECT_EQ(platform.MessageIds(), std::vector<int>{IDS_PRIVATE_FOLDER_BAD});
+    EXPECT_FALSE(std::filesystem::exists(dir / "shared/VelmoraWindow.ini"));
 }
 
 // An installed program's loads write temp.tbl only into a private folder of the user.
@@ -286,7 +433,7 @@ TEST(PerUserScratch, LoadsUseOnlyAPrivateFolder) {
     const Settings settings;
     RecordingPlatform platform;
 
-    const UserPlaces fresh{dir / "config/Velmora.INI", dir / "run/velmora/", true};
+    const UserPlaces fresh{dir / "config/Velmora.INI", dir / "run/velmora/", true, dir / "state/"};
     CVelmoraDoc doc(settings, fresh, platform);
     doc.LoadFile(VELMORA_SAMPLE);
     EXPECT_TRUE(platform.messages.empty());
@@ -300,7 +447,8 @@ TEST(PerUserScratch, LoadsUseOnlyAPrivateFolder) {
     std::filesystem::create_directory(dir / "shared");
     ::chmod((dir / "shared").c_str(), 0777);
     const auto captions = platform.captions;
-    CVelmoraDoc refused(settings, UserPlaces{dir / "config/Velmora.INI", dir / "shared/", true}, platform);
+    CVelmoraDoc refused(settings, UserPlaces{dir / "config/Velmora.INI", dir / "shared/", true, dir / "state/"},
+                        platform);
     refused.LoadFile(VELMORA_SAMPLE);
     EXPECT_EQ(platform.MessageIds(), std::vector<int>{IDS_PRIVATE_FOLDER_BAD});
     EXPECT_FALSE(refused.HasTable());

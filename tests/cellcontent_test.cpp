@@ -1,6 +1,7 @@
 // What a cell shows, decided once for the grid, the page and the command line.
 
 #include "core/cellcontent.h"
+#include "core/tabledump.h"
 #include "tests/testutil.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,55 @@ TEST(CellContent, GlyphsComeFromTheFacesThatHaveThem) {
     EXPECT_EQ(DescribeCell(table, HostCodeToIndex(0x6942), faces).glyphs, "\uE001");
     EXPECT_EQ(DescribeCell(table, HostCodeToIndex(0x6943), faces).glyphs, "");
     EXPECT_EQ(DescribeCell(table, HostCodeToIndex(0x4144), faces).glyphs, "");
+}
+
+// The status bar's line and the copies of a cell: codes, characters and the kind where it says more.
+TEST(CellContent, StatusLineAndCopiesOfACell) {
+    test::TempDir dir;
+    const HostCodeTable table = test::LoadTableFile(dir, test::MakeTblFile({{0x4040, 0x8140},
+                                                                            {0x4F58, 0x8ABF},     // 漢
+                                                                            {0x4142, 0x1B5B},     // ESC [
+                                                                            {0x4F59, 0xF041},     // a PC user character
+                                                                            {0x6941, 0xF040}}));  // the user area
+    struct Case {
+        int host;
+        const char* status;
+        const char* pc;
+        const char* character;
+        const char* unicode;
+        const char* dump;
+    };
+    const Case cases[] = {
+        {0x4F58, "ﾎｽﾄｺｰﾄﾞ 4F58  PCｺｰﾄﾞ 8ABF  U+6F22", "8ABF", "漢", "U+6F22", "4F58\t8ABF\t漢\n"},
+        {0x4140, "ﾎｽﾄｺｰﾄﾞ 4040  PCｺｰﾄﾞ 8140  U+3000", "8140", "\u3000", "U+3000", "4040\t8140\t\u3000\n"},
+        {0x4141, "ﾎｽﾄｺｰﾄﾞ 4141  PCｺｰﾄﾞ FCFB  未定義", "FCFB", "", "", "4141\tFCFB\t\n"},
+        {0x4142, "ﾎｽﾄｺｰﾄﾞ 4142  PCｺｰﾄﾞ 1B5B  U+001B  U+005B  制御文字", "1B5B", "\x1B[", "U+001B U+005B",
+         "4142\t1B5B\t\\x1B[\n"},
+        {0x4F59, "ﾎｽﾄｺｰﾄﾞ 4F59  PCｺｰﾄﾞ F041  U+E001  外字域", "F041", "\uE001", "U+E001", "4F59\tF041\t\uE001\n"},
+        {0x6941, "ﾎｽﾄｺｰﾄﾞ 6941  PCｺｰﾄﾞ F040  U+E000  ﾕｰｻﾞｰ定義域", "F040", "\uE000", "U+E000", "6941\tF040\t\uE000\n"},
+    };
+    for (const Case& c : cases) {
+        const CellContent cell = DescribeCell(table, HostCodeToIndex(c.host));
+        EXPECT_EQ(CellStatusText(cell), c.status) << std::hex << c.host;
+        EXPECT_EQ(CellCopyText(cell, CopyForm::Character), c.character) << std::hex << c.host;
+        EXPECT_EQ(CellCopyText(cell, CopyForm::HostCode), HostCodeText(cell.ShownHostCode())) << std::hex << c.host;
+        EXPECT_EQ(CellCopyText(cell, CopyForm::PcCode), c.pc) << std::hex << c.host;
+        EXPECT_EQ(CellCopyText(cell, CopyForm::Unicode), c.unicode) << std::hex << c.host;
+        EXPECT_EQ(CellCopyText(cell, CopyForm::DumpLine), c.dump) << std::hex << c.host;
+    }
+    // No cell: nothing to say, nothing to copy.
+    EXPECT_EQ(CellStatusText(CellContent{}), "");
+    EXPECT_EQ(CellCopyText(CellContent{}, CopyForm::HostCode), "");
+
+    // While comparing: what the reference holds where the cell differs.
+    CellContent removed = DescribeCell(table, HostCodeToIndex(0x4141));
+    removed.diff = DiffKind::Removed;
+    const CellContent kanji = DescribeCell(table, HostCodeToIndex(0x4F58));
+    EXPECT_EQ(CellStatusText(removed, &kanji), "ﾎｽﾄｺｰﾄﾞ 4141  PCｺｰﾄﾞ FCFB  未定義  削除（比較先 PCｺｰﾄﾞ 8ABF 漢）");
+    CellContent added = kanji;
+    added.diff = DiffKind::Added;
+    EXPECT_EQ(ReferenceText(added, DescribeCell(table, HostCodeToIndex(0x4141))), "追加（比較先は未定義）");
+    EXPECT_EQ(ReferenceText(kanji, kanji), "");
 }
 
 }  // namespace

@@ -17,6 +17,11 @@
 namespace velmora {
 namespace {
 
+// What a search text of no form says: every form the search takes.
+const char* const kSearchTextBad =
+    "検索する文字は、漢字１文字、S-JISｺｰﾄﾞ（１６進４桁）、U+"
+    "XXXX（Unicode）、またはひらがな・カタカナの読みで指定して下さい。\n";
+
 using test::ReadFile;
 using test::TableFile;
 using test::TempDir;
@@ -96,7 +101,7 @@ TEST_F(Cli, FindAndReading) {
         {"--find 8abf", 0, found, ""},
         {"--find 8140", 0, "指定の漢字「\u3000（8140）」はホストコード「4040」に見つかりました。\n", ""},
         {"--find FCFB", 1, "", "指定の漢字「FCFB」は見つかりません。\n"},
-        {"--find abc", 2, "", "検索する漢字は、漢字１文字か、対象漢字のS-JISｺｰﾄﾞを１６進４桁で指定して下さい。\n"},
+        {"--find abc", 2, "", kSearchTextBad},
         {"--reading 4F58", 0, "指定の漢字「漢（4F58）」の読みは\n\n「カン」\n\nです。\n", ""},
         {"--reading 6941", 1, "", ""},  // the host's own characters
         {"--reading 41FF", 1, "", ""},  // no PC code
@@ -172,7 +177,7 @@ TEST_F(Cli, FindAndReadingPrintNoRawControls) {
 }
 
 TEST_F(Cli, MalformedTextsAreUsageErrorsBeforeAnyLoad) {
-    const std::string badText = "検索する漢字は、漢字１文字か、対象漢字のS-JISｺｰﾄﾞを１６進４桁で指定して下さい。\n";
+    const std::string badText = kSearchTextBad;
     auto badHost = [](const std::string& host) {
         return "velmora: 引数が正しくありません: " + host + "\n'velmora --help' で使い方を表示します。\n";
     };
@@ -524,7 +529,7 @@ TEST_F(Cli, FindAllGoToAndTheLongerForms) {
         {"--goto 4F5", 2, "", "移動先のホストコードは、１６進４桁で指定して下さい。\n"},
         {"--find-all U+12", 2, "",
          "Unicodeで検索する文字は、U+に続けて１６進４～６桁（10FFFFまで）で指定して下さい。\n"},
-        {"--find-all 漢字", 2, "", "検索する漢字は、漢字１文字か、対象漢字のS-JISｺｰﾄﾞを１６進４桁で指定して下さい。\n"},
+        {"--find-all 漢字", 2, "", kSearchTextBad},
     };
     for (const Case& c : cases) {
         const Outcome r = Start(c.args + " '" + (dir / "DUP.TBL") + "'");

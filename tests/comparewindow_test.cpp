@@ -14,7 +14,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QPaintEngine>
@@ -228,7 +231,7 @@ TEST_F(CompareWindow, ListMovesTheGridAndCopiesRows) {
     QTest::keyClick(&table, Qt::Key_Enter);
     EXPECT_EQ(grid().GetCurIndex(), HostCodeToIndex(0x4143));
 
-    // Ctrl+C: the selected rows in the order shown, tab-separated, characters escaped.
+    // Ctrl+C: the column titles, then the selected rows in the order shown, tab-separated, characters escaped.
     table.sortByColumn(CDiffListDlg::kHost, Qt::AscendingOrder);
     table.clearSelection();
     table.selectRow(0);
@@ -237,13 +240,61 @@ TEST_F(CompareWindow, ListMovesTheGridAndCopiesRows) {
     table.setSelectionMode(QAbstractItemView::ExtendedSelection);
     QApplication::clipboard()->clear();
     QTest::keyClick(&table, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text(), "4142\t変更\t889F\t亜\t83C0\tβ\t\n4159\t追加\t8ABF\t漢\tFCFC\t\t\n");
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              "ﾎｽﾄｺｰﾄﾞ\t種別\tPCｺｰﾄﾞ\t文字\t比較先PCｺｰﾄﾞ\t比較先文字\t領域\n"
+              "4142\t変更\t889F\t亜\t83C0\tβ\t\n4159\t追加\t8ABF\t漢\tFCFC\t\t\n");
 
     // The list follows the comparison: another table, then the end of comparing.
     doc.LoadFile(VELMORA_SAMPLE);
     EXPECT_EQ(table.rowCount(), 0);
     doc.OnCompareEnd();
     EXPECT_FALSE(list->isVisible());
+}
+
+TEST_F(CompareWindow, ListIsUsableFromTheKeyboardAndSaysWhatWasThere) {
+    doc.OnCompareStandard();
+    view.ShowDifferences();
+    CDiffListDlg* list = view.DiffList();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    QTableWidget& table = list->Table();
+    ASSERT_EQ(table.rowCount(), 4);
+
+    // A removed cell is empty on the table's side: its tooltip names what the reference holds.
+    EXPECT_EQ(table.item(1, CDiffListDlg::kText)->toolTip(), "削除（比較先 PCｺｰﾄﾞ 83C1 γ）");
+    EXPECT_EQ(table.item(1, CDiffListDlg::kPc)->toolTip(), "削除（比較先 PCｺｰﾄﾞ 83C1 γ）");
+    EXPECT_EQ(table.item(2, CDiffListDlg::kKind)->toolTip(), "追加（比較先は未定義）");
+    // The status bar's text says the same of the grid's cell.
+    EXPECT_EQ(doc.Session().CellStatus(HostCodeToIndex(0x4143)),
+              "ﾎｽﾄｺｰﾄﾞ 4143  PCｺｰﾄﾞ FCFB  未定義  削除（比較先 PCｺｰﾄﾞ 83C1 γ）");
+
+    // Tab leaves the table for the controls under it, and the sort is chosen there.
+    EXPECT_FALSE(table.tabKeyNavigation());
+    list->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+    table.setFocus();
+    table.setCurrentCell(0, 0);
+    QTest::keyClick(&table, Qt::Key_Tab);
+    QWidget* sortBy = QApplication::focusWidget();
+    ASSERT_NE(sortBy, &table);
+    ASSERT_NE(qobject_cast<QComboBox*>(sortBy), nullptr);
+    QTest::keyClick(sortBy, Qt::Key_Down);  // the kind column
+    EXPECT_EQ(table.horizontalHeader()->sortIndicatorSection(), CDiffListDlg::kKind);
+    EXPECT_EQ(table.item(0, CDiffListDlg::kKind)->text(), "削除");
+    QTest::keyClick(sortBy, Qt::Key_Tab);
+    auto* descending = qobject_cast<QCheckBox*>(QApplication::focusWidget());
+    ASSERT_NE(descending, nullptr);
+    QTest::keyClick(descending, Qt::Key_Space);
+    EXPECT_EQ(table.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(table.item(0, CDiffListDlg::kKind)->text(), "追加");
+    // A click on a title is shown there too.
+    table.sortByColumn(CDiffListDlg::kHost, Qt::AscendingOrder);
+    EXPECT_EQ(qobject_cast<QComboBox*>(sortBy)->currentIndex(), CDiffListDlg::kHost);
+    EXPECT_FALSE(descending->isChecked());
+
+    // The same table as the reference: no row, and the list says so.
+    doc.LoadFile(VELMORA_SAMPLE);
+    EXPECT_EQ(table.rowCount(), 0);
+    EXPECT_EQ(list->Note().text(), "相違はありません。");
 }
 
 TEST_F(CompareWindow, ListShowsTheCharactersAsTheGridDoes) {
@@ -268,7 +319,9 @@ TEST_F(CompareWindow, ListShowsTheCharactersAsTheGridDoes) {
         EXPECT_EQ(table.rowHeight(c.row), table.rowHeight(2)) << c.row;
         table.clearSelection();
         table.selectRow(c.row);
-        EXPECT_EQ(view.DiffList()->SelectedRowsAsText().split('\t').value(CDiffListDlg::kText), c.copied) << c.row;
+        EXPECT_EQ(view.DiffList()->SelectedRowsAsText().split('\n').value(1).split('\t').value(CDiffListDlg::kText),
+                  c.copied)
+            << c.row;
     }
 }
 

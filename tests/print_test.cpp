@@ -316,15 +316,22 @@ TEST(PrintCommands, PreviewAndPrintDialogAlwaysStartWithAllPages) {
     EXPECT_TRUE(first.all);
     EXPECT_NE(Shell("pdfinfo '" + (dir / "out.pdf") + "'").second.find("Pages:           3\n"), std::string::npos);
 
+    // The print job, the PDF's title and the preview are named after the table file.
+    EXPECT_EQ(printer.docName(), "IBM939.TBL");
+    EXPECT_NE(Shell("pdfinfo '" + (dir / "out.pdf") + "'").second.find("Title:           IBM939.TBL\n"),
+              std::string::npos);
     int previewed = -1;
-    QTimer::singleShot(0, [&previewed] {
+    QString previewTitle;
+    QTimer::singleShot(0, [&previewed, &previewTitle] {
         if (auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
             previewed = preview->findChild<QPrintPreviewWidget*>()->pageCount();
+            previewTitle = preview->windowTitle();
             preview->reject();
         }
     });
     view.OnFilePrintPreview();
     EXPECT_EQ(previewed, 100);
+    EXPECT_EQ(previewTitle, "印刷ﾌﾟﾚﾋﾞｭｰ - IBM939.TBL");
 
     inPrintDialog(second, [](QPrintDialog& dialog) { dialog.reject(); });
     view.OnFilePrint();
@@ -341,6 +348,7 @@ TEST(PdfJob, WritesEveryPageOfTheSample) {
     ASSERT_EQ(status, 0) << out;
     EXPECT_NE(Shell("pdfinfo '" + pdf + "'").second.find("Pages:           100"), std::string::npos);
     EXPECT_NE(Shell("pdfinfo '" + pdf + "'").second.find("A4"), std::string::npos);
+    EXPECT_NE(Shell("pdfinfo '" + pdf + "'").second.find("Title:           IBM939.TBL\n"), std::string::npos);
     const std::string page3 = Shell("pdftotext -f 3 -l 3 '" + pdf + "' -").second;
     EXPECT_NE(page3.find(std::string("ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ名：") + VELMORA_SAMPLE), std::string::npos) << page3;
     EXPECT_NE(page3.find("ﾌｫﾝﾄ名：IBM MINCHO"), std::string::npos);

@@ -52,8 +52,8 @@ protected:
     }
 
     // Starts the real program as a second instance, in the environment of this
-    // test and in the folder `cwd`, and waits for it to end.
-    int StartSecond(const std::string& cwd = "") {
+    // test and in the folder `cwd`, with `args`, and waits for it to end.
+    int StartSecond(const std::string& cwd = "", const QStringList& args = {}) {
         QProcess second;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("DISPLAY");  // a second start must not need a display
@@ -62,7 +62,7 @@ protected:
         if (!cwd.empty()) second.setWorkingDirectory(QString::fromStdString(cwd));
         QElapsedTimer timer;
         timer.start();
-        second.start(QString::fromStdString(exeDir / "velmora"), {});
+        second.start(QString::fromStdString(exeDir / "velmora"), args);
         // Keep this thread's event loop running, so the first instance can answer.
         while (second.state() != QProcess::NotRunning && timer.elapsed() < 10000) {
             second.waitForFinished(20);
@@ -100,6 +100,30 @@ TEST_F(Instance, SecondStartHandsOverAndEnds) {
     EXPECT_FALSE(std::filesystem::exists(exeDir / "Velmora.INI"));
 }
 
+TEST_F(Instance, SecondStartHandsItsFileOverByItsAbsolutePath) {
+    ASSERT_TRUE(first->Acquire());
+    ASSERT_TRUE(first->Listen());
+    QSignalSpy raised(&*first, &SingleInstance::RaiseRequested);
+    QSignalSpy opened(&*first, &SingleInstance::OpenRequested);
+    TempDir elsewhere;
+    // Relative to the second start's folder; a name that looks like an option or a command is a name.
+    struct Case {
+        QString given;
+        std::string handed;
+    };
+    const Case cases[] = {{"SITE.TBL", elsewhere / "SITE.TBL"},
+                          {QString::fromStdString(elsewhere / "sub/../A B.TBL"), elsewhere / "sub/../A B.TBL"},
+                          {"./$(touch x);.TBL", elsewhere / "./$(touch x);.TBL"}};
+    for (const Case& c : cases) {
+        opened.clear();
+        EXPECT_EQ(StartSecond(elsewhere.path(), {c.given}), 0) << c.handed;
+        ASSERT_TRUE(opened.count() == 1 || opened.wait(10000)) << c.handed;
+        EXPECT_EQ(opened.first().first().toString().toStdString(), c.handed);
+    }
+    EXPECT_EQ(raised.count(), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+}
+
 TEST_F(Instance, SecondStartEndsQuietlyBeforeTheFirstHasAWindow) {
     ASSERT_TRUE(first->Acquire());  // holds the lock, not listening yet
     EXPECT_EQ(StartSecond(), 0);
@@ -110,16 +134,26 @@ TEST_F(Instance, OnlyWellFormedRequestsRaise) {
     ASSERT_TRUE(first->Acquire());
     ASSERT_TRUE(first->Listen());
     QSignalSpy raised(&*first, &SingleInstance::RaiseRequested);
+    QSignalSpy opened(&*first, &SingleInstance::OpenRequested);
+    const QByteArray open("open\n");
     for (const QByteArray& bytes :
          {QByteArray("garbage\n"), QByteArray("raise"), QByteArray(100000, 'r'),
-          QByteArray("raise\nraise\n") + QByteArray(70, 'x'), QByteArray("\0\n", 2), QByteArray("RAISE\n")}) {
+          QByteArray("raise\nraise\n") + QByteArray(70, 'x'), QByteArray("\0\n", 2), QByteArray("RAISE\n"),
+          // Open requests: a relative path, none, no end, a zero byte inside, a path longer than any.
+          open + "T.TBL" + '\0', open + '\0', open + "/T.TBL", open + "/T" + '\0' + "B" + '\0',
+          open + '/' + QByteArray(4095, 'p') + '\0', QByteArray("OPEN\n/T.TBL") + '\0'}) {
         Send(bytes);
     }
-    // The one well-formed request, sent last, is the one that raises.
+    // The well-formed requests, sent last, are the ones taken: the longest path too.
     Send("raise\n");
+    const QByteArray longest = '/' + QByteArray(4094, 'p');
+    Send(open + longest + '\0');
     EXPECT_TRUE(raised.count() == 1 || raised.wait(10000));
+    EXPECT_TRUE(opened.count() == 1 || opened.wait(10000));
     QCoreApplication::processEvents();
     EXPECT_EQ(raised.count(), 1);
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened.first().first().toString().toUtf8(), longest);
 }
 
 TEST_F(Instance, LockIsPerFolderAndFreedWithItsHolder) {

@@ -259,7 +259,10 @@ TEST_F(SiteFont, CommandTakesOnlyAFontAndWritesOnlyItsKey) {
     platform.answers = {dir / "notes.ttf"};
     doc.OnEudcFontSelect();
     EXPECT_EQ(platform.requests.back().initialDir, kFixture);
-    EXPECT_EQ(platform.MessageIds().back(), IDS_EUDC_NOT_A_FONT);
+    // The message says the font in use stays, as it does.
+    EXPECT_EQ(platform.MessageIds().back(), IDS_EUDC_NOT_A_FONT_KEPT);
+    EXPECT_NE(FormatMessageText(platform.messages.back()).find("これまでの外字ﾌｫﾝﾄを引き続き使います。"),
+              std::string::npos);
     EXPECT_EQ(ReadFile(dir / "Velmora.INI"), ini + "EudcFontFile=" + kFixture + "\n");
     EXPECT_GT(GridCell(kSquare).first, 800);
 }

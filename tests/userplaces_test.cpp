@@ -46,6 +46,7 @@ TEST(UserPlaces, PortableCopyKeepsEverythingBesideItself) {
     EXPECT_FALSE(p.perUser);
     EXPECT_EQ(p.settingsFile, "/opt/velmora/Velmora.INI");
     EXPECT_EQ(p.TempTblPath(), "/opt/velmora/temp.tbl");
+    EXPECT_EQ(p.WindowStateFile(), "/opt/velmora/VelmoraWindow.ini");
 }
 
 TEST(UserPlaces, InstalledOrUnwritableCopyFollowsTheXdgFolders) {
@@ -53,18 +54,25 @@ TEST(UserPlaces, InstalledOrUnwritableCopyFollowsTheXdgFolders) {
         bool installed, writable;
         std::string configHome, cacheHome, runtimeDir, home;
         std::string settingsFile, scratchFolder;
+        std::string stateHome, stateFolder;
     };
     const Case cases[] = {
         // Installed: per user even where the folder is writable (root).
-        {true, true, "", "", "", "/home/u", "/home/u/.config/velmora/Velmora.INI", "/home/u/.cache/velmora/"},
-        {false, false, "", "", "", "/home/u/", "/home/u/.config/velmora/Velmora.INI", "/home/u/.cache/velmora/"},
-        {true, false, "/cfg", "/cache/", "", "/home/u", "/cfg/velmora/Velmora.INI", "/cache/velmora/"},
+        {true, true, "", "", "", "/home/u", "/home/u/.config/velmora/Velmora.INI", "/home/u/.cache/velmora/", "",
+         "/home/u/.local/state/velmora/"},
+        {false, false, "", "", "", "/home/u/", "/home/u/.config/velmora/Velmora.INI", "/home/u/.cache/velmora/", "",
+         "/home/u/.local/state/velmora/"},
+        {true, false, "/cfg", "/cache/", "", "/home/u", "/cfg/velmora/Velmora.INI", "/cache/velmora/", "",
+         "/home/u/.local/state/velmora/"},
         // The runtime folder wins over the cache for temp.tbl.
         {true, false, "", "/cache", "/run/user/1000", "/home/u", "/home/u/.config/velmora/Velmora.INI",
-         "/run/user/1000/velmora/"},
+         "/run/user/1000/velmora/", "", "/home/u/.local/state/velmora/"},
         // Relative values are not XDG folders: ignored.
         {true, false, "cfg", "cache", "run", "/home/u", "/home/u/.config/velmora/Velmora.INI",
-         "/home/u/.cache/velmora/"},
+         "/home/u/.cache/velmora/", "state", "/home/u/.local/state/velmora/"},
+        // The window's state: in the user's state folder.
+        {true, false, "", "", "", "/home/u", "/home/u/.config/velmora/Velmora.INI", "/home/u/.cache/velmora/", "/st",
+         "/st/velmora/"},
     };
     for (const Case& c : cases) {
         PlaceFacts f = Facts(c.installed, c.writable);
@@ -72,10 +80,12 @@ TEST(UserPlaces, InstalledOrUnwritableCopyFollowsTheXdgFolders) {
         f.cacheHome = c.cacheHome;
         f.runtimeDir = c.runtimeDir;
         f.home = c.home;
+        f.stateHome = c.stateHome;
         const UserPlaces p = ChooseUserPlaces(f);
         EXPECT_TRUE(p.perUser);
         EXPECT_EQ(p.settingsFile, c.settingsFile) << c.configHome;
         EXPECT_EQ(p.scratchFolder, c.scratchFolder) << c.runtimeDir << " " << c.cacheHome;
+        EXPECT_EQ(p.stateFolder, c.stateFolder) << c.stateHome;
     }
 }
 
@@ -90,7 +100,7 @@ TEST(UserPlaces, ThisBuildRunsAsAPortableCopy) {
 
 TEST(UserPlaces, SettingsStepCreatesThePrivateSettingsFolder) {
     TempDir home;
-    const UserPlaces p{home / "a/b/velmora/Velmora.INI", home / "scratch/", true};
+    const UserPlaces p{home / "a/b/velmora/Velmora.INI", home / "scratch/", true, home / "state/"};
     const Settings s = RunSettingsStep(p);
     EXPECT_EQ(s.GetDispFontSize(), 360);
     EXPECT_NE(ReadFile(p.settingsFile).find("HostCodeTblFileSize=24000\n"), std::string::npos);
@@ -158,7 +168,7 @@ TEST(PrivateFolder, OnlyPerUserScratchFoldersAreChecked) {
     TempDir dir;
     ::chmod(dir.path().c_str(), 0777);  // a portable copy in a shared folder works as before
     EXPECT_FALSE(MakeScratchFolder(UserPlaces::InFolder(dir.dir())));
-    const UserPlaces perUser{dir / "cfg/Velmora.INI", dir.dir(), true};
+    const UserPlaces perUser{dir / "cfg/Velmora.INI", dir.dir(), true, dir.dir()};
     const auto refused = MakeScratchFolder(perUser);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->id, IDS_PRIVATE_FOLDER_BAD);

@@ -35,6 +35,13 @@ void CGridScrollArea::SetRowCount(int rows) {
     UpdateScrollBar();
     verticalScrollBar()->setValue(0);
     viewport()->update();
+    AnnounceCurrentCell();
+}
+
+void CGridScrollArea::AnnounceCurrentCell() {
+    if (GetCurIndex() == m_announcedIndex) return;
+    m_announcedIndex = GetCurIndex();
+    emit CurrentCellChanged(m_announcedIndex);
 }
 
 bool CGridScrollArea::SetCurSel(int row) {
@@ -46,6 +53,7 @@ bool CGridScrollArea::SetCurSel(int row) {
         viewport()->update(ItemRect(row));
     }
     EnsureVisible(row);
+    AnnounceCurrentCell();
     return true;
 }
 
@@ -55,6 +63,7 @@ bool CGridScrollArea::SetCurIndex(int index) {
     if (index < 0 || !SetCurSel(IndexToRow(index))) return false;
     InvalidateCellFrames();
     m_cursor.SetIndex(index);
+    AnnounceCurrentCell();
     return true;
 }
 
@@ -81,6 +90,7 @@ void CGridScrollArea::MoveCol(int key) {
     if (key != Qt::Key_Left && key != Qt::Key_Right) return;
     m_cursor.StepColumn(key == Qt::Key_Left ? -1 : 1);
     InvalidateCellFrames();
+    AnnounceCurrentCell();
 }
 
 void CGridScrollArea::SetColFromPoint(QPoint globalPos) {
@@ -92,6 +102,7 @@ void CGridScrollArea::SetColFromPoint(QPoint globalPos) {
     if (column != CurCol()) {
         m_cursor.SetColumn(column);
         InvalidateCellFrames();
+        AnnounceCurrentCell();
     }
 }
 

@@ -53,6 +53,10 @@ public:
     virtual bool IsCodeDefined(int hostCode) const = 0;
     virtual bool IsIndexDefined(int index) const = 0;
 
+signals:
+    // The current cell is another one (its index, -1 for none).
+    void CurrentCellChanged(int index);
+
 protected:
     // Called once per paint before the rows are drawn, and for each row with
     // its rectangle; the default draws no cells.
@@ -70,8 +74,10 @@ private:
     void UpdateScrollBar();
     void EnsureVisible(int row);
     int FullyVisibleRows() const;
+    void AnnounceCurrentCell();
 
     GridCursor m_cursor;
+    int m_announcedIndex = -1;
 };
 
 }  // namespace velmora

@@ -1,8 +1,10 @@
 #include "view/velmoraview.h"
 
 #include "core/cellcontent.h"
+#include "core/message.h"
 #include "core/reading.h"
 #include "dialogs/balloondlg.h"
+#include "dialogs/dialogplace.h"
 #include "document/velmoradoc.h"
 #include "qtsupport/qtresources.h"
 #include "res/strings.h"
@@ -22,6 +24,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace velmora {
 namespace {
@@ -51,13 +55,15 @@ CVelmoraView::CVelmoraView(CVelmoraDoc& doc, QWidget* parent)
     const int bar = m_grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &m_grid);
     // The grid leaves a strip of one dialog unit of the form below it.
     m_formSize = FormProportion(kFormHeightDlu, bar);
-    setFixedSize(m_formSize);
-    m_grid.setGeometry(QRect(QPoint(0, 0), FormProportion(kGridHeightDlu, bar)));
+    m_gridGap = m_formSize.height() - FormProportion(kGridHeightDlu, bar).height();
+    // As wide as the grid's 8 columns at least, and tall enough for one row of it.
+    setMinimumSize(m_formSize.width(), GridGeometry::kRowHeight + m_gridGap);
+    resize(m_formSize);
     m_grid.SetTable(&m_doc.Table());
     m_grid.SetComparison(&m_doc.Comparison());
-    m_strip.setGeometry(0, m_formSize.height(), m_formSize.width(), CCompareStrip::kHeight);
     m_strip.SetComparison(&m_doc.Comparison());
     m_strip.hide();
+    LayOut();
     connect(&m_doc, &CVelmoraDoc::ComparisonChanged, this, &CVelmoraView::OnComparisonChanged);
     const Settings& settings = m_doc.GetSettings();
     m_grid.SetDisplayFont(QString::fromStdString(settings.GetShowFontName()), settings.GetDispFontSize());
@@ -82,8 +88,9 @@ QPrinter& CVelmoraView::Printer() {
     if (!m_printer) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         m_printer->setPageSize(QPageSize(QPageSize::A4));
-        m_printer->setDocName(QString::fromUtf8(LoadString(IDS_UNTITLED)));
     }
+    // The document is the table loaded now: the print job's and a PDF's title, a print file's name.
+    m_printer->setDocName(QString::fromStdString(m_doc.Session().DocumentName()));
     return *m_printer;
 }
 
@@ -103,6 +110,8 @@ void CVelmoraView::OnFilePrintPreview() {
     if (!m_doc.HasTable()) return;
     ResetPageRange(Printer());
     QPrintPreviewDialog preview(&Printer(), window());
+    preview.setWindowTitle(
+        QString::fromStdString(FormatText(LoadString(IDS_PRINT_PREVIEW_TITLE), {m_doc.Session().DocumentName()})));
     if (const QScreen* screen = this->screen()) {
         const QRect avail = screen->availableGeometry();
         preview.resize(avail.width() * 2 / 3, avail.height() * 9 / 10);
@@ -137,11 +146,37 @@ void CVelmoraView::PrintPages(QPrinter& printer) {
 
 void CVelmoraView::OnUpdate() { m_grid.RefillRows(); }
 
+QSize CVelmoraView::sizeHint() const {
+    return m_formSize + QSize(0, m_strip.isVisibleTo(this) ? CCompareStrip::kHeight : 0);
+}
+
+void CVelmoraView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayOut();
+}
+
+void CVelmoraView::LayOut() {
+    // The grid keeps its columns and takes the height; the strip, while it shows, lies under it.
+    const int strip = m_strip.isVisibleTo(this) ? CCompareStrip::kHeight : 0;
+    const int gridHeight = std::max(GridGeometry::kRowHeight, height() - m_gridGap - strip);
+    m_grid.setGeometry(0, 0, m_formSize.width(), gridHeight);
+    m_strip.setGeometry(0, gridHeight + m_gridGap, m_formSize.width(), CCompareStrip::kHeight);
+}
+
 void CVelmoraView::OnComparisonChanged(bool active) {
     m_grid.viewport()->update();
     m_strip.SetComparison(&m_doc.Comparison());
+    const bool shown = m_strip.isVisibleTo(this);
     m_strip.setVisible(active);
-    setFixedSize(m_formSize + QSize(0, active ? CCompareStrip::kHeight : 0));
+    if (shown != active) {
+        // The form grows by the strip while it shows, and the window with it unless it fills the screen.
+        const QSize change(0, active ? CCompareStrip::kHeight : -CCompareStrip::kHeight);
+        QWidget* frame = window();
+        if (frame != this && !(frame->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            frame->resize(frame->size() + change);
+        if (frame == this || !frame->isVisible()) resize(size() + change);
+        LayOut();
+    }
     if (!m_diffList) return;
     if (active)
         FillDiffList();
@@ -156,20 +191,15 @@ void CVelmoraView::ShowDifferences() {
         m_diffList = new CDiffListDlg(CharacterFonts(charFont, m_userFont.get()), window());
         connect(m_diffList, &CDiffListDlg::CellChosen, this, &CVelmoraView::SelectCell);
         connect(m_diffList, &CDiffListDlg::EditRequested, &m_doc, &CVelmoraDoc::EditHostCode);
-        PlaceBeside(*m_diffList);
     }
     FillDiffList();
+    if (!m_diffList->isVisible()) PlaceBeside(*m_diffList);
     m_diffList->show();
     m_diffList->raise();
     m_diffList->activateWindow();
 }
 
-void CVelmoraView::PlaceBeside(QWidget& dialog) const {
-    const QRect frame = window()->frameGeometry();
-    if (const QScreen* screen = this->screen();
-        screen && frame.right() + 8 + dialog.width() <= screen->availableGeometry().right())
-        dialog.move(frame.right() + 8, frame.top());
-}
+void CVelmoraView::PlaceBeside(QWidget& dialog) const { PlaceBesideGrid(dialog, m_grid); }
 
 void CVelmoraView::ShowFindings(const std::vector<Finding>& findings) {
     if (!m_checkList) {
@@ -220,7 +250,7 @@ void CVelmoraView::ShowBalloon() {
 }
 
 bool CVelmoraView::UseEudcFontFile(const std::string& path) {
-    auto font = UserFont::Load(path, m_doc.GetPlatform());
+    auto font = UserFont::Load(path, m_doc.GetPlatform(), m_userFont != nullptr);
     if (!font) return false;
     m_grid.SetUserFont(font.get());
     m_userFont = std::move(font);  // the previous font leaves the database only now

@@ -50,6 +50,9 @@ public:
     // The marks and the strip follow the document's comparison; the form grows by the strip while it shows.
     void OnComparisonChanged(bool active);
 
+    // The form's first size: the grid's 8 columns and 7 rows (and the strip while it shows).
+    QSize sizeHint() const override;
+
     // The list of differences of the comparison (modeless, one for the run),
     // kept current while comparing and hidden when the comparison ends. A
     // row chosen there becomes the grid's current cell.
@@ -82,9 +85,12 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The grid as wide as its columns and as tall as the form allows; the strip under it.
+    void LayOut();
     void FillDiffList();
     // `dialog` beside the main window where the screen has room, so the grid stays in sight.
     void PlaceBeside(QWidget& dialog) const;
@@ -93,6 +99,7 @@ private:
     CHostCharTblCtrl m_grid;
     CCompareStrip m_strip;
     QSize m_formSize;
+    int m_gridGap = 0;  // the strip of the form below the grid
     QPointer<CDiffListDlg> m_diffList;
     QPointer<CCheckListDlg> m_checkList;
     bool m_loadRequested = false;

@@ -13,8 +13,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 #include <QUndoStack>
 
@@ -140,11 +138,9 @@ int CVelmoraApp::Run(int& argc, char** argv, const std::string& startFile) {
     QApplication::setApplicationName("Velmora");
     QApplication::setWindowIcon(AppIcon());
     InstallFontSubstitutes();
-    // The program speaks Japanese: so do Qt's own dialogs and buttons.
+    // Qt's own dialogs and buttons speak the program's language (Debian's qt6-translations-l10n).
     QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Japanese, QLocale::Japan), "qtbase", "_",
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    if (LoadQtTexts(qtTexts)) QApplication::installTranslator(&qtTexts);
 
     const UserPlaces places = FindUserPlaces();
     Settings settings = RunSettingsStep(places);

@@ -45,8 +45,9 @@ const char* Find(std::span<const TranslatedText> texts, int id, const char* sour
     auto begin = texts.begin();
     auto end = texts.end();
     if (sorted) {
-        const auto range = std::equal_range(begin, end, TranslatedText{id, nullptr, nullptr},
-                                            [](const TranslatedText& a, const TranslatedText& b) { return a.id < b.id; });
+        const auto range =
+            std::equal_range(begin, end, TranslatedText{id, nullptr, nullptr},
+                             [](const TranslatedText& a, const TranslatedText& b) { return a.id < b.id; });
         begin = range.first;
         end = range.second;
     }

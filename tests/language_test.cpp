@@ -1,8 +1,8 @@
 // The language of the texts: its choice from the environment, and every text
 // of the string table and the menus in every language the program carries.
 
-#include "core/message.h"
 #include "res/language.h"
+#include "core/message.h"
 #include "res/resource.h"
 #include "res/strings.h"
 #include "res/translation.h"

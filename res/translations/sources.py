@@ -49,7 +49,7 @@ def line_of(source, offset):
 
 def string_texts(root):
     notes = {m.group(1): m.group(2).strip()
-             for m in re.finditer(r"^\s*(IDS_\w+)\s*=\s*\d+,\s*//\s*(.*)$", read(root, "res/strings.h"), re.M)}
+             for m in re.finditer(r"^[ \t]*(IDS_\w+)[ \t]*=[ \t]*\d+,[ \t]*//[ \t]*(.*)$", read(root, "res/strings.h"), re.M)}
     path = "res/strings.cpp"
     source = read(root, path)
     for m in re.finditer(r"\{\s*(IDS_\w+)\s*,\s*((?:" + LITERAL + r"\s*)+)\}", source):

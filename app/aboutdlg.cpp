@@ -14,7 +14,7 @@
 namespace velmora {
 
 CAboutDlg::CAboutDlg(const std::string& settingsFile, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QString::fromUtf8(kAboutCaption));
+    setWindowTitle(QString::fromUtf8(LoadString(IDS_ABOUT_CAPTION)));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFont(DialogFont());
     const DialogUnits du(font());

@@ -2,12 +2,14 @@
 #include "app/commandline.h"
 #include "app/windowmodule.h"
 #include "core/safefile.h"
+#include "res/language.h"
 
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
     using namespace velmora;
+    SetLanguage(ChooseLanguage());
     const CommandLine cl = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     // A form that writes to standard output never writes into one of its inputs.
     if (const auto same = StandardOutputIsInput(InputsOfStandardOutputJob(cl))) {

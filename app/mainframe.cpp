@@ -40,18 +40,18 @@ void CMainFrame::BuildMenus() {
     QMenu* popup = nullptr;
     for (const MenuEntry& entry : MainMenu()) {
         if (entry.command == 0) {
-            popup = menuBar()->addMenu(QString::fromUtf8(entry.text));
+            popup = menuBar()->addMenu(QString::fromUtf8(MenuText(entry)));
         } else if (entry.command < 0) {
             popup->addSeparator();
         } else {
             // The text after "\t" is the shortcut column of the menu.
-            popup->addAction(EnsureAction(entry.command, QString::fromUtf8(entry.text)));
+            popup->addAction(EnsureAction(entry.command, QString::fromUtf8(MenuText(entry))));
         }
     }
     // The context menu's commands live here too, so their enabled state is kept in one place.
     for (const MenuEntry& entry : ContextMenu()) {
         if (entry.command > 0) {
-            m_contextActions << EnsureAction(entry.command, QString::fromUtf8(entry.text));
+            m_contextActions << EnsureAction(entry.command, QString::fromUtf8(MenuText(entry)));
         } else if (entry.command < 0) {
             auto* separator = new QAction(this);
             separator->setSeparator(true);

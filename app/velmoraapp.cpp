@@ -15,8 +15,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QSettings>
 #include <QTimer>
 #include <QTranslator>
@@ -218,11 +216,9 @@ int CVelmoraApp::Run(int& argc, char** argv, const std::string& startFile) {
     QApplication::setApplicationName("Velmora");
     QApplication::setWindowIcon(AppIcon());
     InstallFontSubstitutes();
-    // The program speaks Japanese: so do Qt's own dialogs and buttons.
+    // Qt's own dialogs and buttons speak the program's language (Debian's qt6-translations-l10n).
     QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Japanese, QLocale::Japan), "qtbase", "_",
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    if (LoadQtTexts(qtTexts)) QApplication::installTranslator(&qtTexts);
 
     const UserPlaces places = FindUserPlaces();
     Settings settings = RunSettingsStep(places);

@@ -45,7 +45,7 @@ private:
 // beyond the grid, either or both.
 QString AreaText(const QString& area, const QString& note) {
     if (area.isEmpty() || note.isEmpty()) return area + note;
-    return area + QString::fromUtf8("、") + note;
+    return area + QString::fromUtf8(LoadString(IDS_LIST_SEPARATOR)) + note;
 }
 
 }  // namespace

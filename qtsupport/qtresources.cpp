@@ -1,11 +1,14 @@
 #include "qtsupport/qtresources.h"
 
 #include "qtsupport/gridpalette.h"
+#include "res/language.h"
 
 #include <QFontMetrics>
+#include <QLibraryInfo>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
+#include <QTranslator>
 
 namespace velmora {
 namespace {
@@ -46,6 +49,11 @@ void InstallFontSubstitutes() {
     QFont::insertSubstitutions("ＭＳ Ｐ明朝", {"IPAPMincho", "IPAMincho", "Noto Serif CJK JP"});
     QFont::insertSubstitutions(kGothicFace, {"IPAGothic", "IPAexGothic", "Noto Sans CJK JP"});
     QFont::insertSubstitutions(kPGothicFace, {"IPAPGothic", "IPAGothic", "Noto Sans CJK JP"});
+}
+
+bool LoadQtTexts(QTranslator& translator) {
+    return translator.load("qtbase_" + QString::fromUtf8(CurrentLanguage()),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
 QFont PointFont(const QString& face, int tenthsOfPoint) {

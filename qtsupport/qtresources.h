@@ -8,6 +8,8 @@
 #include <QIcon>
 #include <QRect>
 
+class QTranslator;
+
 namespace velmora {
 
 // The geometry's rectangles (exclusive right and bottom) as Qt's, and back.
@@ -25,6 +27,11 @@ inline constexpr const char* kPGothicFace = "ＭＳ Ｐゴシック";
 // Maps the Windows faces the program asks for to the nearest installed
 // Japanese faces (IPA fonts); a face that is installed still wins.
 void InstallFontSubstitutes();
+
+// Loads Qt's own texts (its file, print and page dialogs, its buttons) in the
+// language of the program's texts (res/language.h) into `translator`, from
+// Debian's qt6-translations-l10n; false when Qt has none in that language.
+bool LoadQtTexts(QTranslator& translator);
 
 // A font of `tenthsOfPoint` / 10 points in `face`.
 QFont PointFont(const QString& face, int tenthsOfPoint);

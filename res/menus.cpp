@@ -1,5 +1,7 @@
 #include "res/resource.h"
 
+#include "res/language.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -112,6 +114,13 @@ constexpr int kTableCommands[] = {ID_KANJI_SEARCH,       ID_ENLARGED_DISPLAY, ID
 constexpr int kComparisonCommands[] = {ID_COMPARE_END, ID_DIFF_LIST};
 
 }  // namespace
+
+const char* MenuText(const MenuEntry& entry) {
+    const std::string_view language = CurrentLanguage();
+    if (language == kSourceLanguage) return entry.text;
+    const char* translated = FindMenuTranslation(language, entry.command, entry.text);
+    return translated ? translated : entry.text;
+}
 
 std::span<const MenuEntry> MainMenu() { return kMainMenu; }
 std::span<const MenuEntry> ContextMenu() { return kContextMenu; }

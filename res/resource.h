@@ -1,7 +1,8 @@
 #pragma once
 
 // Command numbers and the menus and accelerators that reach them. Plain data:
-// the main frame builds its menus and shortcuts from these tables.
+// the main frame builds its menus and shortcuts from these tables. The menu
+// texts are Japanese; their translations are in res/translations/.
 
 #include <span>
 
@@ -55,6 +56,10 @@ struct MenuEntry {
     const char* text;  // "\t" separates the shortcut text
 };
 
+// The text of a menu entry in the language of the texts (res/language.h),
+// Japanese when its translation has none.
+const char* MenuText(const MenuEntry& entry);
+
 // Menu 128, the main menu: each popup title is followed by its items.
 std::span<const MenuEntry> MainMenu();
 
@@ -75,8 +80,7 @@ bool NeedsTable(int command);
 // Whether a command is available only while a comparison is active.
 bool NeedsComparison(int command);
 
-// The About box's texts (its version line is in res/version.h).
-inline constexpr const char* kAboutCaption = "Velmoraのﾊﾞｰｼﾞｮﾝ情報";
+// The About box's notice (its caption is IDS_ABOUT_CAPTION, its version line in res/version.h).
 inline constexpr const char* kAboutNotice = "Copyright (C) 2026 The Velmora developers\nvelmora@users.noreply.example";
 
 }  // namespace velmora

@@ -1,8 +1,11 @@
 #include "res/strings.h"
 
+#include "res/language.h"
+
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <string_view>
 
 namespace velmora {
 namespace {
@@ -245,6 +248,7 @@ constexpr Entry kStrings[] = {
      "  --byte-range START LENGTH  ﾌｧｲﾙの START ﾊﾞｲﾄ目から LENGTH ﾊﾞｲﾄの部分だけを変換します\n"
      "                       (各部分の出力をつなぐとﾌｧｲﾙ全体の出力と同じになります)\n"},
     {IDS_ABOUT_SETTINGS_FILE, "設定ﾌｧｲﾙ: %s"},
+    {IDS_ABOUT_CAPTION, "Velmoraのﾊﾞｰｼﾞｮﾝ情報"},
     {IDS_FIND_TITLE, "文字検索"},
     {IDS_FIND_PROMPT, "検索文字(&N):"},
     {IDS_FIND_HELP, "検索する文字を漢字１文字、または\nSJISｺｰﾄﾞを１６進４桁で入力します。"},
@@ -267,6 +271,7 @@ constexpr Entry kStrings[] = {
     {IDS_BEYOND_GRID_NO_GO, "ﾎｽﾄｺｰﾄﾞ「%s」は表示範囲外（72EA～7FFE）のため、表のｾﾙへは移動できません。"},
     {IDS_LIST_EDIT_CELL, "ｾﾙの編集(&E)..."},
     {IDS_CELL_EDIT_UNDEFINED, "未定義"},
+    {IDS_LIST_SEPARATOR, "、"},
     {IDS_MENU_HOST_CODE_PAGE, "ﾎｽﾄｺｰﾄﾞﾍﾟｰｼﾞ: IBM-%s"},
     {IDS_WINDOW_STATE_NOT_SAVED, "ｳｨﾝﾄﾞｳの大きさを「%s」に保存できません。次回は標準の大きさで表示します。"},
     {IDS_STATUS_CODES, "ﾎｽﾄｺｰﾄﾞ %1  PCｺｰﾄﾞ %2"},
@@ -295,7 +300,18 @@ const char* LoadString(int id) {
     const auto* end = std::end(kStrings);
     const auto* it =
         std::lower_bound(std::begin(kStrings), end, id, [](const Entry& e, int key) { return e.id < key; });
-    return (it != end && it->id == id) ? it->text : nullptr;
+    if (it == end || it->id != id) return nullptr;
+    const std::string_view language = CurrentLanguage();
+    if (language == kSourceLanguage) return it->text;
+    const char* translated = FindStringTranslation(language, id, it->text);
+    return translated ? translated : it->text;
+}
+
+std::vector<int> StringIds() {
+    std::vector<int> ids;
+    ids.reserve(std::size(kStrings));
+    for (const Entry& e : kStrings) ids.push_back(e.id);
+    return ids;
 }
 
 }  // namespace velmora

@@ -1,8 +1,11 @@
 #pragma once
 
 // The program's one string table: every message and every dialog and cell
-// text, by number. The menus and the About box take their texts from the
-// command tables of res/resource.h and res/menus.cpp.
+// text, by number, in Japanese; their translations are in res/translations/.
+// The menus take their texts from the command tables of res/resource.h and
+// res/menus.cpp.
+
+#include <vector>
 
 namespace velmora {
 
@@ -169,6 +172,7 @@ enum StringId : int {
     IDS_CLI_USAGE_CONVERT = 63030,     // the options of --convert, after the usage
     // The About box.
     IDS_ABOUT_SETTINGS_FILE = 63100,
+    IDS_ABOUT_CAPTION = 63101,
     // Texts of the dialogs and cells.
     IDS_FIND_TITLE = 64000,
     IDS_FIND_PROMPT = 64001,
@@ -194,6 +198,7 @@ enum StringId : int {
     // The lists' way to the cell editor, and its word for an undefined cell.
     IDS_LIST_EDIT_CELL = 64700,
     IDS_CELL_EDIT_UNDEFINED = 64701,
+    IDS_LIST_SEPARATOR = 64702,  // between two notes in one list cell
     // The View menu's host code page in use.
     IDS_MENU_HOST_CODE_PAGE = 64800,  // %s the code page number
     // The main window's state, the status bar, copying a cell.
@@ -212,7 +217,11 @@ enum StringId : int {
     IDS_PRINT_PREVIEW_TITLE = 64930,    // %s the table file's name
 };
 
-// The UTF-8 text of string `id`, or nullptr when the table has no such string.
+// The UTF-8 text of string `id` in the language of the texts (res/language.h),
+// Japanese when its translation has none; nullptr when the table has no such string.
 const char* LoadString(int id);
+
+// Every string id of the table, by number.
+std::vector<int> StringIds();
 
 }  // namespace velmora

@@ -24,6 +24,8 @@ PACKAGES=(
   parallel
   # tests/xlsx_readback.py: reads the spreadsheet export back.
   python3-openpyxl
+  # res/translations: the build reads the .po files (polib); scripts/update-translations merges them (msgmerge).
+  python3-polib gettext
   # scripts/package and its test: the package's library dependencies, the validators.
   dpkg-dev file desktop-file-utils appstream
 )

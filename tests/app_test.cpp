@@ -1,18 +1,24 @@
 // The application shell: commands and their enabled state, the load command's
 // dialog, captions and messages, the keys without a handler, the per-user
-// scratch folder, the About box and the icons.
+// scratch folder, the About box and the icons, the language of all of it.
 
 #include "app/aboutdlg.h"
 #include "app/mainframe.h"
 #include "app/velmoraapp.h"
+#include "core/message.h"
+#include "dialogs/finddlg.h"
+#include "dialogs/findresultdlg.h"
+#include "dialogs/gotodlg.h"
 #include "document/velmoradoc.h"
 #include "qtsupport/qtresources.h"
+#include "res/language.h"
 #include "res/resource.h"
 #include "res/strings.h"
 #include "tests/recordingplatform.h"
 #include "tests/testutil.h"
 #include "view/velmoraview.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -20,10 +26,12 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -543,6 +551,79 @@ TEST(MessageBoxes, CentredOnTheMainWindowFromTheStart) {
         const QPoint offset =
             (boxes[i].topLeft() + boxes[i].bottomRight()) - (windows[i].topLeft() + windows[i].bottomRight());
         EXPECT_LE(offset.manhattanLength(), 2) << i << ": " << offset.x() / 2.0 << "," << offset.y() / 2.0;
+    }
+}
+
+// The texts of a language, Qt's own among them, for a test's lifetime; then Japanese again.
+class InLanguage {
+public:
+    explicit InLanguage(const char* language) {
+        SetLanguage(language);
+        if (LoadQtTexts(m_qtTexts)) QApplication::installTranslator(&m_qtTexts);
+    }
+    ~InLanguage() {
+        QApplication::removeTranslator(&m_qtTexts);
+        SetLanguage(kSourceLanguage);
+    }
+
+private:
+    QTranslator m_qtTexts;
+};
+
+TEST(Languages, TheWindowAndQtsOwnButtonsSpeakTheLanguageChosen) {
+    struct Case {
+        const char* language;
+        const char* fileMenu;
+        const char* saveAs;
+        const char* about;
+        const char* yes;  // a standard button of Qt's
+    };
+    const Case cases[] = {
+        {"ja", "ﾌｧｲﾙ(&F)", "名前を付けて保存(&A)...\tCtrl+Shift+S", "Velmoraのﾊﾞｰｼﾞｮﾝ情報", "はい(&Y)"},
+        {"en", "&File", "Save &As...\tCtrl+Shift+S", "About Velmora", "&Yes"},
+    };
+    for (const Case& c : cases) {
+        InLanguage language(c.language);
+        CMainFrame frame(new QWidget);
+        EXPECT_EQ(frame.menuBar()->actions().value(0)->text().toStdString(), c.fileMenu) << c.language;
+        EXPECT_EQ(frame.Action(ID_FILE_SAVE_AS)->text().toStdString(), c.saveAs) << c.language;
+        EXPECT_EQ(CAboutDlg("/x/Velmora.INI").windowTitle().toStdString(), c.about) << c.language;
+        QMessageBox box(QMessageBox::Question, "", "", QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(box.button(QMessageBox::Yes)->text().toStdString(), c.yes) << c.language;
+    }
+}
+
+// The dialogs laid out in dialog units: in every language each label and
+// button holds its text whole.
+TEST(Languages, FixedDialogsHoldTheirTextsInEveryLanguage) {
+    RecordingPlatform sink;
+    const std::vector<CellContent> cells(3);
+    for (const char* name : {"ja", "en"}) {
+        InLanguage language(name);
+        std::vector<std::unique_ptr<QDialog>> dialogs;
+        dialogs.push_back(std::make_unique<CFindDlg>(sink, kGothicFace));
+        dialogs.push_back(std::make_unique<CGoToDlg>(sink, "4040"));
+        dialogs.push_back(std::make_unique<CAboutDlg>("/x/Velmora.INI"));
+        dialogs.push_back(std::make_unique<CFindResultDlg>(
+            QString::fromStdString(FormatText(LoadString(IDS_RESULT_TITLE), {std::string("漢"), 3LL})), cells,
+            kGothicFace));
+        for (const auto& dialog : dialogs) {
+            for (const QWidget* w : dialog->findChildren<QWidget*>()) {
+                QString text;
+                int room = w->width();
+                if (const auto* label = qobject_cast<const QLabel*>(w)) {
+                    text = label->text();
+                    room = label->contentsRect().width();
+                } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+                    text = button->text();
+                    room = button->width() - (qobject_cast<const QPushButton*>(w) ? 8 : 20);  // frame; check box
+                }
+                text.remove('&');
+                for (const QString& line : text.split('\n'))
+                    EXPECT_LE(w->fontMetrics().horizontalAdvance(line), room)
+                        << name << ": " << dialog->windowTitle().toStdString() << ": " << line.toStdString();
+            }
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 // started there.
 
 #include "core/hostcode.h"
+#include "res/language.h"
+#include "res/strings.h"
 #include "tests/testutil.h"
 
 #include <gtest/gtest.h>
@@ -674,6 +676,44 @@ TEST_F(Cli, UsageErrorsExitWith2) {
     EXPECT_NE(Start("--help").out.find("velmora --diff FILE [OTHER]\n"), std::string::npos);
     EXPECT_EQ(Start("--version").out,
               "velmora 1.0.0\n設定ﾌｧｲﾙ: " + (dir / "Velmora.INI") + "\n作業用ﾌｫﾙﾀﾞ: " + dir.dir() + "\n");
+}
+
+TEST_F(Cli, HelpAndMessagesSpeakTheLanguageOfTheLocale) {
+    const std::string japanese = std::string(LoadString(IDS_CLI_USAGE)) + LoadString(IDS_CLI_USAGE_CONVERT);
+    const char* usage = FindStringTranslation("en", IDS_CLI_USAGE, LoadString(IDS_CLI_USAGE));
+    const char* convert = FindStringTranslation("en", IDS_CLI_USAGE_CONVERT, LoadString(IDS_CLI_USAGE_CONVERT));
+    ASSERT_TRUE(usage && convert);
+    const std::string english = std::string(usage) + convert;
+    ASSERT_EQ(japanese.rfind("使い方: velmora [FILE]\n", 0), 0u);
+    ASSERT_EQ(english.rfind("Usage: velmora [FILE]\n", 0), 0u);
+    EXPECT_TRUE(std::all_of(english.begin(), english.end(), [](char c) { return c > 0; }));  // nothing left in Japanese
+
+    struct Case {
+        const char* env;
+        bool english;
+    };
+    const Case cases[] = {
+        {"LANG=en_US.UTF-8", true},
+        {"LANG=C.UTF-8", false},
+        {"LANG=ja_JP.UTF-8", false},
+        {"", false},
+        {"LANG=fr_FR.UTF-8", false},
+        {"LANG=fr_FR.UTF-8 LANGUAGE=de:en", true},
+        {"LANG=C.UTF-8 LANGUAGE=en", false},
+        {"LANG=ja_JP.UTF-8 LC_ALL=en_GB.UTF-8", true},
+        {"LANG=en_US.UTF-8 LC_MESSAGES=ja_JP.UTF-8", false},
+    };
+    for (const Case& c : cases) {
+        const std::string prefix = std::string("env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG ") + c.env + " ";
+        const Outcome help = Start("--help", prefix);
+        EXPECT_EQ(help.status, 0) << c.env;
+        EXPECT_EQ(help.out, c.english ? english : japanese) << c.env;
+        const Outcome bad = Start("--nonsense", prefix);
+        EXPECT_EQ(bad.err,
+                  c.english ? "velmora: invalid arguments: --nonsense\nRun 'velmora --help' for usage.\n"
+                            : "velmora: 引数が正しくありません: --nonsense\n'velmora --help' で使い方を表示します。\n")
+            << c.env;
+    }
 }
 
 TEST_F(Cli, CopyInAFolderItsUserCannotWriteKeepsSettingsAndScratchPerUser) {

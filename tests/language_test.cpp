@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -114,10 +113,28 @@ TEST(Language, ATranslationCountsOnlyForTheTextItTranslates) {
 // lists); the shortcut after a menu's tab; a trailing line break; "\r\n" as the
 // line break where the source has it; and a mnemonic where the source has one.
 std::vector<std::string> Placeholders(const std::string& text) {
-    static const std::regex placeholder("%%|%[1-9](?![sdxX])|%[-0]*[0-9]*[sdxX]");
+    const auto isConversion = [](char c) { return c == 's' || c == 'd' || c == 'x' || c == 'X'; };
     std::vector<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder); it != std::sregex_iterator(); ++it)
-        if (it->str() != "%%") found.push_back(it->str());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%' || i + 1 >= text.size()) continue;
+        if (text[i + 1] == '%') {  // a literal percent sign
+            ++i;
+            continue;
+        }
+        // %1..%9 (positional), else %[-0]*[0-9]*[sdxX].
+        if (text[i + 1] >= '1' && text[i + 1] <= '9' && (i + 2 >= text.size() || !isConversion(text[i + 2]))) {
+            found.push_back(text.substr(i, 2));
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        while (j < text.size() && (text[j] == '-' || text[j] == '0')) ++j;
+        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
+        if (j < text.size() && isConversion(text[j])) {
+            found.push_back(text.substr(i, j - i + 1));
+            i = j;
+        }
+    }
     return found;
 }
 

@@ -156,7 +156,7 @@ TEST(Faults, FullDiskWhileWritingTempTbl) {
 }
 
 TEST(Faults, ReadOnlyProgramFolder) {
-    ScratchMount folder("size=64m");
+    ScratchMount folder("size=256m");  // room for a sanitizer build of the program
     if (!folder.ok()) GTEST_SKIP() << "cannot mount a tmpfs here";
     test::CopyProgram(VELMORA_EXE, folder / "velmora");
     const std::string ini = "; site\n[Settings]\nDispFontSize=oops\nHostCodeTblFileSize=-1\n";

@@ -135,7 +135,7 @@ ApplyOutcome TableSession::Apply(const std::vector<DiffLine>& lines, bool force)
     return outcome;
 }
 
-std::optional<ApplyOutcome> TableSession::ApplyDiffFile(const std::string& diff, bool force, MessageSink& sink) {
+std::optional<std::vector<DiffLine>> TableSession::ReadDiffFile(const std::string& diff, MessageSink& sink) const {
     const auto text = ReadImportFile(diff, sink);
     if (!text) return std::nullopt;
     auto lines = ReadDiffLines(*text);
@@ -144,7 +144,13 @@ std::optional<ApplyOutcome> TableSession::ApplyDiffFile(const std::string& diff,
         sink.ShowMessage(*bad);
         return std::nullopt;
     }
-    return Apply(std::get<std::vector<DiffLine>>(lines), force);
+    return std::move(std::get<std::vector<DiffLine>>(lines));
+}
+
+std::optional<ApplyOutcome> TableSession::ApplyDiffFile(const std::string& diff, bool force, MessageSink& sink) {
+    const auto lines = ReadDiffFile(diff, sink);
+    if (!lines) return std::nullopt;
+    return Apply(*lines, force);
 }
 
 std::vector<int> TableSession::EditedHostCodes() const {

@@ -122,9 +122,10 @@ public:
     // Applies a site's difference lines to the table (see ApplyDiff); the
     // table changes only where the outcome says it did.
     ApplyOutcome Apply(const std::vector<DiffLine>& lines, bool force);
-    // The same with the lines of the file `diff` (as --diff prints them);
-    // none, with the message on `sink` and nothing changed, when the file
-    // does not read or a line is not a difference line.
+    // The lines of the file `diff` (as --diff prints them); none, with the
+    // message on `sink`, when the file does not read or a line is not a difference line.
+    std::optional<std::vector<DiffLine>> ReadDiffFile(const std::string& diff, MessageSink& sink) const;
+    // Apply with the lines of the file `diff`; none, changing nothing, when ReadDiffFile gives none.
     std::optional<ApplyOutcome> ApplyDiffFile(const std::string& diff, bool force, MessageSink& sink);
 
     // Whether the table's file on disk is no longer what was loaded or last saved.

@@ -12,11 +12,29 @@
 namespace velmora {
 namespace {
 
+std::string FileNameOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Where the extension of file name `name` begins (its dot); npos for none.
+std::size_t ExtensionDot(const std::string& name) {
+    const auto dot = name.rfind('.');
+    return dot == 0 ? std::string::npos : dot;
+}
+
+std::string WithoutExtension(const std::string& name) { return name.substr(0, ExtensionDot(name)); }
+
 // An open-file dialog that starts where `previous` was, its name filled in.
 OpenFileRequest RequestFrom(int title, int filter, const std::string& previous) {
-    const auto slash = previous.rfind('/');
-    return {LoadString(title), ParseFileFilter(LoadString(filter)), previous,
-            slash == std::string::npos ? previous : previous.substr(slash + 1)};
+    return {LoadString(title), ParseFileFilter(LoadString(filter)), previous, FileNameOf(previous)};
+}
+
+// The same at the file `last` chosen with this dialog, else in the folder of `table`, no name filled in.
+OpenFileRequest RequestFromLast(int title, int filter, const std::string& last, const std::string& table) {
+    OpenFileRequest request = RequestFrom(title, filter, last.empty() ? table : last);
+    if (last.empty()) request.initialName.clear();
+    return request;
 }
 
 }  // namespace
@@ -93,16 +111,6 @@ namespace {
 constexpr ExportFormat kExportFilterFormats[] = {ExportFormat::Csv, ExportFormat::Tsv, ExportFormat::Json,
                                                  ExportFormat::Ucm, ExportFormat::Xlsx};
 
-std::string FileNameOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string WithoutExtension(const std::string& name) {
-    const auto dot = name.rfind('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
 }  // namespace
 
 void CVelmoraDoc::OnTableExport() {
@@ -162,8 +170,8 @@ std::string Lowercase(std::string text) {
 std::optional<ImportFormat> ImportFormatOf(const std::string& path, int filter) {
     if (filter >= 0 && filter < static_cast<int>(std::size(kImportFilterFormats))) return kImportFilterFormats[filter];
     const std::string name = Lowercase(FileNameOf(path));
-    const auto dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0) return std::nullopt;
+    const auto dot = ExtensionDot(name);
+    if (dot == std::string::npos) return std::nullopt;
     const std::string pattern = "*" + name.substr(dot);
     const std::vector<FileFilter> filters = ParseFileFilter(LoadString(IDS_IMPORT_DIALOG_FILTER));
     for (std::size_t i = 0; i < std::size(kImportFilterFormats) && i < filters.size(); ++i) {
@@ -178,10 +186,8 @@ std::optional<ImportFormat> ImportFormatOf(const std::string& path, int filter) 
 void CVelmoraDoc::OnTableImport() {
     if (!SaveModified()) return;
     // The dialog starts at the last import, else beside the table's file.
-    OpenFileRequest request = RequestFrom(IDS_IMPORT_DIALOG_TITLE, IDS_IMPORT_DIALOG_FILTER,
-                                          m_importedFrom.empty() ? Table().TblFilePath() : m_importedFrom);
-    if (m_importedFrom.empty()) request.initialName.clear();
-    const auto chosen = m_platform.RunOpenFileDialogWithFilter(request);
+    const auto chosen = m_platform.RunOpenFileDialogWithFilter(
+        RequestFromLast(IDS_IMPORT_DIALOG_TITLE, IDS_IMPORT_DIALOG_FILTER, m_importedFrom, Table().TblFilePath()));
     if (!chosen) return;
     const auto format = ImportFormatOf(chosen->path, chosen->filter);
     if (!format) {
@@ -217,10 +223,8 @@ bool CVelmoraDoc::ImportFile(const std::string& path, ImportFormat format, const
 void CVelmoraDoc::OnApplyDiff() {
     if (!HasTable()) return;
     // The dialog starts at the last difference file, else beside the table's file.
-    OpenFileRequest request = RequestFrom(IDS_APPLY_DIALOG_TITLE, IDS_APPLY_DIALOG_FILTER,
-                                          m_lastDiffPath.empty() ? Table().TblFilePath() : m_lastDiffPath);
-    if (m_lastDiffPath.empty()) request.initialName.clear();
-    const auto chosen = m_platform.RunOpenFileDialog(request);
+    const auto chosen = m_platform.RunOpenFileDialog(
+        RequestFromLast(IDS_APPLY_DIALOG_TITLE, IDS_APPLY_DIALOG_FILTER, m_lastDiffPath, Table().TblFilePath()));
     if (!chosen) return;
     m_lastDiffPath = *chosen;
     ApplyDiffFile(*chosen);
@@ -229,20 +233,20 @@ void CVelmoraDoc::OnApplyDiff() {
 bool CVelmoraDoc::ApplyDiffFile(const std::string& path) {
     if (!HasTable()) return false;
     const std::vector<std::uint8_t> before = Table().FileHostCodeBytes();
-    auto outcome = WithWaitCursor([&] { return m_session.ApplyDiffFile(path, false, m_platform); });
-    if (!outcome) return false;
-    if (!outcome->conflicts.empty()) {
+    const auto diffLines = m_session.ReadDiffFile(path, m_platform);
+    if (!diffLines) return false;
+    auto outcome = WithWaitCursor([&] { return m_session.Apply(*diffLines, false); });
+    if (!outcome.conflicts.empty()) {
         // Nothing has changed yet: the conflicts as --apply prints them, then apply anyway or cancel.
         std::vector<std::string> lines;
-        for (const ApplyConflict& conflict : outcome->conflicts) {
+        for (const ApplyConflict& conflict : outcome.conflicts) {
             std::string line = ConflictLine(conflict);
             if (!line.empty() && line.back() == '\n') line.pop_back();
             lines.push_back(std::move(line));
         }
         const Message question(IDS_APPLY_CONFLICTS_QUESTION, {static_cast<long long>(lines.size())});
         if (!m_platform.AskApplyConflicts(question, lines)) return false;
-        outcome = WithWaitCursor([&] { return m_session.ApplyDiffFile(path, true, m_platform); });
-        if (!outcome) return false;
+        outcome = WithWaitCursor([&] { return m_session.Apply(*diffLines, true); });
     }
     // The cells that changed, each with what it held before, whatever that was.
     const std::vector<std::uint8_t>& after = Table().FileHostCodeBytes();
@@ -254,10 +258,10 @@ bool CVelmoraDoc::ApplyDiffFile(const std::string& path) {
     }
     if (!changes.empty()) m_undoStack.push(new ApplyDiffCommand(*this, std::move(changes)));
     m_platform.ShowMessage(Message(IDS_APPLY_SUMMARY,
-                                   {static_cast<long long>(outcome->applied), static_cast<long long>(outcome->inPlace),
-                                    static_cast<long long>(outcome->conflicts.size())},
+                                   {static_cast<long long>(outcome.applied), static_cast<long long>(outcome.inPlace),
+                                    static_cast<long long>(outcome.conflicts.size())},
                                    MsgIcon::Information));
-    return outcome->applied > 0;
+    return outcome.applied > 0;
 }
 
 void CVelmoraDoc::RestoreCells(const std::vector<CellChange>& changes, bool after) {

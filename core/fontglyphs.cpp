@@ -1,5 +1,6 @@
 #include "core/fontglyphs.h"
 
+#include "core/dynamiclibrary.h"
 #include "core/posixfile.h"
 #include "res/strings.h"
 
@@ -11,6 +12,21 @@
 #include <memory>
 
 namespace velmora {
+namespace {
+
+// FreeType, opened when a check first reads a font.
+struct FreeType {
+    DynamicLibrary library{VELMORA_FREETYPE_SONAME};
+    VELMORA_DYNAMIC_FUNCTION(library, FT_Init_FreeType);
+    VELMORA_DYNAMIC_FUNCTION(library, FT_Done_FreeType);
+    VELMORA_DYNAMIC_FUNCTION(library, FT_New_Memory_Face);
+    VELMORA_DYNAMIC_FUNCTION(library, FT_Done_Face);
+    VELMORA_DYNAMIC_FUNCTION(library, FT_Select_Charmap);
+    VELMORA_DYNAMIC_FUNCTION(library, FT_Get_First_Char);
+    VELMORA_DYNAMIC_FUNCTION(library, FT_Get_Next_Char);
+};
+
+}  // namespace
 
 std::variant<FontGlyphs, Message> FontGlyphs::Load(const std::string& path) {
     // Only a regular file is read (a FIFO named in the settings must not hang the check).
@@ -24,18 +40,20 @@ std::variant<FontGlyphs, Message> FontGlyphs::Load(const std::string& path) {
         case ReadResult::NotRegular:
         case ReadResult::TooLarge: return Message(IDS_EUDC_NOT_A_FONT, {path});
     }
+    static const FreeType ft;
+    if (auto failed = ft.library.Failure()) return *std::move(failed);
     FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) return Message(IDS_NO_INPUT_BUFFER);
-    const std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> ownLibrary(library, FT_Done_FreeType);
+    if (ft.FT_Init_FreeType(&library) != 0) return Message(IDS_NO_INPUT_BUFFER);
+    const std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> ownLibrary(library, ft.FT_Done_FreeType);
     FT_Face face = nullptr;
-    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()), static_cast<FT_Long>(bytes.size()),
-                           0, &face) != 0)
+    if (ft.FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()),
+                              static_cast<FT_Long>(bytes.size()), 0, &face) != 0)
         return Message(IDS_EUDC_NOT_A_FONT, {path});
-    const std::unique_ptr<FT_FaceRec_, decltype(&FT_Done_Face)> ownFace(face, FT_Done_Face);
-    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) return Message(IDS_EUDC_NOT_A_FONT, {path});
+    const std::unique_ptr<FT_FaceRec_, decltype(&FT_Done_Face)> ownFace(face, ft.FT_Done_Face);
+    if (ft.FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) return Message(IDS_EUDC_NOT_A_FONT, {path});
     FontGlyphs glyphs;
     FT_UInt glyph = 0;
-    for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0; c = FT_Get_Next_Char(face, c, &glyph))
+    for (FT_ULong c = ft.FT_Get_First_Char(face, &glyph); glyph != 0; c = ft.FT_Get_Next_Char(face, c, &glyph))
         glyphs.m_characters.push_back(static_cast<char32_t>(c));
     std::sort(glyphs.m_characters.begin(), glyphs.m_characters.end());
     return glyphs;

@@ -1,8 +1,7 @@
 #include "core/standardmapping.h"
 
+#include "core/icufunctions.h"
 #include "res/strings.h"
-
-#include <unicode/ucnv.h>
 
 #include <algorithm>
 #include <array>
@@ -13,7 +12,7 @@ namespace velmora {
 namespace {
 
 struct ConverterCloser {
-    void operator()(UConverter* converter) const { ucnv_close(converter); }
+    void operator()(UConverter* converter) const { Icu().ucnv_close(converter); }
 };
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
@@ -26,12 +25,13 @@ std::size_t TblFileOffset(int hostCode) {
 }
 
 Converter OpenConverter(const char* name) {
+    if (Icu().library.Failure()) return nullptr;
     UErrorCode status = U_ZERO_ERROR;
-    Converter converter(ucnv_open(name, &status));
+    Converter converter(Icu().ucnv_open(name, &status));
     if (U_FAILURE(status)) return nullptr;
     // A character either converter lacks is an error, never a substitute.
-    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    Icu().ucnv_setToUCallBack(converter.get(), Icu().UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    Icu().ucnv_setFromUCallBack(converter.get(), Icu().UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
     return U_FAILURE(status) ? nullptr : std::move(converter);
 }
 
@@ -43,7 +43,7 @@ std::string BuildStandardTblFile(HostCodePage page) {
     if (!host || !pc) return {};
     // Windows' own conversion takes a character it has no code of its own for
     // (U+00A6 of host 426A) to the code of its look-alike, as Java's does.
-    ucnv_setFallback(pc.get(), true);
+    Icu().ucnv_setFallback(pc.get(), true);
 
     std::string file(kStandardTblFileSize, '\xFC');
     auto put = [&](int hostCode) {
@@ -52,11 +52,11 @@ std::string BuildStandardTblFile(HostCodePage page) {
         UChar text[8];
         char out[8];
         UErrorCode status = U_ZERO_ERROR;
-        ucnv_resetToUnicode(host.get());
-        const int32_t length = ucnv_toUChars(host.get(), text, 8, in, sizeof in, &status);
+        Icu().ucnv_resetToUnicode(host.get());
+        const int32_t length = Icu().ucnv_toUChars(host.get(), text, 8, in, sizeof in, &status);
         if (U_FAILURE(status) || length == 0) return;
-        ucnv_resetFromUnicode(pc.get());
-        if (ucnv_fromUChars(pc.get(), out, sizeof out, text, length, &status) != 2 || U_FAILURE(status)) return;
+        Icu().ucnv_resetFromUnicode(pc.get());
+        if (Icu().ucnv_fromUChars(pc.get(), out, sizeof out, text, length, &status) != 2 || U_FAILURE(status)) return;
         file.replace(TblFileOffset(hostCode), 2, out, 2);
     };
     put(0x4040);

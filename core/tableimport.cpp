@@ -1,6 +1,7 @@
 #include "core/tableimport.h"
 
 #include "core/cp932.h"
+#include "core/dynamiclibrary.h"
 #include "core/hostcode.h"
 #include "core/kanjisearch.h"
 #include "core/pccode.h"
@@ -17,6 +18,16 @@ namespace velmora {
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// libcsv, opened when a CSV file is first read.
+struct LibCsv {
+    DynamicLibrary library{VELMORA_CSV_SONAME};
+    VELMORA_DYNAMIC_FUNCTION(library, csv_init);
+    VELMORA_DYNAMIC_FUNCTION(library, csv_set_space_func);
+    VELMORA_DYNAMIC_FUNCTION(library, csv_parse);
+    VELMORA_DYNAMIC_FUNCTION(library, csv_fini);
+    VELMORA_DYNAMIC_FUNCTION(library, csv_free);
+};
 
 Message LineError(int line, int id, std::vector<MsgArg> args = {}) {
     Message m(IDS_IMPORT_LINE_BAD, {static_cast<long long>(line)});
@@ -133,10 +144,12 @@ Cells ReadCsv(std::string_view text) {
         int line = 1;      // the line the record starts on
         int nextLine = 1;  // the line after the bytes read so far
     } state;
+    static const LibCsv csv;
+    if (auto failed = csv.library.Failure()) return *std::move(failed);
     csv_parser parser;
-    if (csv_init(&parser, CSV_APPEND_NULL) != 0) return Message(IDS_NO_INPUT_BUFFER);
+    if (csv.csv_init(&parser, CSV_APPEND_NULL) != 0) return Message(IDS_NO_INPUT_BUFFER);
     // Spaces and tabs around a field are its own (a cell's character may be one).
-    csv_set_space_func(&parser, [](unsigned char) { return 0; });
+    csv.csv_set_space_func(&parser, [](unsigned char) { return 0; });
     const auto onField = [](void* data, std::size_t size, void* out) {
         static_cast<State*>(out)->fields.emplace_back(static_cast<const char*>(data), size);
     };
@@ -153,12 +166,12 @@ Cells ReadCsv(std::string_view text) {
         end = end == std::string_view::npos ? text.size() : end + 1;
         ++state.nextLine;
         const std::string_view chunk = text.substr(at, end - at);
-        if (csv_parse(&parser, chunk.data(), chunk.size(), onField, onRecord, &state) != chunk.size()) break;
+        if (csv.csv_parse(&parser, chunk.data(), chunk.size(), onField, onRecord, &state) != chunk.size()) break;
         if (state.fields.empty() && (chunk == "\n" || chunk == "\r\n")) state.line = state.nextLine;  // a blank line
         at = end;
     }
-    csv_fini(&parser, onField, onRecord, &state);
-    csv_free(&parser);
+    csv.csv_fini(&parser, onField, onRecord, &state);
+    csv.csv_free(&parser);
     return state.reader.Result();
 }
 

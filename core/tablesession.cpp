@@ -1,6 +1,7 @@
 #include "core/tablesession.h"
 
 #include "core/cellcontent.h"
+#include "core/icufunctions.h"
 #include "core/kanjidic.h"
 #include "core/kanjisearch.h"
 #include "core/pccode.h"
@@ -258,7 +259,9 @@ LoadResult TableSession::LoadReadOnly(const std::string& path, MessageSink& sink
 bool TableSession::CompareWithStandard(MessageSink& sink) {
     const HostCodeTable& standard = StandardMapping(m_codePage);
     if (!standard.HasTable()) {
-        sink.ShowMessage(Message(IDS_STANDARD_MAPPING_FAILED));
+        Message failed(IDS_STANDARD_MAPPING_FAILED);
+        failed.detail = Icu().library.Error();
+        sink.ShowMessage(failed);
         return false;
     }
     m_reference = &standard;
@@ -364,8 +367,10 @@ std::optional<Message> TableSession::Export(const std::string& path, ExportForma
     if (readings) options.readings = m_converter.get();
     // makeconv names a converter after its source file: a name it cannot take,
     // or one ICU already has (whose own table would then be used), is refused.
-    if (format == ExportFormat::Ucm && path != kStandardOutputName) {
-        if (auto refused = CheckConverterName(ConverterNameOfFile(path))) return refused;
+    if (format == ExportFormat::Ucm) {
+        if (auto failed = Icu().library.Failure()) return failed;  // the fallbacks come from ICU's own converter
+        if (path != kStandardOutputName)
+            if (auto refused = CheckConverterName(ConverterNameOfFile(path))) return refused;
     }
     options.codeSetName = ConverterNameFor(path == kStandardOutputName ? m_table.TblFilePath() : path);
     options.codePage = m_codePage;

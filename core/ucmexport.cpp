@@ -4,10 +4,8 @@
 #include "core/hostcode.h"
 #include "core/hostdataconverter.h"
 #include "core/hostsinglebyte.h"
+#include "core/icufunctions.h"
 #include "res/strings.h"
-
-#include <unicode/ucnv.h>
-#include <unicode/uset.h>
 
 #include <algorithm>
 #include <array>
@@ -63,10 +61,10 @@ bool IsTableFileHostCode(int code) {
 }
 
 struct ConverterCloser {
-    void operator()(UConverter* converter) const { ucnv_close(converter); }
+    void operator()(UConverter* converter) const { Icu().ucnv_close(converter); }
 };
 struct SetCloser {
-    void operator()(USet* set) const { uset_close(set); }
+    void operator()(USet* set) const { Icu().uset_close(set); }
 };
 
 // The pairs {round trip, fallback} of ICU's own IBM-939 converter: each
@@ -75,29 +73,30 @@ struct SetCloser {
 // Empty when the system's ICU lacks the converter.
 std::vector<std::pair<char32_t, char32_t>> FindIcuFallbackPairs(HostCodePage page) {
     std::vector<std::pair<char32_t, char32_t>> found;
+    if (Icu().library.Failure()) return found;
     UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<UConverter, ConverterCloser> host(ucnv_open(IcuName(page), &status));
-    const std::unique_ptr<USet, SetCloser> roundTrips(uset_openEmpty()), fallbacks(uset_openEmpty());
+    const std::unique_ptr<UConverter, ConverterCloser> host(Icu().ucnv_open(IcuName(page), &status));
+    const std::unique_ptr<USet, SetCloser> roundTrips(Icu().uset_openEmpty()), fallbacks(Icu().uset_openEmpty());
     if (U_FAILURE(status)) return found;
-    ucnv_getUnicodeSet(host.get(), roundTrips.get(), UCNV_ROUNDTRIP_SET, &status);
-    ucnv_getUnicodeSet(host.get(), fallbacks.get(), UCNV_ROUNDTRIP_AND_FALLBACK_SET, &status);
-    ucnv_setFromUCallBack(host.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    ucnv_setToUCallBack(host.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    ucnv_setFallback(host.get(), true);
+    Icu().ucnv_getUnicodeSet(host.get(), roundTrips.get(), UCNV_ROUNDTRIP_SET, &status);
+    Icu().ucnv_getUnicodeSet(host.get(), fallbacks.get(), UCNV_ROUNDTRIP_AND_FALLBACK_SET, &status);
+    Icu().ucnv_setFromUCallBack(host.get(), Icu().UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    Icu().ucnv_setToUCallBack(host.get(), Icu().UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    Icu().ucnv_setFallback(host.get(), true);
     if (U_FAILURE(status)) return found;
-    uset_removeAll(fallbacks.get(), roundTrips.get());
-    for (int32_t i = 0, n = uset_size(fallbacks.get()); i < n; ++i) {
-        const UChar32 fallback = uset_charAt(fallbacks.get(), i);
+    Icu().uset_removeAll(fallbacks.get(), roundTrips.get());
+    for (int32_t i = 0, n = Icu().uset_size(fallbacks.get()); i < n; ++i) {
+        const UChar32 fallback = Icu().uset_charAt(fallbacks.get(), i);
         UChar text[2];
         int32_t length = 0;
         U16_APPEND_UNSAFE(text, length, fallback);
         char bytes[8];
         UChar back[4];
         status = U_ZERO_ERROR;
-        ucnv_reset(host.get());
-        const int32_t byteCount = ucnv_fromUChars(host.get(), bytes, sizeof bytes, text, length, &status);
-        ucnv_reset(host.get());
-        const int32_t backLength = ucnv_toUChars(host.get(), back, 4, bytes, byteCount, &status);
+        Icu().ucnv_reset(host.get());
+        const int32_t byteCount = Icu().ucnv_fromUChars(host.get(), bytes, sizeof bytes, text, length, &status);
+        Icu().ucnv_reset(host.get());
+        const int32_t backLength = Icu().ucnv_toUChars(host.get(), back, 4, bytes, byteCount, &status);
         UChar32 roundTrip = 0;
         int32_t at = 0;
         if (U_FAILURE(status) || backLength == 0) continue;
@@ -168,11 +167,12 @@ std::string ConverterNameOfFile(const std::string& path) {
 }
 
 std::optional<Message> CheckConverterName(const std::string& name) {
+    if (auto failed = Icu().library.Failure()) return failed;
     if (name.empty() || name.size() >= UCNV_MAX_CONVERTER_NAME_LENGTH ||
         !std::all_of(name.begin(), name.end(), IsNameChar))
         return Message(IDS_UCM_NAME_BAD, {name});
     UErrorCode status = U_ZERO_ERROR;
-    if (const char* known = ucnv_getAlias(name.c_str(), 0, &status); known && U_SUCCESS(status))
+    if (const char* known = Icu().ucnv_getAlias(name.c_str(), 0, &status); known && U_SUCCESS(status))
         return Message(IDS_UCM_NAME_KNOWN, {name, std::string(known)});
     return std::nullopt;
 }

@@ -285,6 +285,7 @@ constexpr Entry kStrings[] = {
     {IDS_EUDC_NOT_A_FONT_KEPT,
      "外字ﾌｫﾝﾄﾌｧｲﾙ\r\n%s\r\nはTrueType/OpenTypeのﾌｫﾝﾄではありません。これまでの外字ﾌｫﾝﾄを引き続き使います。"},
     {IDS_PRINT_PREVIEW_TITLE, "印刷ﾌﾟﾚﾋﾞｭｰ - %s"},
+    {IDS_LIBRARY_LOAD_FAILED, "ﾗｲﾌﾞﾗﾘ %s が読み込めません。"},
 };
 
 constexpr bool SortedById() {

@@ -215,6 +215,8 @@ enum StringId : int {
     IDS_EUDC_READ_FAILED_KEPT = 64920,  // %s the file, %s the reason
     IDS_EUDC_NOT_A_FONT_KEPT = 64921,   // %s the file
     IDS_PRINT_PREVIEW_TITLE = 64930,    // %s the table file's name
+    // A system library a command needs that cannot be opened.
+    IDS_LIBRARY_LOAD_FAILED = 64950,  // %s the library's file name; the loader's reason as detail
 };
 
 // The UTF-8 text of string `id` in the language of the texts (res/language.h),

@@ -72,6 +72,32 @@ TEST_F(Cli, DumpPrintsEveryCellOfTheSample) {
     EXPECT_EQ(std::filesystem::file_size(dir / "temp.tbl"), 25728u);
 }
 
+// The libraries only some forms use are opened by those forms alone: the
+// loader's own trace (LD_DEBUG) names every library a run opens.
+TEST_F(Cli, EachFormOpensOnlyTheLibrariesItUses) {
+    const std::string sample = "'" VELMORA_SAMPLE "'";
+    const struct {
+        std::string args;
+        std::vector<std::string> opened;
+    } cases[] = {
+        {"--dump " + sample, {}},
+        {"--goto 4F58 " + sample, {}},
+        {"--export xlsx '" + (dir / "t.xlsx") + "' " + sample, {"libxlsxwriter"}},
+        {"--export ucm '" + (dir / "t.ucm") + "' " + sample, {"libicuuc"}},
+        {"--import csv '" + (dir / "t.csv") + "' '" + (dir / "t.tbl") + "'", {"libcsv"}},
+    };
+    ASSERT_EQ(Start("--export csv '" + (dir / "t.csv") + "' " + sample).status, 0);
+    for (const auto& c : cases) {
+        const Outcome r = Start(c.args, "env LD_DEBUG=files ");
+        EXPECT_EQ(r.status, 0) << c.args << "\n" << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
+        for (const char* library : {"libxlsxwriter", "libicuuc", "libfreetype", "libcsv"}) {
+            const bool expected = std::find(c.opened.begin(), c.opened.end(), library) != c.opened.end();
+            EXPECT_EQ(r.err.find(std::string("file=") + library) != std::string::npos, expected)
+                << c.args << ": " << library;
+        }
+    }
+}
+
 TEST_F(Cli, LoadFailuresGoToStderrWithStatus1) {
     WriteFile(dir / "SHORT.TBL", std::string(100, 'x'));
     struct Case {

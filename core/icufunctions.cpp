@@ -1,0 +1,10 @@
+#include "core/icufunctions.h"
+
+namespace velmora {
+
+const IcuFunctions& Icu() {
+    static const IcuFunctions icu;
+    return icu;
+}
+
+}  // namespace velmora

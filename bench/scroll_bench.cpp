@@ -1,6 +1,10 @@
 // Scrolling the grid by one wheel step (3 rows) against repainting the whole
-// viewport, through the window's own paint cycle (offscreen platform): the
-// event, the paint of what is dirty and the flush of the backing store.
+// viewport, through the window's own paint cycle: the event, the paint of what
+// is dirty and the flush of the backing store. It runs on the offscreen
+// platform; with --platform-from-environment first, on the one the environment
+// names, e.g. an X server:
+//
+//   QT_QPA_PLATFORM=xcb xvfb-run -a build/bench/velmora_scroll_bench --platform-from-environment
 // Every glyph is rendered once beforehand on both sides, as in a window that
 // has been scrolled a while. The "painted" counter is the share of the
 // viewport's area repainted per iteration.
@@ -10,13 +14,16 @@
 #include "view/velmoraview.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -40,6 +47,11 @@ struct Fixture {
           doc(settings, UserPlaces::InFolder(dir.path()), platform),
           view(doc) {
         view.show();
+        // A window system maps the window some time after it is shown.
+        QElapsedTimer waited;
+        waited.start();
+        while (!(view.windowHandle() && view.windowHandle()->isExposed()) && waited.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
         doc.LoadFile(VELMORA_SAMPLE);
         QApplication::processEvents();
         // Every glyph drawn once, so neither side pays for the glyph cache.
@@ -115,6 +127,17 @@ void BM_WheelStep(benchmark::State& state) {
 }
 BENCHMARK(BM_WheelStep)->Unit(benchmark::kMicrosecond);
 
+// What every step pays whatever the grid does: the scroll bar, its thumb moved, painted anew.
+void BM_ScrollBarRepaint(benchmark::State& state) {
+    Fixture& f = F();
+    for (auto _ : state) {
+        f.grid().verticalScrollBar()->update();
+        QApplication::processEvents();
+    }
+    f.Report(state);
+}
+BENCHMARK(BM_ScrollBarRepaint)->Unit(benchmark::kMicrosecond);
+
 // The same step as scrolling did before it moved pixels: the whole viewport painted anew.
 void BM_WheelStepRepaintingAll(benchmark::State& state) {
     Fixture& f = F();
@@ -135,7 +158,13 @@ BENCHMARK(BM_WheelStepRepaintingAll)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (argc > 1 && std::strcmp(argv[1], "--platform-from-environment") == 0) {
+        argv[1] = argv[0];
+        ++argv;
+        --argc;
+    } else {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

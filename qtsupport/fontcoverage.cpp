@@ -3,21 +3,28 @@
 #include "qtsupport/cellpainter.h"
 #include "qtsupport/userfont.h"
 
-#include <QFontMetrics>
-
 namespace velmora {
 
 FontCoverage::FontCoverage(const QString& displayFace, const UserFont* userFont)
-    : m_display(DisplayFont(displayFace, 0)),
-      m_displayFace(QRawFont::fromFont(m_display)),
-      m_user(userFont ? userFont->Raw() : QRawFont()) {}
+    : m_displayName(displayFace), m_user(userFont ? userFont->Raw() : QRawFont()) {}
 
-bool FontCoverage::DisplayFaceHasGlyph(char32_t c) const { return m_displayFace.supportsCharacter(c); }
+const QFont& FontCoverage::Display() const {
+    if (!m_display) m_display = DisplayFont(m_displayName, 0);
+    return *m_display;
+}
+
+bool FontCoverage::DisplayFaceHasGlyph(char32_t c) const {
+    if (!m_displayFace) m_displayFace = QRawFont::fromFont(Display());
+    return m_displayFace->supportsCharacter(c);
+}
 
 // Qt's own answer takes in every face it would fall back to, application fonts included.
 bool FontCoverage::SystemHasGlyph(char32_t c) const {
     auto it = m_system.constFind(c);
-    if (it == m_system.cend()) it = m_system.insert(c, QFontMetrics(m_display).inFontUcs4(c));
+    if (it == m_system.cend()) {
+        if (!m_metrics) m_metrics.emplace(Display());
+        it = m_system.insert(c, m_metrics->inFontUcs4(c));
+    }
     return *it;
 }
 

@@ -2,14 +2,19 @@
 
 // The glyphs a display face and the site's user font have, as Qt draws them:
 // the display face itself, the display face with the faces Qt falls back to,
-// and the user font file.
+// and the user font file. Nothing is looked up before a character is asked
+// about: the faces are opened on the first question that needs them, and each
+// character is asked of Qt once.
 
 #include "core/glyphcoverage.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QHash>
 #include <QRawFont>
 #include <QString>
+
+#include <optional>
 
 namespace velmora {
 
@@ -25,10 +30,14 @@ public:
     bool UserFontHasGlyph(char32_t c) const override;
 
 private:
-    QFont m_display;
-    QRawFont m_displayFace;
+    QString m_displayName;
     QRawFont m_user;
+    mutable std::optional<QFont> m_display;
+    mutable std::optional<QRawFont> m_displayFace;
+    mutable std::optional<QFontMetrics> m_metrics;
     mutable QHash<char32_t, bool> m_system;  // Qt's answers, asked once per character
+
+    const QFont& Display() const;
 };
 
 }  // namespace velmora

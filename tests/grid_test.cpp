@@ -14,10 +14,12 @@
 #include <QImage>
 #include <QMenu>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +257,82 @@ TEST_F(Grid, ScrollingPaintsOnlyTheRowsThatComeIn) {
     const QImage after = Render();
     EXPECT_EQ(after.copy(0, 0, after.width(), height - 3 * 64),
               before.copy(0, 3 * 64, before.width(), height - 3 * 64));
+}
+
+// What the screen shows of the viewport: the window's backing store as the
+// scrolls left it, not a fresh paint.
+QImage Shown(QWidget* viewport) {
+    QWidget* window = viewport->window();
+    const QPoint at = viewport->mapTo(window, QPoint());
+    return viewport->screen()
+        ->grabWindow(window->winId(), at.x(), at.y(), viewport->width(), viewport->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(Grid, ScrolledPixelsMatchAFreshPaint) {
+    // Cells that differ from a compared table around the current cell, rows 400..420.
+    const std::string sample = test::ReadFile(VELMORA_SAMPLE);
+    test::WriteFile(dir / "OTHER.TBL", test::WithCodes(sample, {{RowToHostCode(402) + 1, 0x889F},
+                                                                {RowToHostCode(407) + 5, 0x8ABF},
+                                                                {RowToHostCode(415) + 7, 0xFCFC}}));
+    ASSERT_TRUE(doc.CompareWithFile(dir / "OTHER.TBL"));
+    // A viewport of whole rows and a part of one.
+    view.resize(view.width(), view.height() + 23);
+    QApplication::processEvents();
+    ScrollTo(400);
+    ASSERT_TRUE(grid().SetCurIndex(403 * kCellsPerRow + 2));
+    grid().setFocus();
+    QApplication::processEvents();
+
+    QWidget* vp = grid().viewport();
+    QScrollBar* bar = grid().verticalScrollBar();
+    const auto wheel = [vp](int notches) {
+        const QPoint at(vp->width() / 2, vp->height() / 2);
+        QWheelEvent ev(at, vp->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+        QApplication::sendEvent(vp, &ev);
+    };
+    const auto keys = [this](Qt::Key key, int times) {
+        for (int i = 0; i < times; ++i) QTest::keyClick(&grid(), key);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> scroll;
+    } steps[] = {
+        {"wheel down", [&] { wheel(1); }},
+        {"wheel up twice", [&] { wheel(-2); }},
+        {"wheel down, up, down", [&] { wheel(1), wheel(-1), wheel(1); }},
+        {"down past the last row", [&] { keys(Qt::Key_Down, grid().height() / GridGeometry::kRowHeight + 2); }},
+        {"up past the first row", [&] { keys(Qt::Key_Up, grid().height() / GridGeometry::kRowHeight + 3); }},
+        {"page down twice", [&] { keys(Qt::Key_PageDown, 2); }},
+        {"page up twice", [&] { keys(Qt::Key_PageUp, 2); }},
+        {"right, then down past the last row", [&] { keys(Qt::Key_Right, 3), keys(Qt::Key_Down, 9); }},
+        {"thumb dragged one row", [&] { bar->setSliderPosition(bar->value() + 1); }},
+        {"thumb dragged back and forth",
+         [&] {
+             for (int d : {4, -2, 5, -1}) {
+                 bar->setSliderPosition(bar->value() + d);
+                 QApplication::processEvents();
+             }
+         }},
+        {"thumb dragged far", [&] { bar->setSliderPosition(bar->value() + 50); }},
+        {"end", [&] { keys(Qt::Key_End, 1); }},
+        {"wheel up at the end", [&] { wheel(-1); }},
+        {"home", [&] { keys(Qt::Key_Home, 1); }},
+        {"wheel down at the start", [&] { wheel(1); }},
+    };
+    for (const auto& step : steps) {
+        const int before = bar->value();
+        step.scroll();
+        QApplication::processEvents();
+        EXPECT_NE(bar->value(), before) << step.name;
+        const QImage scrolled = Shown(vp);
+        ASSERT_EQ(scrolled.size(), vp->size()) << step.name;
+        vp->update();
+        QApplication::processEvents();
+        ASSERT_EQ(scrolled, Shown(vp)) << step.name;
+    }
 }
 
 TEST_F(Grid, KeyboardOpensTheMenuAtTheCurrentCell) {

@@ -19,7 +19,8 @@ namespace {
 constexpr int kRowHeight = GridGeometry::kRowHeight;
 }  // namespace
 
-CGridScrollArea::CGridScrollArea(QWidget* parent) : QAbstractScrollArea(parent) {
+CGridScrollArea::CGridScrollArea(QWidget* parent)
+    : QAbstractScrollArea(parent), m_headerFont(PointFont(kGothicFace, 90)) {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -114,8 +115,6 @@ void CGridScrollArea::InvalidateCellFrames() {
     viewport()->update(bands);
 }
 
-void CGridScrollArea::BeginPaint(QPainter&) {}
-
 void CGridScrollArea::DrawCells(QPainter&, int, const GridGeometry&) {}
 
 void CGridScrollArea::paintEvent(QPaintEvent* event) {
@@ -126,13 +125,10 @@ void CGridScrollArea::paintEvent(QPaintEvent* event) {
 void CGridScrollArea::PaintRows(QPainter& painter, const QRect& dirty) {
     const int first = verticalScrollBar()->value() + qMax(0, dirty.top()) / kRowHeight;
     const int last = qMin(RowCount() - 1, verticalScrollBar()->value() + dirty.bottom() / kRowHeight);
-    if (first > last) return;
-    const QFont headerFont = PointFont(kGothicFace, 90);
-    BeginPaint(painter);
-    for (int row = first; row <= last; ++row) DrawItem(painter, row, ItemRect(row), headerFont);
+    for (int row = first; row <= last; ++row) DrawItem(painter, row, ItemRect(row));
 }
 
-void CGridScrollArea::DrawItem(QPainter& painter, int row, const QRect& item, const QFont& headerFont) {
+void CGridScrollArea::DrawItem(QPainter& painter, int row, const QRect& item) {
     if (RowToHostCode(row) == 0) return;
     const GridGeometry g(FromQRect(item));
 
@@ -143,7 +139,7 @@ void CGridScrollArea::DrawItem(QPainter& painter, int row, const QRect& item, co
 
     const QRect header = ToQRect(g.Header());
     painter.fillRect(header, GridPalette::kHeaderFill);
-    painter.setFont(headerFont);
+    painter.setFont(m_headerFont);
     painter.setPen(Qt::black);
     painter.drawText(header, Qt::AlignCenter | Qt::TextSingleLine, HostCodeLabel(RowToHostCode(row)));
     if (const std::string marker = PageMarker(row); !marker.empty()) {

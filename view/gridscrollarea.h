@@ -8,6 +8,7 @@
 #include "core/tablegeometry.h"
 
 #include <QAbstractScrollArea>
+#include <QFont>
 
 class QPainter;
 
@@ -58,9 +59,7 @@ signals:
     void CurrentCellChanged(int index);
 
 protected:
-    // Called once per paint before the rows are drawn, and for each row with
-    // its rectangle; the default draws no cells.
-    virtual void BeginPaint(QPainter& painter);
+    // Called for each row drawn, with its rectangle; the default draws no cells.
     virtual void DrawCells(QPainter& painter, int row, const GridGeometry& g);
 
     void paintEvent(QPaintEvent* event) override;
@@ -70,7 +69,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    void DrawItem(QPainter& painter, int row, const QRect& item, const QFont& headerFont);
+    void DrawItem(QPainter& painter, int row, const QRect& item);
     void UpdateScrollBar();
     void EnsureVisible(int row);
     int FullyVisibleRows() const;
@@ -78,6 +77,7 @@ private:
 
     GridCursor m_cursor;
     int m_announcedIndex = -1;
+    QFont m_headerFont;
 };
 
 }  // namespace velmora

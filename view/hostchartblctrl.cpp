@@ -14,12 +14,14 @@ void CHostCharTblCtrl::SetDisplayFont(const QString& face, int tenthsOfPoint) {
     m_dispFace = face;
     m_dispFontSize = tenthsOfPoint;
     m_coverage = FontCoverage(face, m_userFont);
+    m_style = ScreenCellStyle(m_dispFace, m_dispFontSize, m_userFont);
     viewport()->update();
 }
 
 void CHostCharTblCtrl::SetUserFont(const UserFont* font) {
     m_userFont = font;
     m_coverage = FontCoverage(m_dispFace, m_userFont);
+    m_style = ScreenCellStyle(m_dispFace, m_dispFontSize, m_userFont);
     viewport()->update();
 }
 
@@ -43,8 +45,6 @@ std::string CHostCharTblCtrl::GetCurCellString() const {
     if (!m_table || !m_table->HasCell(index)) return {};
     return m_table->CellString(index);
 }
-
-void CHostCharTblCtrl::BeginPaint(QPainter&) { m_style = Style(); }
 
 void CHostCharTblCtrl::DrawCells(QPainter& painter, int row, const GridGeometry& g) {
     const int h0 = RowToHostCode(row);

@@ -45,7 +45,7 @@ public:
     // Cells of the table changed: they are drawn anew; rows, current cell and scroll position stay.
     void RepaintCells();
     // The colours and fonts the grid draws its cells in.
-    CellStyle Style() const { return ScreenCellStyle(m_dispFace, m_dispFontSize, m_userFont); }
+    const CellStyle& Style() const { return m_style; }
 
     bool IsCodeDefined(int hostCode) const override;
     bool IsIndexDefined(int index) const override;
@@ -62,7 +62,6 @@ signals:
     void BalloonRequested(int index);
 
 protected:
-    void BeginPaint(QPainter& painter) override;
     void DrawCells(QPainter& painter, int row, const GridGeometry& g) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -76,8 +75,8 @@ private:
     const UserFont* m_userFont = nullptr;
     FontCoverage m_coverage;
     QList<QAction*> m_contextActions;
-    // The colours and fonts of the paint call under way.
-    CellStyle m_style;
+    // Made anew when a font changes, not for each paint.
+    CellStyle m_style = ScreenCellStyle(QString(), 0, nullptr);
 };
 
 }  // namespace velmora

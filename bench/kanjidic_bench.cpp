@@ -164,16 +164,18 @@ void BM_BareReadingLoopHostile(benchmark::State& state) {
     KanjidicConverter& dic = HostileDictionary(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         std::vector<bool> asked(0x10000);
+        std::vector<std::string_view> readings;
         std::string key;
         std::size_t bytes = 0;
         for (int i = 0; i < table.DispTableSize() / 2; ++i) {
             const CellContent cell = DescribeCell(table, i);
             if (!CellHasReadings(cell) || asked[cell.lead << 8 | cell.trail]) continue;
             asked[cell.lead << 8 | cell.trail] = true;
-            dic.VisitReadings(cell.sjis, [&](std::string_view reading) {
+            dic.ReadingsOfPcCode(cell.lead << 8 | cell.trail, readings);
+            for (const std::string_view reading : readings) {
                 key = ToHiragana(reading);
                 bytes += key.size();
-            });
+            }
         }
         benchmark::DoNotOptimize(bytes);
     }

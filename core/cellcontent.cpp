@@ -30,6 +30,19 @@ Face FaceFor(char32_t c, const GlyphCoverage& faces) {
     return faces.UserFontHasGlyph(c) ? Face::User : Face::None;
 }
 
+// The host code of cell `index` of `table`; 0 where there is no such cell.
+int HostCodeOfCell(const HostCodeTable& table, int index) {
+    const int host = IndexToHostCode(index);
+    return host != 0 && table.HasCell(index) ? host : 0;
+}
+
+// The one rule of CellHasReadings, on a defined or undefined cell's codes: a
+// defined PC code whose string (PcCodeString) is not empty, outside the host's
+// user-defined area.
+bool HasReadings(int hostCode, std::uint8_t lead, std::uint8_t trail) {
+    return IsPcCodeDefined(lead, trail) && lead != 0 && !IsUserDefinedHostCode(hostCode);
+}
+
 void ChooseGlyphs(CellContent& c, const GlyphCoverage& faces) {
     for (std::string_view rest = c.text; !rest.empty();) {
         const auto ch = DecodeUtf8Char(rest);
@@ -86,11 +99,22 @@ CellContent DescribePcCode(int hostCode, std::uint8_t lead, std::uint8_t trail, 
 
 CellContent DescribeCell(const HostCodeTable& table, int index, const GlyphCoverage& faces,
                          const TableComparison* comparison) {
-    const int host = IndexToHostCode(index);
-    if (host == 0 || !table.HasCell(index)) return {};
+    const int host = HostCodeOfCell(table, index);
+    if (host == 0) return {};
     CellContent c = DescribePcCode(host, table.LeadByte(index), table.TrailByte(index), faces);
     if (comparison) c.diff = comparison->Kind(index);
     return c;
+}
+
+bool CellHasReadings(const CellContent& cell) {
+    return cell.kind != CellKind::Outside && HasReadings(cell.hostCode, cell.lead, cell.trail);
+}
+
+int ReadingPcCodeOfCell(const HostCodeTable& table, int index) {
+    const int host = HostCodeOfCell(table, index);
+    if (host == 0) return -1;
+    const std::uint8_t lead = table.LeadByte(index), trail = table.TrailByte(index);
+    return HasReadings(host, lead, trail) ? lead << 8 | trail : -1;
 }
 
 std::string PcCodeText(const CellContent& cell) {

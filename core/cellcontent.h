@@ -74,6 +74,15 @@ CellContent WithGlyphs(CellContent cell, const GlyphCoverage& faces);
 // (for what a cell holds, not how it looks).
 CellContent DescribeCell(const HostCodeTable& table, int index, const TableComparison* comparison = nullptr);
 
+// Whether a cell's character is looked up for readings: a defined cell with a
+// character, outside the host's user-defined area.
+bool CellHasReadings(const CellContent& cell);
+
+// The PC code (lead << 8 | trail) under which cell `index` of `table` is looked
+// up for readings, by the rule of CellHasReadings, without describing the
+// cell; -1 where CellHasReadings(DescribeCell(table, index)) is false.
+int ReadingPcCodeOfCell(const HostCodeTable& table, int index);
+
 // The cell's PC code as 4 hex digits, the filler FCFB where there is no cell
 // (a host code the file does not hold).
 std::string PcCodeText(const CellContent& cell);

@@ -36,6 +36,44 @@ bool IsCp932DoubleByteCode(unsigned char lead, unsigned char trail) {
     return IsCp932LeadByte(lead) && IsCp932TrailByte(trail) && Decoder().ConvertsWhole({bytes, 2});
 }
 
+Cp932DoubleByteCharacters DecodeCp932DoubleByteCodes() {
+    Cp932DoubleByteCharacters out;
+    std::vector<std::uint16_t> all;
+    std::string bytes;
+    for (unsigned lead = 0x81; lead <= 0xFC; ++lead)
+        for (unsigned trail = 0x40; trail <= 0xFC; ++trail)
+            if (IsCp932LeadByte(static_cast<unsigned char>(lead)) &&
+                IsCp932TrailByte(static_cast<unsigned char>(trail))) {
+                all.push_back(static_cast<std::uint16_t>(lead << 8 | trail));
+                bytes += static_cast<char>(lead);
+                bytes += static_cast<char>(trail);
+            }
+    // A code that does not decode becomes 0xFF, a byte UTF-8 never holds, and
+    // is skipped whole: every code gives one character or that mark.
+    std::string decoded;
+    if (!Decoder().ConvertAppending(decoded, bytes, "\xFF", [](std::string_view) -> std::size_t { return 2; }))
+        return out;
+    out.codes.reserve(all.size());
+    out.ends.reserve(all.size());
+    out.text.reserve(decoded.size());
+    std::string_view rest = decoded;
+    for (const std::uint16_t code : all) {
+        if (!rest.empty() && rest.front() == '\xFF') {
+            rest.remove_prefix(1);
+            continue;
+        }
+        const auto c = DecodeUtf8Char(rest);
+        if (!c)
+            return Cp932DoubleByteCharacters{};  // not one character per code: the codec is not what it was made for
+        out.codes.push_back(code);
+        out.text.append(rest.substr(0, c->length));
+        out.ends.push_back(static_cast<std::uint32_t>(out.text.size()));
+        rest.remove_prefix(c->length);
+    }
+    if (!rest.empty()) return Cp932DoubleByteCharacters{};
+    return out;
+}
+
 std::string Cp932ToUtf8Lenient(std::string_view bytes) {
     return Decoder().Convert(bytes, "\xEF\xBF\xBD", BadCharacterLength).value_or(std::string{});
 }

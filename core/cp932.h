@@ -4,9 +4,11 @@
 // reads or writes Shift-JIS goes through here. The user-defined area
 // F040..F9FC maps to the private use area U+E000..U+E757.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora {
 
@@ -18,6 +20,17 @@ std::optional<std::string> Cp932ToUtf8(std::string_view bytes);
 bool IsCp932DoubleByteCode(unsigned char lead, unsigned char trail);
 constexpr bool IsCp932LeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 constexpr bool IsCp932TrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
+// Every code made of a lead byte and a trail byte (see below) that decodes,
+// with its character: code k is codes[k] (lead << 8 | trail), its UTF-8
+// text.substr(ends[k - 1] (0 for the first), ends[k]), as Cp932ToUtf8 gives
+// it. Decoded in one pass, not one call per code.
+struct Cp932DoubleByteCharacters {
+    std::vector<std::uint16_t> codes;
+    std::vector<std::uint32_t> ends;
+    std::string text;
+};
+Cp932DoubleByteCharacters DecodeCp932DoubleByteCodes();
 
 // CP932 bytes to UTF-8 with every undecodable byte shown as U+FFFD.
 std::string Cp932ToUtf8Lenient(std::string_view bytes);

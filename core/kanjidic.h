@@ -5,6 +5,8 @@
 
 #include "core/reading.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,18 +35,37 @@ public:
     explicit KanjidicConverter(std::string path = kKanjidicPath) : path_(std::move(path)) {}
 
     std::vector<std::string> ReverseConvert(std::string_view cellString) override;
-    void VisitReadings(std::string_view cellString, const std::function<void(std::string_view)>& visit) override;
+    // By the table of PC codes made when the dictionary is read: no conversion, no copy.
+    void ReadingsOfPcCode(int pcCode, std::vector<std::string_view>& out) override;
 
     // Reads the dictionary now, if it was not read yet.
     void Load();
 
 private:
-    // The readings of the character in a cell; nullptr when none are known.
-    const std::vector<std::string>* Find(std::string_view cellString);
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    static constexpr std::int32_t kNoEntry = -1;
+    static constexpr std::int32_t kAskByString = -2;  // a code the table does not answer for
+
+    // The entry of the character in a cell; kNoEntry when none is known.
+    std::int32_t EntryOf(std::string_view cellString) const;
+    std::string_view Reading(std::uint32_t r) const;
+    void PutReadings(std::int32_t entry, std::vector<std::string_view>& out) const;
 
     std::string path_;
     bool loaded_ = false;
-    std::unordered_map<std::string, std::vector<std::string>> readings_;
+    // Every entry's readings, one after another: reading r is
+    // readingText_[readingEnd_[r - 1] (0 for the first), readingEnd_[r]); entry e
+    // has readings firstReading_[e] up to firstReading_[e + 1].
+    std::string readingText_;
+    std::vector<std::uint32_t> readingEnd_;
+    std::vector<std::uint32_t> firstReading_;
+    std::unordered_map<std::string, std::int32_t, KeyHash, std::equal_to<>> entryOfKey_;  // the first line of a kanji
+    // By PC code: its entry, kNoEntry, or kAskByString (codes that are not one
+    // lead and one trail byte: asked through their string and entryOfKey_).
+    std::vector<std::int32_t> entryOfCode_;
 };
 
 }  // namespace velmora

@@ -6,7 +6,10 @@
 
 namespace velmora {
 
-bool CellHasReadings(const CellContent& cell) { return cell.IsDefined() && !cell.sjis.empty() && !cell.userDefined; }
+void ReverseConverter::ReadingsOfPcCode(int pcCode, std::vector<std::string_view>& out) {
+    m_held = ReverseConvert(PcCodeString(static_cast<std::uint8_t>(pcCode >> 8), static_cast<std::uint8_t>(pcCode)));
+    out.assign(m_held.begin(), m_held.end());
+}
 
 std::optional<Message> ReadingMessage(int index, const HostCodeTable& table, ReverseConverter& converter) {
     const CellContent content = DescribeCell(table, index);

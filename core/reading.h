@@ -6,7 +6,6 @@
 #include "core/hostcodetable.h"
 #include "core/message.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,22 +20,19 @@ public:
     virtual ~ReverseConverter() = default;
     // `cellString`: the character in Shift-JIS. Readings come back in UTF-8.
     virtual std::vector<std::string> ReverseConvert(std::string_view cellString) = 0;
-    // The same readings, in the same order, each handed to `visit` (valid for
-    // that call only): a converter that holds them overrides this to copy none.
-    virtual void VisitReadings(std::string_view cellString, const std::function<void(std::string_view)>& visit) {
-        for (const std::string& reading : ReverseConvert(cellString)) visit(reading);
-    }
+    // The same readings, in the same order, of the character of PC code
+    // `pcCode` (lead << 8 | trail; its string is PcCodeString's), put in `out`
+    // in place of what it held, each valid until the next call: a converter
+    // that holds them overrides this to copy none and to find them by the code.
+    virtual void ReadingsOfPcCode(int pcCode, std::vector<std::string_view>& out);
+
+private:
+    std::vector<std::string> m_held;  // what ReadingsOfPcCode's views point at
 };
 
 // Readings are added, each as 「reading」, until the text first grows past
 // this many bytes of Shift-JIS; the one that crosses it is kept whole.
 inline constexpr std::size_t kMaxReadingBytes = 255;
-
-struct CellContent;
-
-// Whether a cell's character is looked up for readings: a defined cell with a
-// character, outside the host's user-defined area.
-bool CellHasReadings(const CellContent& cell);
 
 // The reading message for cell `index` of `table`, or nothing (silently)
 // when there is no cell, it is undefined, its string is empty, or it lies in

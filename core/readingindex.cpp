@@ -17,36 +17,26 @@ bool IsKatakana(char32_t c) { return (c >= 0x30A1 && c <= 0x30FA) || (c >= 0x30F
 // The katakana that have a hiragana twin: ァ..ヶ and the iteration marks ヽヾ.
 bool HasHiraganaTwin(char32_t c) { return (c >= 0x30A1 && c <= 0x30F6) || c == 0x30FD || c == 0x30FE; }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// `utf8` with its katakana as hiragana, added to `out`.
+// `utf8` with its katakana as hiragana, added to `out`. Only the katakana that
+// have a twin change, each three bytes E3 82|83 xx, and its twin is as long:
+// every other byte, in a character or not, is copied as it is (no character of
+// UTF-8 holds the byte E3 but as its first).
 void AppendHiragana(std::string& out, std::string_view utf8) {
-    out.reserve(out.size() + utf8.size());
-    while (!utf8.empty()) {
-        const auto c = DecodeUtf8Char(utf8);
-        if (!c) {  // not UTF-8: the byte as it is
-            out += utf8.front();
-            utf8.remove_prefix(1);
-            continue;
-        }
-        AppendUtf8(out, HasHiraganaTwin(c->codePoint) ? c->codePoint - kKatakanaToHiragana : c->codePoint);
-        utf8.remove_prefix(c->length);
+    const std::size_t from = out.size();
+    out += utf8;
+    char* const text = out.data() + from;
+    const std::size_t size = utf8.size();
+    for (std::size_t i = 0; i + 2 < size; ++i) {
+        const auto b0 = static_cast<unsigned char>(text[i]);
+        const auto b1 = static_cast<unsigned char>(text[i + 1]);
+        const auto b2 = static_cast<unsigned char>(text[i + 2]);
+        if (b0 != 0xE3 || (b1 != 0x82 && b1 != 0x83) || (b2 & 0xC0) != 0x80) continue;
+        const char32_t c = 0x3000 | (b1 & 0x3F) << 6 | (b2 & 0x3F);
+        if (!HasHiraganaTwin(c)) continue;
+        const char32_t h = c - kKatakanaToHiragana;
+        text[i + 1] = static_cast<char>(0x80 | ((h >> 6) & 0x3F));
+        text[i + 2] = static_cast<char>(0x80 | (h & 0x3F));
+        i += 2;
     }
 }
 
@@ -108,25 +98,26 @@ ReadingIndex ReadingIndex::Build(const HostCodeTable& table, ReverseConverter& c
     // their forms is put one after another.
     std::vector<int> characterOfCode(0x10000, -1);
     std::vector<int> characterOfCell(static_cast<std::size_t>(std::max(cells, 0)), -1);
-    std::vector<int> cellCount;          // per character
-    std::vector<std::uint32_t> formEnd;  // per form met: where its text ends in m_keyText
-    std::vector<int> formCharacter;      // and its character
-    std::string plain, whole;            // ForEachKey's buffers
+    std::vector<int> cellCount;              // per character
+    std::vector<std::uint32_t> formEnd;      // per form met: where its text ends in m_keyText
+    std::vector<int> formCharacter;          // and its character
+    std::string plain, whole;                // ForEachKey's buffers
+    std::vector<std::string_view> readings;  // of one character, the converter's
     for (int i = 0; i < cells; ++i) {
-        const CellContent cell = DescribeCell(table, i);
-        if (!CellHasReadings(cell)) continue;
-        int& character = characterOfCode[cell.lead << 8 | cell.trail];
+        const int code = ReadingPcCodeOfCell(table, i);
+        if (code < 0) continue;
+        int& character = characterOfCode[static_cast<std::size_t>(code)];
         if (character < 0) {
             character = static_cast<int>(cellCount.size());
             cellCount.push_back(0);
             const int c = character;
-            converter.VisitReadings(cell.sjis, [&](std::string_view reading) {
+            converter.ReadingsOfPcCode(code, readings);
+            for (const std::string_view reading : readings)
                 ForEachKey(reading, plain, whole, [&](std::string_view key) {
                     index.m_keyText += key;
                     formEnd.push_back(static_cast<std::uint32_t>(index.m_keyText.size()));
                     formCharacter.push_back(c);
                 });
-            });
         }
         characterOfCell[static_cast<std::size_t>(i)] = character;
         ++cellCount[static_cast<std::size_t>(character)];

@@ -37,7 +37,7 @@ std::vector<std::string> ReadingKeys(std::string_view reading);
 // character held by many cells costs its readings once, not once per cell).
 class ReadingIndex {
 public:
-    // Reads every cell of `table` the reading command reads (CellHasReadings),
+    // Reads every cell of `table` the reading command reads (ReadingPcCodeOfCell),
     // asking `converter` once per distinct character. Empty without a table.
     static ReadingIndex Build(const HostCodeTable& table, ReverseConverter& converter);
 

@@ -56,6 +56,30 @@ TEST(CellContent, OneAnswerPerKindOfCell) {
     EXPECT_EQ(DescribeCell(table, HostCodeToIndex(0x4F58)).spaceMark, "");
 }
 
+TEST(CellContent, ReadingCodeWithoutDescribingTheCell) {
+    test::TempDir dir;
+    const HostCodeTable table = test::LoadTableFile(dir, test::MakeTblFile({{0x4040, 0x8140},
+                                                                            {0x4F58, 0x8ABF},  // 漢
+                                                                            {0x4142, 0x0041},  // a zero first byte
+                                                                            {0x4143, 0x4100},  // a zero second byte
+                                                                            {0x4144, 0x85A0},  // does not decode
+                                                                            {0x4145, 0xFCFA},  // just below the filler
+                                                                            {0x6941, 0xF040},  // the user area
+                                                                            {0x68FE, 0x8ABF}}));  // just before it
+    const std::pair<int, int> cases[] = {
+        {0x4140, 0x8140}, {0x4F58, 0x8ABF}, {0x4142, -1}, {0x4143, 0x4100}, {0x4144, 0x85A0},
+        {0x4145, 0xFCFA}, {0x4141, -1},     {0x6941, -1}, {0x68FE, 0x8ABF}, {0x72E9, -1},
+    };
+    for (const auto& [host, code] : cases)
+        EXPECT_EQ(ReadingPcCodeOfCell(table, HostCodeToIndex(host)), code) << std::hex << host;
+    // The same answer as the described cell's, on every cell and past them.
+    for (int i = -1; i <= kCellCount; ++i) {
+        const CellContent cell = DescribeCell(table, i);
+        EXPECT_EQ(ReadingPcCodeOfCell(table, i), CellHasReadings(cell) ? cell.lead << 8 | cell.trail : -1) << i;
+    }
+    EXPECT_EQ(ReadingPcCodeOfCell(HostCodeTable{}, 0), -1);
+}
+
 TEST(CellContent, NoCellOutsideTheTableOrWithoutOne) {
     EXPECT_EQ(DescribeCell(HostCodeTable{}, 0).kind, CellKind::Outside);
     test::TempDir dir;

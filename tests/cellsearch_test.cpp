@@ -161,6 +161,18 @@ TEST(FindCells, ByUnicode) {
 
 TEST(Readings, KanaFoldAndDictionaryMarks) {
     EXPECT_EQ(ToHiragana("カタカナとひらがなヴヵヶヽヾー漢A"), "かたかなとひらがなゔゕゖゝゞー漢A");
+    // The ends of the katakana that have a twin, those that have none, and
+    // bytes that are no character, which stay as they are.
+    const std::pair<std::string, std::string> folds[] = {
+        {"ァヿ", "ぁヿ"},
+        {"ヷヸヹヺ・ヿ", "ヷヸヹヺ・ヿ"},
+        {"ｶｷ", "ｶｷ"},
+        {"\xE3\x82", "\xE3\x82"},
+        {"\xE3\x82\x41カ", "\xE3\x82\x41か"},
+        {"\x82\xA1カ\xE3", "\x82\xA1か\xE3"},
+        {"\xE3\xE3\x82\xA2", "\xE3あ"},
+    };
+    for (const auto& [katakana, hiragana] : folds) EXPECT_EQ(ToHiragana(katakana), hiragana) << katakana;
     struct Case {
         const char* reading;
         std::vector<std::string> keys;

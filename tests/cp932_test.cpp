@@ -24,6 +24,27 @@ TEST(Cp932, DecodesAndEncodesBothWays) {
     }
 }
 
+TEST(Cp932, EveryDoubleByteCodeDecodedInOnePass) {
+    const Cp932DoubleByteCharacters all = DecodeCp932DoubleByteCodes();
+    ASSERT_EQ(all.codes.size(), all.ends.size());
+    std::size_t k = 0;
+    for (int lead = 0; lead <= 0xFF; ++lead)
+        for (int trail = 0; trail <= 0xFF; ++trail) {
+            const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            const auto one = Cp932ToUtf8({bytes, 2});
+            const bool pair = IsCp932LeadByte(static_cast<unsigned char>(lead)) &&
+                              IsCp932TrailByte(static_cast<unsigned char>(trail));
+            if (!pair || !one) continue;
+            ASSERT_LT(k, all.codes.size());
+            EXPECT_EQ(all.codes[k], lead << 8 | trail);
+            const std::size_t from = k == 0 ? 0 : all.ends[k - 1];
+            EXPECT_EQ(all.text.substr(from, all.ends[k] - from), *one) << std::hex << (lead << 8 | trail);
+            ++k;
+        }
+    EXPECT_EQ(k, all.codes.size());
+    EXPECT_GT(k, 9000u);  // JIS X 0208, the NEC and IBM rows, the user-defined area
+}
+
 TEST(Cp932, RejectsWhatDoesNotConvert) {
     EXPECT_FALSE(Cp932ToUtf8("\x82"));      // lead byte alone
     EXPECT_FALSE(Cp932ToUtf8("\xFC\xFB"));  // the filler pair

@@ -3,6 +3,7 @@
 
 #include "core/cellsearch.h"
 #include "core/cp932.h"
+#include "core/iconvconverter.h"
 #include "core/kanjidic.h"
 #include "core/kanjisearch.h"
 #include "core/reading.h"
@@ -181,6 +182,47 @@ TEST(Kanjidic, LineReader) {
 TEST(Kanjidic, MissingDictionaryGivesNoReadings) {
     KanjidicConverter missing("/nonexistent/kanjidic");
     EXPECT_TRUE(missing.ReverseConvert("\x8A\xBF").empty());
+    std::vector<std::string_view> readings = {"left over"};
+    missing.ReadingsOfPcCode(0x8ABF, readings);
+    EXPECT_TRUE(readings.empty());
+}
+
+TEST(Kanjidic, ByPcCodeAsByString) {
+    // A character two PC codes decode to (纊, ≒), one byte codes, a key of two
+    // characters, and a kanji's second line, which is not read.
+    const std::string utf8 = "漢 3441 カン かん.じ\n纊 コウ\n≒ ニア\nｱ ア\nA エー\nAB エービー\n漢 ダブリ\n字 B1\n";
+    IconvConverter eucjp("EUC-JP", "UTF-8");
+    const auto file = eucjp.Convert(utf8, nullptr);
+    ASSERT_TRUE(file);
+    test::TempDir dir;
+    test::WriteFile(dir / "dic", *file);
+    KanjidicConverter dic(dir / "dic");
+
+    using Readings = std::vector<std::string_view>;
+    const std::pair<int, Readings> cases[] = {
+        {0x8ABF, {"カン", "かん.じ"}},
+        {0xED40, {"コウ"}},
+        {0xFA5C, {"コウ"}},
+        {0x81E0, {"ニア"}},
+        {0x8790, {"ニア"}},
+        {0xB100, {"ア"}},
+        {0x4100, {"エー"}},
+        {0x4142, {"エービー"}},
+        {0x8E9A, {}},  // 字, without readings
+        {0x8A00, {}},  // a lead byte alone
+        {0x0041, {}},
+    };
+    Readings readings;
+    for (const auto& [code, expected] : cases) {
+        dic.ReadingsOfPcCode(code, readings);
+        EXPECT_EQ(readings, expected) << std::hex << code;
+    }
+    for (int code = 0; code <= 0xFFFF; ++code) {
+        dic.ReadingsOfPcCode(code, readings);
+        const auto byString =
+            dic.ReverseConvert(PcCodeString(static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code)));
+        EXPECT_EQ(readings, Readings(byString.begin(), byString.end())) << std::hex << code;
+    }
 }
 
 TEST(Kanjidic, StrayBytesAreDroppedAndAFileOfThemIsNoDictionary) {

@@ -236,6 +236,7 @@ constexpr Entry kStrings[] = {
     {IDS_CLI_VERSION, "velmora %s\n設定ﾌｧｲﾙ: %s\n作業用ﾌｫﾙﾀﾞ: %s\n"},
     {IDS_CLI_STDOUT_IS_INPUT, "velmora: 標準出力が入力ﾌｧｲﾙ「%s」と同じﾌｧｲﾙです。別のﾌｧｲﾙに出力して下さい。"},
     {IDS_WINDOW_MODULE_FAILED, "ｳｨﾝﾄﾞｳ部分（%s）を読み込めません。\r\n%s"},
+    {IDS_PRINT_MODULE_FAILED, "印刷部分（%s）を読み込めません。\r\n%s"},
     {IDS_CLI_SET_NOTHING, "velmora: --set には HOST=PC を１つ以上指定して下さい。\n"},
     {IDS_CLI_USAGE_CONVERT,
      "\n"

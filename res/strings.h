@@ -168,6 +168,7 @@ enum StringId : int {
     IDS_CLI_VERSION = 63004,
     IDS_CLI_STDOUT_IS_INPUT = 63005,   // %s: the input file
     IDS_WINDOW_MODULE_FAILED = 63010,  // %s the module's path, %s the loader's reason
+    IDS_PRINT_MODULE_FAILED = 63011,   // %s the module's path, %s the loader's reason
     IDS_CLI_SET_NOTHING = 63020,       // --set without HOST=PC
     IDS_CLI_USAGE_CONVERT = 63030,     // the options of --convert, after the usage
     // The About box.

@@ -10,6 +10,7 @@
 #include "res/strings.h"
 #include "tests/recordingplatform.h"
 #include "tests/testutil.h"
+#include "view/qtprinting.h"
 #include "view/velmoraview.h"
 
 #include <QAction>
@@ -393,7 +394,7 @@ TEST_F(CompareWindow, PrintingWhileComparingNamesTheReference) {
     printer.setOutputFileName(QString::fromStdString(dir / "out.pdf"));
     printer.setPrintRange(QPrinter::PageRange);
     printer.setFromTo(1, 1);
-    view.PrintPages(printer);
+    PrintChosenPages(printer, view);
     const std::string command = "pdftotext -layout '" + (dir / "out.pdf") + "' -";
     std::string text;
     if (FILE* p = ::popen(command.c_str(), "r")) {

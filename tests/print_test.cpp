@@ -7,6 +7,7 @@
 #include "tests/recordingplatform.h"
 #include "tests/testutil.h"
 #include "view/pagepainter.h"
+#include "view/qtprinting.h"
 #include "view/velmoraview.h"
 
 #include <QApplication>
@@ -287,7 +288,9 @@ TEST(PrintCommands, PreviewAndPrintDialogAlwaysStartWithAllPages) {
     CVelmoraView view(doc);
     view.show();
     doc.LoadFile(VELMORA_SAMPLE);
-    QPrinter& printer = view.Printer();
+    Printing* printing = view.GetPrinting();  // the module beside the tests
+    ASSERT_NE(printing, nullptr);
+    QPrinter& printer = printing->Printer();
     printer.setOutputFileName(QString::fromStdString(dir / "out.pdf"));  // never a real printer
     printer.setPageOrientation(QPageLayout::Landscape);                  // as page setup leaves it
 
@@ -337,6 +340,53 @@ TEST(PrintCommands, PreviewAndPrintDialogAlwaysStartWithAllPages) {
     view.OnFilePrint();
     EXPECT_TRUE(second.all);
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+}
+
+TEST(PrintCommands, WithoutTheModuleEachCommandSaysWhyAndDoesNothing) {
+    TempDir dir;
+    test::RecordingPlatform platform;
+    const Settings settings = Settings::Load(dir / "Velmora.INI");
+    CVelmoraDoc doc(settings, UserPlaces::InFolder(dir.dir()), platform);
+    CVelmoraView view(doc);
+    view.show();
+    doc.LoadFile(VELMORA_SAMPLE);
+    const std::function<void()> commands[] = {[&view] { view.OnFilePrint(); }, [&view] { view.OnFilePrintPreview(); },
+                                              [&view] { view.OnFilePrintSetup(); }};
+    // No module in the folder; a file that is no library; a library without the entry point.
+    struct Case {
+        const char* folder;
+        std::function<void(const std::string& module)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"none", [](const std::string&) {}, "No such file or directory"},
+        {"text", [](const std::string& module) { WriteFile(module, "not a library"); }, "too short"},
+        {"other", [](const std::string& module) { std::filesystem::copy_file(VELMORA_NO_ENTRY_MODULE, module); },
+         "undefined symbol: velmora_print_create"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::create_directory(dir / c.folder);
+        const std::string module = dir / (std::string(c.folder) + "/velmora-print.so");
+        c.make(module);
+        view.SetPrintModuleFolder(dir / (std::string(c.folder) + "/"));
+        for (const auto& command : commands) {
+            platform.messages.clear();
+            // A dialog that opened anyway would wait here: close it, and fail.
+            QTimer::singleShot(0, [] {
+                if (QWidget* dialog = QApplication::activeModalWidget()) {
+                    ADD_FAILURE() << dialog->metaObject()->className();
+                    dialog->close();
+                }
+            });
+            command();
+            ASSERT_EQ(platform.messages.size(), 1u) << c.folder;
+            EXPECT_EQ(platform.messages[0].id, IDS_PRINT_MODULE_FAILED);
+            const std::string text = FormatMessageText(platform.messages[0]);
+            EXPECT_EQ(text.rfind("印刷部分（" + module + "）を読み込めません。", 0), 0u) << text;
+            EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        }
+    }
+    EXPECT_EQ(view.GetPrinting(), nullptr);
 }
 
 TEST(PdfJob, WritesEveryPageOfTheSample) {

@@ -3,6 +3,7 @@
 #include "core/cellcontent.h"
 #include "core/message.h"
 #include "core/reading.h"
+#include "core/tablegeometry.h"
 #include "dialogs/balloondlg.h"
 #include "dialogs/dialogplace.h"
 #include "document/velmoradoc.h"
@@ -12,11 +13,8 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QPageSetupDialog>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
@@ -38,13 +36,6 @@ constexpr int kGridHeightDlu = 255;
 QSize FormProportion(int heightDlu, int scrollBarWidth) {
     const int width = GridGeometry::kWidth + scrollBarWidth;
     return {width, (width * heightDlu + kFormWidthDlu / 2) / kFormWidthDlu};
-}
-
-// Every print dialog and every preview starts from all pages: a range chosen
-// for one print is not the next one's. Paper, orientation and margins stay.
-void ResetPageRange(QPrinter& printer) {
-    printer.setPrintRange(QPrinter::AllPages);
-    printer.setFromTo(0, 0);
 }
 
 }  // namespace
@@ -84,64 +75,50 @@ CVelmoraView::CVelmoraView(CVelmoraDoc& doc, QWidget* parent)
 
 CVelmoraView::~CVelmoraView() { m_doc.RemoveView(this); }
 
-QPrinter& CVelmoraView::Printer() {
-    if (!m_printer) {
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        m_printer->setPageSize(QPageSize(QPageSize::A4));
+Printing* CVelmoraView::GetPrinting() {
+    if (!m_printing) {
+        std::string path, error;
+        m_printing = LoadPrinting(m_printFolder.empty() ? WindowModuleFolder() : m_printFolder, &path, &error);
+        if (!m_printing) m_doc.GetPlatform().ShowMessage(Message(IDS_PRINT_MODULE_FAILED, {path, error}));
     }
-    // The document is the table loaded now: the print job's and a PDF's title, a print file's name.
-    m_printer->setDocName(QString::fromStdString(m_doc.Session().DocumentName()));
-    return *m_printer;
+    return m_printing.get();
 }
 
 void CVelmoraView::OnFilePrint() {
     if (!m_doc.HasTable()) return;
-    QPrinter& printer = Printer();
-    ResetPageRange(printer);
-    const int pages = PagePainter(m_doc.Table(), m_doc.GetSettings().GetShowFontName()).PageCount();
-    QPrintDialog dialog(&printer, window());
-    dialog.setMinMax(1, pages);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    if (dialog.exec() == QDialog::Accepted) PrintPages(printer);
+    if (Printing* printing = GetPrinting()) {
+        // The document is the table loaded now: the print job's and a PDF's title, a print file's name.
+        printing->Print(window(), QString::fromStdString(m_doc.Session().DocumentName()), *this);
+    }
 }
 
 void CVelmoraView::OnFilePrintPreview() {
     if (!m_doc.HasTable()) return;
-    ResetPageRange(Printer());
-    QPrintPreviewDialog preview(&Printer(), window());
-    preview.setWindowTitle(
-        QString::fromStdString(FormatText(LoadString(IDS_PRINT_PREVIEW_TITLE), {m_doc.Session().DocumentName()})));
+    Printing* printing = GetPrinting();
+    if (!printing) return;
+    const std::string name = m_doc.Session().DocumentName();
+    QSize size;
     if (const QScreen* screen = this->screen()) {
         const QRect avail = screen->availableGeometry();
-        preview.resize(avail.width() * 2 / 3, avail.height() * 9 / 10);
+        size = QSize(avail.width() * 2 / 3, avail.height() * 9 / 10);
     }
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) { PrintPages(*printer); });
-    // One or two pages side by side, as last chosen in this run.
-    auto* widget = preview.findChild<QPrintPreviewWidget*>();
-    if (widget) widget->setViewMode(m_previewMode);
-    preview.exec();
-    if (widget) m_previewMode = widget->viewMode();
+    printing->Preview(window(), QString::fromStdString(name),
+                      QString::fromStdString(FormatText(LoadString(IDS_PRINT_PREVIEW_TITLE), {name})), size, *this);
 }
 
 void CVelmoraView::OnFilePrintSetup() {
-    QPageSetupDialog dialog(&Printer(), window());
-    dialog.exec();
+    if (Printing* printing = GetPrinting())
+        printing->PageSetup(window(), QString::fromStdString(m_doc.Session().DocumentName()));
 }
 
-void CVelmoraView::PrintPages(QPrinter& printer) {
+int CVelmoraView::PageCount() const { return PageGeometry::PageCount(m_doc.Table().DispTableSize()); }
+
+void CVelmoraView::PaintPages(QPagedPaintDevice& device, const QRect& printable, int first, int last) const {
     const PagePainter pages(m_doc.Table(), m_doc.GetSettings().GetShowFontName(), &m_doc.Comparison(),
                             m_userFont.get());
-    const int count = pages.PageCount();
-    int first = 1, last = count;
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        first = std::max(1, printer.fromPage());
-        last = std::min(count, printer.toPage());
-    }
-    const QRect paper = printer.pageLayout().paintRectPixels(printer.resolution());
     QPainter painter;
-    if (count == 0 || !painter.begin(&printer)) return;
-    pages.PaintPages(painter, printer, QRect(QPoint(0, 0), paper.size()), first, last);
+    if (!painter.begin(&device)) return;
+    pages.PaintPages(painter, device, printable, first, last);
 }
 
 void CVelmoraView::OnUpdate() { m_grid.RefillRows(); }

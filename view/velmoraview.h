@@ -8,20 +8,19 @@
 #include "qtsupport/userfont.h"
 #include "view/comparestrip.h"
 #include "view/hostchartblctrl.h"
+#include "view/printing.h"
 
 #include <QPointer>
-#include <QPrintPreviewWidget>
 #include <QWidget>
 
 #include <memory>
-
-class QPrinter;
+#include <string>
 
 namespace velmora {
 
 class CVelmoraDoc;
 
-class CVelmoraView : public QWidget, public DocView {
+class CVelmoraView : public QWidget, public DocView, public PageSource {
     Q_OBJECT
 
 public:
@@ -73,11 +72,15 @@ public:
     void OnFilePrintPreview();
     void OnFilePrintSetup();
 
-    // Draws the chosen pages of the loaded table on `printer`.
-    void PrintPages(QPrinter& printer);
+    // The printed pages of the loaded table (with the comparison's marks and the user font).
+    int PageCount() const override;
+    void PaintPages(QPagedPaintDevice& device, const QRect& printable, int first, int last) const override;
 
-    // The run's one printer, shared by print, preview and page setup.
-    QPrinter& Printer();
+    // The run's printing, its module loaded on first use (from the window
+    // module's folder, or `folder` once set); null, and the platform shows
+    // why, when the module cannot be loaded.
+    Printing* GetPrinting();
+    void SetPrintModuleFolder(std::string folder) { m_printFolder = std::move(folder); }
 
 signals:
     // Once, after the window first shows on the screen and the event loop runs: time for the first load.
@@ -103,9 +106,9 @@ private:
     QPointer<CDiffListDlg> m_diffList;
     QPointer<CCheckListDlg> m_checkList;
     bool m_loadRequested = false;
-    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<Printing> m_printing;
+    std::string m_printFolder;
     std::unique_ptr<UserFont> m_userFont;
-    QPrintPreviewWidget::ViewMode m_previewMode = QPrintPreviewWidget::SinglePageView;
 };
 
 }  // namespace velmora

@@ -6,6 +6,7 @@
 
 #include <xlsxwriter.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -94,8 +95,61 @@ RowStyle StyleOf(const std::vector<std::string>& row, int kindColumn, int differ
     return style;
 }
 
+// libxlsxwriter, opened the first time a workbook is made rather than with the
+// program: it brings libcrypto and minizip along, over a megabyte of memory
+// and a part of the start-up time of every run (the window's too) that never
+// makes one. Opened once, never closed.
+struct XlsxLibrary {
+    decltype(&::workbook_new_opt) workbookNewOpt = nullptr;
+    decltype(&::workbook_add_worksheet) workbookAddWorksheet = nullptr;
+    decltype(&::workbook_add_format) workbookAddFormat = nullptr;
+    decltype(&::workbook_close) workbookClose = nullptr;
+    decltype(&::format_set_bold) formatSetBold = nullptr;
+    decltype(&::format_set_bg_color) formatSetBgColor = nullptr;
+    decltype(&::format_set_font_color) formatSetFontColor = nullptr;
+    decltype(&::worksheet_set_row) worksheetSetRow = nullptr;
+    decltype(&::worksheet_write_string) worksheetWriteString = nullptr;
+    decltype(&::worksheet_set_column) worksheetSetColumn = nullptr;
+    decltype(&::worksheet_freeze_panes) worksheetFreezePanes = nullptr;
+    decltype(&::lxw_strerror) lxwStrerror = nullptr;
+    std::string error;  // why it could not be opened, the dynamic loader's words
+};
+
+template <typename Function>
+bool Resolve(void* handle, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(::dlsym(handle, name));
+    return function != nullptr;
+}
+
+XlsxLibrary OpenXlsxLibrary() {
+    XlsxLibrary library;
+    void* handle = ::dlopen(VELMORA_XLSXWRITER_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!handle || !(Resolve(handle, "workbook_new_opt", library.workbookNewOpt) &&
+                     Resolve(handle, "workbook_add_worksheet", library.workbookAddWorksheet) &&
+                     Resolve(handle, "workbook_add_format", library.workbookAddFormat) &&
+                     Resolve(handle, "workbook_close", library.workbookClose) &&
+                     Resolve(handle, "format_set_bold", library.formatSetBold) &&
+                     Resolve(handle, "format_set_bg_color", library.formatSetBgColor) &&
+                     Resolve(handle, "format_set_font_color", library.formatSetFontColor) &&
+                     Resolve(handle, "worksheet_set_row", library.worksheetSetRow) &&
+                     Resolve(handle, "worksheet_write_string", library.worksheetWriteString) &&
+                     Resolve(handle, "worksheet_set_column", library.worksheetSetColumn) &&
+                     Resolve(handle, "worksheet_freeze_panes", library.worksheetFreezePanes) &&
+                     Resolve(handle, "lxw_strerror", library.lxwStrerror))) {
+        const char* error = ::dlerror();
+        library = XlsxLibrary{};
+        library.error = error ? error : VELMORA_XLSXWRITER_SONAME;
+    }
+    return library;
+}
+
+const XlsxLibrary& Xlsx() {
+    static const XlsxLibrary library = OpenXlsxLibrary();
+    return library;
+}
+
 struct WorkbookCloser {
-    void operator()(lxw_workbook* workbook) const { workbook_close(workbook); }
+    void operator()(lxw_workbook* workbook) const { Xlsx().workbookClose(workbook); }
 };
 
 }  // namespace
@@ -105,27 +159,29 @@ std::optional<std::string> XlsxWorkbook(const std::vector<std::vector<std::strin
         if (error) *error = std::move(reason);
         return std::nullopt;
     };
+    const XlsxLibrary& lib = Xlsx();
+    if (!lib.error.empty()) return fail(lib.error);
     ScratchFolder folder;
     if (!folder.ok()) return fail(folder.error());
     const std::string file = folder.File();
     lxw_workbook_options options{};
     options.tmpdir = const_cast<char*>(folder.path().c_str());
-    std::unique_ptr<lxw_workbook, WorkbookCloser> workbook(workbook_new_opt(file.c_str(), &options));
-    if (!workbook) return fail(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook.get(), LoadString(IDS_XLSX_SHEET_NAME));
-    if (!sheet) return fail(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
+    std::unique_ptr<lxw_workbook, WorkbookCloser> workbook(lib.workbookNewOpt(file.c_str(), &options));
+    if (!workbook) return fail(lib.lxwStrerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
+    lxw_worksheet* sheet = lib.workbookAddWorksheet(workbook.get(), LoadString(IDS_XLSX_SHEET_NAME));
+    if (!sheet) return fail(lib.lxwStrerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
 
-    lxw_format* headerFormat = workbook_add_format(workbook.get());
-    format_set_bold(headerFormat);
-    format_set_bg_color(headerFormat, GridRgb::kHeaderFill);
+    lxw_format* headerFormat = lib.workbookAddFormat(workbook.get());
+    lib.formatSetBold(headerFormat);
+    lib.formatSetBgColor(headerFormat, GridRgb::kHeaderFill);
     std::map<RowStyle, lxw_format*> formats;
     auto formatOf = [&](const RowStyle& style) -> lxw_format* {
         if (style.color == 0 && style.fill == 0) return nullptr;
         lxw_format*& format = formats[style];
         if (!format) {
-            format = workbook_add_format(workbook.get());
-            if (style.color) format_set_font_color(format, style.color);
-            if (style.fill) format_set_bg_color(format, style.fill);
+            format = lib.workbookAddFormat(workbook.get());
+            if (style.color) lib.formatSetFontColor(format, style.color);
+            if (style.fill) lib.formatSetBgColor(format, style.fill);
         }
         return format;
     };
@@ -136,23 +192,23 @@ std::optional<std::string> XlsxWorkbook(const std::vector<std::vector<std::strin
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const std::vector<std::string>& row = rows[r];
         lxw_format* format = r == 0 ? headerFormat : formatOf(StyleOf(row, kindColumn, differenceColumn));
-        if (r > 0 && format) worksheet_set_row(sheet, static_cast<lxw_row_t>(r), LXW_DEF_ROW_HEIGHT, format);
+        if (r > 0 && format) lib.worksheetSetRow(sheet, static_cast<lxw_row_t>(r), LXW_DEF_ROW_HEIGHT, format);
         if (widths.size() < row.size()) widths.resize(row.size(), 0);
         for (std::size_t c = 0; c < row.size(); ++c) {
             widths[c] = std::max(widths[c], TextWidth(row[c]));
             if (row[c].empty()) continue;
-            const lxw_error written = worksheet_write_string(sheet, static_cast<lxw_row_t>(r),
-                                                             static_cast<lxw_col_t>(c), row[c].c_str(), format);
-            if (written != LXW_NO_ERROR) return fail(lxw_strerror(written));
+            const lxw_error written = lib.worksheetWriteString(sheet, static_cast<lxw_row_t>(r),
+                                                               static_cast<lxw_col_t>(c), row[c].c_str(), format);
+            if (written != LXW_NO_ERROR) return fail(lib.lxwStrerror(written));
         }
     }
     for (std::size_t c = 0; c < widths.size(); ++c)
-        worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                             std::min(widths[c] + 2, kMaxColumnWidth), nullptr);
-    if (!rows.empty()) worksheet_freeze_panes(sheet, 1, 0);
+        lib.worksheetSetColumn(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                               std::min(widths[c] + 2, kMaxColumnWidth), nullptr);
+    if (!rows.empty()) lib.worksheetFreezePanes(sheet, 1, 0);
 
-    const lxw_error closed = workbook_close(workbook.release());
-    if (closed != LXW_NO_ERROR) return fail(lxw_strerror(closed));
+    const lxw_error closed = lib.workbookClose(workbook.release());
+    if (closed != LXW_NO_ERROR) return fail(lib.lxwStrerror(closed));
     std::string bytes;
     if (ReadWholeFile(file, kMaxWorkbookSize, bytes) != ReadResult::Ok) return fail(ErrnoText(errno));
     return bytes;

@@ -1,14 +1,14 @@
 #include "app/singleinstance.h"
 
 #include "core/instancerequest.h"
+#include "core/instancesocket.h"
 #include "core/userplaces.h"
 #include "res/strings.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cstring>
@@ -16,7 +16,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace velmora {
@@ -25,21 +24,16 @@ namespace {
 constexpr int kHandOverTimeoutMs = 1000;
 constexpr int kRequestTimeoutMs = 2000;
 
-// The peer runs under our own user id (the private folder already says so;
-// this makes it certain).
-bool PeerIsSameUser(const QLocalSocket& socket) {
-    struct ucred cred {};
-    socklen_t len = sizeof cred;
-    const int fd = static_cast<int>(socket.socketDescriptor());
-    return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::getuid();
-}
-
 }  // namespace
 
 SingleInstance::SingleInstance(QString folder, QObject* parent) : QObject(parent), m_folder(std::move(folder)) {}
 
 SingleInstance::~SingleInstance() {
-    m_server.reset();
+    m_notifier.reset();
+    if (m_listener.valid()) {
+        m_listener.Reset();
+        ::unlink(QFile::encodeName(SocketPath()).constData());  // while we hold the lock, it is ours
+    }
     if (m_lockFd >= 0) ::close(m_lockFd);  // releases the lock
 }
 
@@ -74,57 +68,54 @@ bool SingleInstance::HandOver(const QString& file) const {
         request = OpenRequestText(QFile::encodeName(QDir::current().absoluteFilePath(file)).toStdString());
         if (request.empty()) return false;
     }
-    QLocalSocket socket;
-    socket.connectToServer(SocketPath());
-    if (!socket.waitForConnected(kHandOverTimeoutMs)) return false;
-    socket.write(request.data(), static_cast<qint64>(request.size()));
-    const bool sent = socket.waitForBytesWritten(kHandOverTimeoutMs);
-    socket.disconnectFromServer();
-    return sent;
+    return SendInstanceRequest(QFile::encodeName(SocketPath()).toStdString(), request, kHandOverTimeoutMs);
 }
 
 bool SingleInstance::Listen() {
     if (m_lockFd < 0) return false;
-    // We hold the lock, so a socket left there belongs to an instance that died.
-    QLocalServer::removeServer(SocketPath());
-    // Only the user can reach into the private folder, so the socket needs no
-    // mode of its own (Qt would set one through a temporary folder beside it,
-    // whose longer path may not fit where the socket's does).
-    m_server = std::make_unique<QLocalServer>();
-    connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::Accept);
-    return m_server->listen(SocketPath());
+    if (m_listener.valid()) return true;
+    // We hold the lock, so a socket left there belongs to an instance that died: it is replaced.
+    m_listener = ListenInstanceSocket(QFile::encodeName(SocketPath()).toStdString());
+    if (!m_listener.valid()) return false;
+    m_notifier = std::make_unique<QSocketNotifier>(m_listener.get(), QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &SingleInstance::Accept);
+    return true;
 }
 
 void SingleInstance::Accept() {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        if (!PeerIsSameUser(*socket)) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
+    for (UniqueFd peer = AcceptInstancePeer(m_listener.get()); peer.valid();
+         peer = AcceptInstancePeer(m_listener.get())) {
         // A request is everything the peer sends before it hangs up, at most
         // kMaxInstanceRequestSize bytes; a longer or slower one is cut off.
-        auto received = std::make_shared<QByteArray>();
-        auto take = [socket, received] {
-            received->append(socket->read(static_cast<qint64>(kMaxInstanceRequestSize) + 1 - received->size()));
-            return received->size() <= static_cast<qsizetype>(kMaxInstanceRequestSize);
+        struct Connection {
+            UniqueFd fd;
+            InstanceRequestReader reader;
         };
-        connect(socket, &QLocalSocket::readyRead, socket, [socket, take] {
-            if (!take()) socket->abort();
+        auto connection = std::make_shared<Connection>(Connection{std::move(peer), {}});
+        auto* notifier = new QSocketNotifier(connection->fd.get(), QSocketNotifier::Read, this);
+        auto end = [notifier, connection] {
+            notifier->setEnabled(false);
+            connection->fd.Reset();
+            notifier->deleteLater();
+        };
+        connect(notifier, &QSocketNotifier::activated, this, [this, connection, end] {
+            if (!connection->fd.valid()) return;
+            const InstanceRequestReader::State state = connection->reader.ReadFrom(connection->fd.get());
+            if (state == InstanceRequestReader::State::Reading) return;
+            end();
+            if (state == InstanceRequestReader::State::Ended) Take(connection->reader.Received());
         });
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket, received, take] {
-            socket->deleteLater();
-            if (received->size() > static_cast<qsizetype>(kMaxInstanceRequestSize) || !take()) return;
-            const auto request = ParseInstanceRequest(
-                std::string_view(received->constData(), static_cast<std::size_t>(received->size())));
-            if (!request) return;
-            if (request->kind == InstanceRequest::Kind::Open)
-                emit OpenRequested(QFile::decodeName(request->path.c_str()));
-            else
-                emit RaiseRequested();
-        });
-        QTimer::singleShot(kRequestTimeoutMs, socket, [socket] { socket->abort(); });
+        QTimer::singleShot(kRequestTimeoutMs, notifier, end);
     }
+}
+
+void SingleInstance::Take(const std::string& received) {
+    const auto request = ParseInstanceRequest(received);
+    if (!request) return;
+    if (request->kind == InstanceRequest::Kind::Open)
+        emit OpenRequested(QFile::decodeName(request->path.c_str()));
+    else
+        emit RaiseRequested();
 }
 
 }  // namespace velmora

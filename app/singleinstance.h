@@ -10,6 +10,7 @@
 // runs as the first.
 
 #include "core/message.h"
+#include "core/posixfile.h"
 
 #include <QObject>
 #include <QString>
@@ -17,7 +18,7 @@
 #include <memory>
 #include <optional>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace velmora {
 
@@ -61,11 +62,13 @@ signals:
 
 private:
     void Accept();
+    void Take(const std::string& received);
 
     QString m_folder;
     int m_lockFd = -1;
     std::optional<Message> m_refusal;
-    std::unique_ptr<QLocalServer> m_server;
+    UniqueFd m_listener;
+    std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
 }  // namespace velmora

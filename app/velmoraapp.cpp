@@ -2,6 +2,7 @@
 
 #include "app/aboutdlg.h"
 #include "app/cli.h"
+#include "app/deferrediconstyle.h"
 #include "app/mainframe.h"
 #include "app/qtplatform.h"
 #include "app/singleinstance.h"
@@ -214,6 +215,7 @@ int CVelmoraApp::Run(int& argc, char** argv, const std::string& startFile) {
     }
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("Velmora");
+    InstallDeferredIconStyle();
     QApplication::setWindowIcon(AppIcon());
     InstallFontSubstitutes();
     // Qt's own dialogs and buttons speak the program's language (Debian's qt6-translations-l10n).

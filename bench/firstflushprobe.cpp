@@ -6,17 +6,42 @@
 // the expose, which paints the whole window (menu bar, central widget and all)
 // into its backing store and flushes it to the window system, then prints the
 // CLOCK_MONOTONIC time in nanoseconds on a line of its own and ends the process.
+//
+// With VELMORA_PROBE_IDLE_MS set (the memory benchmark), it lets the program
+// run that many milliseconds after the first flush, idle unless the program
+// has work of its own, then prints the process's peak resident memory in
+// kilobytes (VmHWM of /proc/self/status) instead and ends it.
 
 #include <QCoreApplication>
 #include <QGenericPlugin>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace {
+
+// VmHWM of /proc/self/status, in kilobytes; -1 when it cannot be read.
+long long PeakResidentKb() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return -1;
+    long long kb = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atoll(line + 6);
+    std::fclose(status);
+    return kb;
+}
+
+[[noreturn]] void PrintAndEnd(long long value) {
+    std::printf("%lld\n", value);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
 
 class FirstFlushFilter : public QObject {
 public:
@@ -30,15 +55,22 @@ public:
         m_delivering = true;
         QCoreApplication::sendEvent(window, event);
         m_delivering = false;
+        if (const char* idle = std::getenv("VELMORA_PROBE_IDLE_MS")) {
+            if (!m_idling) {
+                m_idling = true;
+                QTimer::singleShot(std::atoi(idle), [] { PrintAndEnd(PeakResidentKb()); });
+            }
+            return true;
+        }
         timespec now{};
         ::clock_gettime(CLOCK_MONOTONIC, &now);
-        std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-        std::fflush(stdout);
-        std::_Exit(0);
+        PrintAndEnd(static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        return true;
     }
 
 private:
     bool m_delivering = false;
+    bool m_idling = false;
 };
 
 class FirstFlushPlugin : public QGenericPlugin {

@@ -4,29 +4,26 @@
 #include "res/language.h"
 
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QLibraryInfo>
-#include <QPainter>
 #include <QPixmap>
-#include <QSvgRenderer>
 #include <QTranslator>
 
 namespace velmora {
 namespace {
 
-// The drawing at `resource` rendered at the sizes a window system asks a
-// window for. Larger ones cost start-up time (each is rendered, and sent to
-// the X server with every window) for nothing: launchers and switchers take
-// the installed scalable icon.
-QIcon SvgIcon(const QString& resource) {
+// The drawing `name` of data/icons at the sizes a window system asks a window
+// for, rendered into PNG files by the build (qtsupport/CMakeLists.txt). Larger
+// ones cost start-up time (each is sent to the X server with every window) for
+// nothing: launchers and switchers take the installed scalable icon. Each is
+// read as PNG by name: a reader left to guess the format would first load
+// every image format plugin there is to ask it.
+QIcon DrawnIcon(const QString& name) {
     QIcon icon;
-    QSvgRenderer svg(resource);
     for (int size : {16, 24, 32, 48, 64}) {
-        QPixmap pm(size, size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        svg.render(&p);
-        p.end();
-        icon.addPixmap(pm);
+        QImageReader reader(QStringLiteral(":/icons/%1-%2.png").arg(name).arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
     }
     return icon;
 }
@@ -34,12 +31,12 @@ QIcon SvgIcon(const QString& resource) {
 }  // namespace
 
 QIcon AppIcon() {
-    static const QIcon icon = SvgIcon(":/icons/velmora.svg");
+    static const QIcon icon = DrawnIcon(QStringLiteral("velmora"));
     return icon;
 }
 
 QIcon DocumentIcon() {
-    static const QIcon icon = SvgIcon(":/icons/application-x-host-code-table.svg");
+    static const QIcon icon = DrawnIcon(QStringLiteral("application-x-host-code-table"));
     return icon;
 }
 

@@ -17,7 +17,8 @@ inline QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.width(), r.h
 inline Rect FromQRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
 // Icon 128, the application's; icon 129, the document type's: the drawings
-// data/icons/velmora.svg and application-x-host-code-table.svg, compiled in.
+// data/icons/velmora.svg and application-x-host-code-table.svg, compiled in
+// as PNG drawings at the window sizes.
 QIcon AppIcon();
 QIcon DocumentIcon();
 

@@ -11,7 +11,10 @@ PACKAGES=(
   qt6-base-dev qt6-translations-l10n
   fonts-ipafont-mincho fonts-ipafont-gothic kanjidic
   xvfb poppler-utils python3-fonttools
+  # qtsupport/rendericons.cpp: the icons' SVG drawings made PNG at build time (Qt Svg).
   qt6-svg-dev
+  # core/CMakeLists.txt: libxlsxwriter's soname, read with objdump.
+  binutils
   # core: ICU's converters (the standard mapping, converter names); the spreadsheet export.
   libicu-dev libxlsxwriter-dev
   # core: the characters of the site's font, for the table check.

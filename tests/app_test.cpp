@@ -26,9 +26,11 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -496,6 +498,28 @@ TEST(Icons, DrawnIconsAreCompiledIn) {
             for (int y = 0; y < size; ++y)
                 for (int x = 0; x < size; ++x) opaque += qAlpha(image.pixel(x, y)) == 255;
             EXPECT_GT(opaque, size * size / 2) << size;  // a drawing, not an empty square
+        }
+    }
+}
+
+TEST(Icons, CompiledInIconsAreTheDrawingsAtEveryWindowSize) {
+    struct Case {
+        QIcon icon;
+        const char* drawing;
+    };
+    for (const Case& c : {Case{AppIcon(), "velmora.svg"}, Case{DocumentIcon(), "application-x-host-code-table.svg"}}) {
+        QSvgRenderer svg(QString(VELMORA_ICONS "/") + c.drawing);
+        ASSERT_TRUE(svg.isValid()) << c.drawing;
+        const QList<QSize> sizes = c.icon.availableSizes();
+        EXPECT_EQ(sizes, (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}})) << c.drawing;
+        for (const QSize& size : sizes) {
+            QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            QPainter painter(&drawn);
+            svg.render(&painter);
+            painter.end();
+            EXPECT_EQ(c.icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), drawn)
+                << c.drawing << " " << size.width();
         }
     }
 }

@@ -3,18 +3,20 @@
 // well-formed requests from its socket, and only in a folder of the user's own.
 
 #include "app/singleinstance.h"
+#include "core/instancesocket.h"
 #include "res/strings.h"
 #include "tests/testutil.h"
 
 #include <QElapsedTimer>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
@@ -71,14 +73,10 @@ protected:
         return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
     }
 
-    // Sends raw bytes to the first instance's socket.
-    void Send(const QByteArray& bytes) {
-        QLocalSocket socket;
-        socket.connectToServer(first->SocketPath());
-        ASSERT_TRUE(socket.waitForConnected(1000));
-        socket.write(bytes);
-        socket.waitForBytesWritten(1000);
-        socket.disconnectFromServer();
+    // Sends raw bytes to the first instance's socket; false when none listens
+    // (or, for more than a request may hold, when it hung up first).
+    bool Send(const QByteArray& bytes) {
+        return SendInstanceRequest(first->SocketPath().toStdString(), bytes.toStdString(), 1000);
     }
 
     TempDir runtime;
@@ -145,15 +143,77 @@ TEST_F(Instance, OnlyWellFormedRequestsRaise) {
         Send(bytes);
     }
     // The well-formed requests, sent last, are the ones taken: the longest path too.
-    Send("raise\n");
+    ASSERT_TRUE(Send("raise\n"));
     const QByteArray longest = '/' + QByteArray(4094, 'p');
-    Send(open + longest + '\0');
+    ASSERT_TRUE(Send(open + longest + '\0'));
     EXPECT_TRUE(raised.count() == 1 || raised.wait(10000));
     EXPECT_TRUE(opened.count() == 1 || opened.wait(10000));
     QCoreApplication::processEvents();
     EXPECT_EQ(raised.count(), 1);
     ASSERT_EQ(opened.count(), 1);
     EXPECT_EQ(opened.first().first().toString().toUtf8(), longest);
+}
+
+TEST_F(Instance, PeerThatNeverHangsUpIsCutOffAndOthersStillServed) {
+    ASSERT_TRUE(first->Acquire());
+    ASSERT_TRUE(first->Listen());
+    QSignalSpy raised(&*first, &SingleInstance::RaiseRequested);
+    // A whole request, but the peer keeps the line open: it never counts.
+    const int stuck = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(stuck, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = first->SocketPath().toStdString();
+    std::copy(path.begin(), path.end(), address.sun_path);
+    ASSERT_EQ(::connect(stuck, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::write(stuck, "raise\n", 6), 6);
+    // Served meanwhile: another start's request.
+    ASSERT_TRUE(Send("raise\n"));
+    ASSERT_TRUE(raised.count() == 1 || raised.wait(10000));
+    // Cut off after its time: the first end of the line sees it hung up.
+    char byte = 0;
+    QElapsedTimer timer;
+    timer.start();
+    ssize_t got = -1;
+    while (timer.elapsed() < 10000) {
+        QCoreApplication::processEvents();
+        got = ::recv(stuck, &byte, 1, MSG_DONTWAIT);
+        if (got == 0) break;
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(got, 0);
+    ::close(stuck);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(raised.count(), 1);
+}
+
+TEST_F(Instance, SocketLeftByADeadInstanceIsReplaced) {
+    ASSERT_TRUE(first->Acquire());
+    const std::string path = first->SocketPath().toStdString();
+    // What a crash leaves behind where the socket was: a socket no one listens on, or any file.
+    for (bool plainFile : {false, true}) {
+        std::filesystem::remove(path);
+        if (plainFile) {
+            test::WriteFile(path, "left over");
+        } else {
+            const int dead = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::copy(path.begin(), path.end(), address.sun_path);
+            ASSERT_EQ(::bind(dead, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+            ::close(dead);
+        }
+        EXPECT_FALSE(Send("raise\n")) << plainFile;  // no one answers there
+        first.emplace(SingleInstance::DefaultFolder());
+        ASSERT_TRUE(first->Acquire());
+        ASSERT_TRUE(first->Listen()) << plainFile;
+        QSignalSpy raised(&*first, &SingleInstance::RaiseRequested);
+        EXPECT_EQ(StartSecond(), 0) << plainFile;
+        EXPECT_TRUE(raised.count() == 1 || raised.wait(10000)) << plainFile;
+    }
+    // One that ends takes its socket with it.
+    first.reset();
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(Instance, LockIsPerFolderAndFreedWithItsHolder) {

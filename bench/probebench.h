@@ -89,10 +89,14 @@ inline bool SetUpProbe(const char* name) {
     if (const char* old = std::getenv("QT_PLUGIN_PATH"); old && *old) pluginPath += std::string(":") + old;
     ::setenv("QT_PLUGIN_PATH", pluginPath.c_str(), 1);
     ::setenv("QT_QPA_GENERIC_PLUGINS", "velmorafirstflush", 1);
-    if (!std::getenv("XDG_RUNTIME_DIR")) {
-        static char dir[] = "/tmp/velmora-probe-XXXXXX";
-        if (::mkdtemp(dir)) ::setenv("XDG_RUNTIME_DIR", dir, 1);
+    // A runtime folder of its own: a window the user has open elsewhere would
+    // otherwise take each start over as its second start.
+    static char dir[] = "/tmp/velmora-probe-XXXXXX";
+    if (!::mkdtemp(dir)) {
+        std::perror("velmora probe: runtime folder");
+        return false;
     }
+    ::setenv("XDG_RUNTIME_DIR", dir, 1);
     return true;
 }
 

@@ -1,13 +1,14 @@
 #include "app/windowmodule.h"
 
 #include "app/cli.h"
+#include "core/dynamiclibrary.h"
 #include "core/message.h"
 #include "core/userplaces.h"
 #include "res/strings.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 #include <string>
+#include <type_traits>
 
 #ifndef VELMORA_INSTALL_MODULEDIR
 #error "VELMORA_INSTALL_MODULEDIR: where the package installs the window module, set by the build"
@@ -19,11 +20,10 @@ int RunWindowModule(int argc, char** argv) {
     // A copy of the program finds its module beside it; the installed program, in its library folder.
     std::string path = GetProgramDir() + kWindowModuleName;
     if (::access(path.c_str(), F_OK) != 0) path = std::string(VELMORA_INSTALL_MODULEDIR) + "/" + kWindowModuleName;
-    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    const auto entry = module ? reinterpret_cast<WindowModuleEntry>(::dlsym(module, kWindowModuleEntry)) : nullptr;
+    DynamicLibrary module(path.c_str());
+    const auto entry = module.Function<std::remove_pointer_t<WindowModuleEntry>>(kWindowModuleEntry);
     if (!entry) {
-        const char* reason = ::dlerror();
-        StderrSink().ShowMessage(Message(IDS_WINDOW_MODULE_FAILED, {path, reason ? reason : ""}));
+        StderrSink().ShowMessage(Message(IDS_WINDOW_MODULE_FAILED, {path, module.Error()}));
         return kExitFailed;
     }
     // The module stays loaded to the end: Qt's clean-up runs at exit.

@@ -1,8 +1,9 @@
 #pragma once
 
-// A system library that only some commands use, opened when one of them first
-// needs it (dlopen) rather than at every start: `velmora --dump` never pays for
-// loading the spreadsheet writer, ICU, FreeType or libcsv. A file that uses one
+// A shared library opened when it is first needed (dlopen) rather than at every
+// start: the window module, the print module, and the system libraries only
+// some commands use (`velmora --dump` never pays for loading the spreadsheet
+// writer, ICU, FreeType or libcsv). A file that uses one of the latter
 // declares the functions it calls in a struct, each member taking its type
 // from the library's own header:
 //

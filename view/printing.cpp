@@ -1,6 +1,9 @@
 #include "view/printing.h"
 
+#include "core/dynamiclibrary.h"
+
 #include <dlfcn.h>
+#include <type_traits>
 
 namespace velmora {
 
@@ -15,11 +18,10 @@ std::string WindowModuleFolder() {
 std::unique_ptr<Printing> LoadPrinting(const std::string& folder, std::string* path, std::string* error) {
     *path = folder + kPrintModuleName;
     // Never closed: the printer's and the dialogs' code stays for Qt's clean-up at exit.
-    void* module = ::dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL);
-    const auto entry = module ? reinterpret_cast<PrintModuleEntry>(::dlsym(module, kPrintModuleEntry)) : nullptr;
+    DynamicLibrary module(path->c_str());
+    const auto entry = module.Function<std::remove_pointer_t<PrintModuleEntry>>(kPrintModuleEntry);
     if (!entry) {
-        const char* reason = ::dlerror();
-        *error = reason ? reason : "";
+        *error = module.Error();
         return nullptr;
     }
     return std::unique_ptr<Printing>(entry());

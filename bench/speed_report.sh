@@ -37,8 +37,10 @@ def find(name):  # the full name may go on: "/iterations:1/manual_time"
     return next(b for run, b in median.items() if run == name or run.startswith(name + "/"))
 ours, bare = find(sys.argv[1]), find(sys.argv[2])
 for name, b in ((sys.argv[1], ours), (sys.argv[2], bare)):
-    print(f"  {name:<40} {b[\"real_time\"]:10.3f} {b[\"time_unit\"]} wall {b[\"cpu_time\"]:10.3f} {b[\"time_unit\"]} CPU")
-print(f"  ratio {ours[\"real_time\"] / bare[\"real_time\"]:.2f}x wall, {ours[\"cpu_time\"] / bare[\"cpu_time\"]:.2f}x CPU")
+    wall, cpu, unit = b["real_time"], b["cpu_time"], b["time_unit"]
+    print(f"  {name:<40} {wall:10.3f} {unit} wall {cpu:10.3f} {unit} CPU")
+wall, cpu = ours["real_time"] / bare["real_time"], ours["cpu_time"] / bare["cpu_time"]
+print(f"  ratio {wall:.2f}x wall, {cpu:.2f}x CPU")
 ' "$@"
 }
 

@@ -39,7 +39,7 @@ ours, bare = find(sys.argv[1]), find(sys.argv[2])
 for name, b in ((sys.argv[1], ours), (sys.argv[2], bare)):
     wall, cpu, unit = b["real_time"], b.get("cpu_ms", b["cpu_time"]), b["time_unit"]
     print(f"  {name:<40} {wall:10.3f} {unit} wall {cpu:10.3f} {unit} CPU")
-# The cold paint's CPU time is its painting thread's (the counter cpu_ms, in ms as its unit).
+# The cold paint gives the CPU time of its painting thread (the counter cpu_ms, in ms as its unit).
 wall = ours["real_time"] / bare["real_time"]
 cpu = ours.get("cpu_ms", ours["cpu_time"]) / bare.get("cpu_ms", bare["cpu_time"])
 print(f"  ratio {wall:.2f}x wall, {cpu:.2f}x CPU")

@@ -72,7 +72,9 @@ QIcon DeferredIconStyle::standardIcon(StandardPixmap icon, const QStyleOption* o
 }
 
 void InstallDeferredIconStyle() {
-    QApplication::setStyle(new DeferredIconStyle(QStyleFactory::create(QApplication::style()->name())));
+    // A style the factory cannot make again (one set up by other means) is left as it is.
+    QStyle* base = QStyleFactory::create(QApplication::style()->name());
+    if (base) QApplication::setStyle(new DeferredIconStyle(base));
 }
 
 }  // namespace velmora

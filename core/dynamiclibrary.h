@@ -12,8 +12,8 @@
 //         VELMORA_DYNAMIC_FUNCTION(library, FT_Init_FreeType);
 //     };
 //
-// and calls them through one instance (`ft.FT_Init_FreeType(&lib)`) once
-// `library.Failure()` is empty. The members keep the names the header gives, so
+// and calls them through the process's one instance, `Opened<FreeType>()`,
+// once its `library.Failure()` is empty. The members keep the names the header gives, so
 // ICU's versioned names (ucnv_open → ucnv_open_72) are looked up as they are.
 
 #include "core/message.h"
@@ -50,6 +50,14 @@ private:
     std::string m_soname;
     std::string m_error;
 };
+
+// The process's one `Api` (a struct of a library's functions, as above),
+// opened on the first call.
+template <class Api>
+const Api& Opened() {
+    static const Api api;
+    return api;
+}
 
 }  // namespace velmora
 

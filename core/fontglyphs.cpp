@@ -40,7 +40,7 @@ std::variant<FontGlyphs, Message> FontGlyphs::Load(const std::string& path) {
         case ReadResult::NotRegular:
         case ReadResult::TooLarge: return Message(IDS_EUDC_NOT_A_FONT, {path});
     }
-    static const FreeType ft;
+    const FreeType& ft = Opened<FreeType>();
     if (auto failed = ft.library.Failure()) return *std::move(failed);
     FT_Library library = nullptr;
     if (ft.FT_Init_FreeType(&library) != 0) return Message(IDS_NO_INPUT_BUFFER);

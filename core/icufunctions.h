@@ -36,6 +36,6 @@ struct IcuFunctions {
 
 // ICU's functions, opened on the first call (once per process); check
 // `library.Failure()` before calling any.
-const IcuFunctions& Icu();
+inline const IcuFunctions& Icu() { return Opened<IcuFunctions>(); }
 
 }  // namespace velmora

@@ -144,7 +144,7 @@ Cells ReadCsv(std::string_view text) {
         int line = 1;      // the line the record starts on
         int nextLine = 1;  // the line after the bytes read so far
     } state;
-    static const LibCsv csv;
+    const LibCsv& csv = Opened<LibCsv>();
     if (auto failed = csv.library.Failure()) return *std::move(failed);
     csv_parser parser;
     if (csv.csv_init(&parser, CSV_APPEND_NULL) != 0) return Message(IDS_NO_INPUT_BUFFER);

@@ -112,13 +112,8 @@ struct XlsxWriter {
     VELMORA_DYNAMIC_FUNCTION(library, lxw_strerror);
 };
 
-const XlsxWriter& Xlsx() {
-    static const XlsxWriter xlsx;
-    return xlsx;
-}
-
 struct WorkbookCloser {
-    void operator()(lxw_workbook* workbook) const { Xlsx().workbook_close(workbook); }
+    void operator()(lxw_workbook* workbook) const { Opened<XlsxWriter>().workbook_close(workbook); }
 };
 
 }  // namespace
@@ -128,7 +123,7 @@ std::optional<std::string> XlsxWorkbook(const std::vector<std::vector<std::strin
         if (error) *error = std::move(reason);
         return std::nullopt;
     };
-    const XlsxWriter& xlsx = Xlsx();
+    const XlsxWriter& xlsx = Opened<XlsxWriter>();
     if (!xlsx.library.Error().empty()) return fail(xlsx.library.Error());
     ScratchFolder folder;
     if (!folder.ok()) return fail(folder.error());

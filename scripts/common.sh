@@ -13,7 +13,7 @@ PACKAGES=(
   xvfb poppler-utils python3-fonttools
   # qtsupport/rendericons.cpp: the icons' SVG drawings made PNG at build time (Qt Svg).
   qt6-svg-dev
-  # core/CMakeLists.txt: libxlsxwriter's soname, read with objdump.
+  # core/CMakeLists.txt: the sonames of the libraries opened when needed, read with objdump.
   binutils
   # core: ICU's converters (the standard mapping, converter names); the spreadsheet export.
   libicu-dev libxlsxwriter-dev

@@ -280,14 +280,25 @@ TEST_F(Pages, WideAreaKeepsTheProportionsFromTheLeft) {
     EXPECT_EQ(qGray(tall.pixel(1000, 2000)), 255);  // below the fitted page
 }
 
-TEST(PrintCommands, PreviewAndPrintDialogAlwaysStartWithAllPages) {
+// The window with the sample loaded, for the print commands.
+class PrintCommands : public ::testing::Test {
+protected:
+    PrintCommands()
+        : settings(Settings::Load(dir / "Velmora.INI")),
+          doc(settings, UserPlaces::InFolder(dir.dir()), platform),
+          view(doc) {
+        view.show();
+        doc.LoadFile(VELMORA_SAMPLE);
+    }
+
     TempDir dir;
     test::RecordingPlatform platform;
-    const Settings settings = Settings::Load(dir / "Velmora.INI");
-    CVelmoraDoc doc(settings, UserPlaces::InFolder(dir.dir()), platform);
-    CVelmoraView view(doc);
-    view.show();
-    doc.LoadFile(VELMORA_SAMPLE);
+    const Settings settings;
+    CVelmoraDoc doc;
+    CVelmoraView view;
+};
+
+TEST_F(PrintCommands, PreviewAndPrintDialogAlwaysStartWithAllPages) {
     Printing* printing = view.GetPrinting();  // the module beside the tests
     ASSERT_NE(printing, nullptr);
     QPrinter& printer = printing->Printer();
@@ -342,16 +353,9 @@ TEST(PrintCommands, PreviewAndPrintDialogAlwaysStartWithAllPages) {
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
 }
 
-TEST(PrintCommands, WithoutTheModuleEachCommandSaysWhyAndDoesNothing) {
-    TempDir dir;
-    test::RecordingPlatform platform;
-    const Settings settings = Settings::Load(dir / "Velmora.INI");
-    CVelmoraDoc doc(settings, UserPlaces::InFolder(dir.dir()), platform);
-    CVelmoraView view(doc);
-    view.show();
-    doc.LoadFile(VELMORA_SAMPLE);
-    const std::function<void()> commands[] = {[&view] { view.OnFilePrint(); }, [&view] { view.OnFilePrintPreview(); },
-                                              [&view] { view.OnFilePrintSetup(); }};
+TEST_F(PrintCommands, WithoutTheModuleEachCommandSaysWhyAndDoesNothing) {
+    const std::function<void()> commands[] = {[this] { view.OnFilePrint(); }, [this] { view.OnFilePrintPreview(); },
+                                              [this] { view.OnFilePrintSetup(); }};
     // No module in the folder; a file that is no library; a library without the entry point.
     struct Case {
         const char* folder;

@@ -34,7 +34,7 @@ SingleInstance::~SingleInstance() {
         m_listener.Reset();
         ::unlink(QFile::encodeName(SocketPath()).constData());  // while we hold the lock, it is ours
     }
-    if (m_lockFd >= 0) ::close(m_lockFd);  // releases the lock
+    // m_lock goes last: the lock is released after the socket is gone.
 }
 
 QString SingleInstance::DefaultFolder() {
@@ -44,21 +44,18 @@ QString SingleInstance::DefaultFolder() {
 QString SingleInstance::SocketPath() const { return QDir(m_folder).filePath(kInstanceTag); }
 
 bool SingleInstance::Acquire() {
-    if (m_lockFd >= 0) return true;
+    if (m_lock.valid()) return true;
     m_refusal = MakePrivateFolder(QFile::encodeName(m_folder).toStdString());
     if (m_refusal) {
         m_refusal->id = IDS_INSTANCE_FOLDER_BAD;
         return true;
     }
     const QByteArray path = QFile::encodeName(QDir(m_folder).filePath(QString(kInstanceTag) + ".lock"));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    UniqueFd fd(::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     // Without a lock file there is no way to tell: run as the first instance.
-    if (fd < 0) return true;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return false;
-    }
-    m_lockFd = fd;
+    if (!fd.valid()) return true;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return false;
+    m_lock = std::move(fd);
     return true;
 }
 
@@ -72,7 +69,7 @@ bool SingleInstance::HandOver(const QString& file) const {
 }
 
 bool SingleInstance::Listen() {
-    if (m_lockFd < 0) return false;
+    if (!m_lock.valid()) return false;
     if (m_listener.valid()) return true;
     // We hold the lock, so a socket left there belongs to an instance that died: it is replaced.
     m_listener = ListenInstanceSocket(QFile::encodeName(SocketPath()).toStdString());

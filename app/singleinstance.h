@@ -65,7 +65,7 @@ private:
     void Take(const std::string& received);
 
     QString m_folder;
-    int m_lockFd = -1;
+    UniqueFd m_lock;  // the instance lock held, once Acquire has it
     std::optional<Message> m_refusal;
     UniqueFd m_listener;
     std::unique_ptr<QSocketNotifier> m_notifier;

@@ -1,6 +1,6 @@
 #include "app/aboutdlg.h"
 
-#include "core/message.h"
+#include "core/system/message.h"
 #include "qtsupport/qtresources.h"
 #include "res/resource.h"
 #include "res/strings.h"

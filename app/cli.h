@@ -3,8 +3,8 @@
 // The jobs of the command line that need no window and no display.
 
 #include "app/commandline.h"
-#include "core/message.h"
-#include "core/tablesession.h"
+#include "core/session/tablesession.h"
+#include "core/system/message.h"
 
 #include <optional>
 #include <string>

@@ -1,9 +1,9 @@
 #include "app/commandline.h"
 
-#include "core/hostcodepage.h"
-#include "core/hostrecords.h"
-#include "core/tableexport.h"
-#include "core/tableimport.h"
+#include "core/codes/hostcodepage.h"
+#include "core/exchange/tableexport.h"
+#include "core/exchange/tableimport.h"
+#include "core/hostdata/hostrecords.h"
 
 #include <charconv>
 

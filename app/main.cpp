@@ -1,7 +1,7 @@
 #include "app/cli.h"
 #include "app/commandline.h"
 #include "app/windowmodule.h"
-#include "core/safefile.h"
+#include "core/system/safefile.h"
 #include "res/language.h"
 
 #include <string>

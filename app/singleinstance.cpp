@@ -1,8 +1,8 @@
 #include "app/singleinstance.h"
 
-#include "core/instancerequest.h"
-#include "core/instancesocket.h"
-#include "core/userplaces.h"
+#include "core/settings/userplaces.h"
+#include "core/system/instancerequest.h"
+#include "core/system/instancesocket.h"
 #include "res/strings.h"
 
 #include <QByteArray>

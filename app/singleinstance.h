@@ -9,8 +9,8 @@
 // may not be used (someone else owns it), there is no hand-over: every start
 // runs as the first.
 
-#include "core/message.h"
-#include "core/posixfile.h"
+#include "core/system/message.h"
+#include "core/system/posixfile.h"
 
 #include <QObject>
 #include <QString>

@@ -3,9 +3,9 @@
 // The application: start-up, the one-instance rule, and the document, view
 // and main frame joined by their commands.
 
-#include "core/settings.h"
-#include "core/tabledump.h"
-#include "core/userplaces.h"
+#include "core/settings/settings.h"
+#include "core/settings/userplaces.h"
+#include "core/table/tabledump.h"
 #include "document/platform.h"
 
 #include <memory>

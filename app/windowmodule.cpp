@@ -1,9 +1,9 @@
 #include "app/windowmodule.h"
 
 #include "app/cli.h"
-#include "core/dynamiclibrary.h"
-#include "core/message.h"
-#include "core/userplaces.h"
+#include "core/settings/userplaces.h"
+#include "core/system/dynamiclibrary.h"
+#include "core/system/message.h"
 #include "res/strings.h"
 
 #include <unistd.h>

@@ -4,8 +4,8 @@
 // user-defined areas, and list the shared codes.
 
 #include "bench/sampletable.h"
-#include "core/hostcode.h"
-#include "core/tablecheck.h"
+#include "core/codes/hostcode.h"
+#include "core/review/tablecheck.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,9 +3,9 @@
 // against a bare loop doing the same conversions and cell compares.
 
 #include "bench/sampletable.h"
-#include "core/hostcodetable.h"
-#include "core/standardmapping.h"
-#include "core/tablecompare.h"
+#include "core/review/standardmapping.h"
+#include "core/review/tablecompare.h"
+#include "core/table/hostcodetable.h"
 
 #include <benchmark/benchmark.h>
 

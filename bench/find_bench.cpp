@@ -5,11 +5,11 @@
 // readings and compares them with the text.
 
 #include "bench/sampletable.h"
-#include "core/cellsearch.h"
-#include "core/cp932.h"
-#include "core/iconvconverter.h"
-#include "core/kanjidic.h"
-#include "core/readingindex.h"
+#include "core/codes/cp932.h"
+#include "core/search/cellsearch.h"
+#include "core/search/kanjidic.h"
+#include "core/search/readingindex.h"
+#include "core/system/iconvconverter.h"
 
 #include <benchmark/benchmark.h>
 

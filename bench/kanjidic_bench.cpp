@@ -9,9 +9,9 @@
 
 #include "bench/sampletable.h"
 #include "bench/scratchdir.h"
-#include "core/cellcontent.h"
-#include "core/kanjidic.h"
-#include "core/readingindex.h"
+#include "core/search/kanjidic.h"
+#include "core/search/readingindex.h"
+#include "core/table/cellcontent.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,8 @@
 // over the file in place, cut to their length afterwards.
 
 #include "bench/scratchdir.h"
-#include "core/hostcodetable.h"
-#include "core/tabledump.h"
+#include "core/table/hostcodetable.h"
+#include "core/table/tabledump.h"
 
 #include <benchmark/benchmark.h>
 

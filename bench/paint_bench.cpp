@@ -15,9 +15,9 @@
 // disturbs less.
 
 #include "bench/benchwindow.h"
-#include "core/cellcontent.h"
-#include "core/cp932.h"
-#include "core/tablegeometry.h"
+#include "core/codes/cp932.h"
+#include "core/layout/tablegeometry.h"
+#include "core/table/cellcontent.h"
 #include "document/velmoradoc.h"
 #include "qtsupport/qtresources.h"
 #include "view/velmoraview.h"

@@ -2,9 +2,9 @@
 // the same lines and texts into a PDF writer with everything prepared.
 
 #include "bench/scratchdir.h"
-#include "core/cellcontent.h"
-#include "core/cp932.h"
-#include "core/tablegeometry.h"
+#include "core/codes/cp932.h"
+#include "core/layout/tablegeometry.h"
+#include "core/table/cellcontent.h"
 #include "qtsupport/fontcoverage.h"
 #include "qtsupport/qtresources.h"
 #include "view/pagepainter.h"

@@ -4,7 +4,7 @@
 // folder removed when the run ends). A message would mean the run went wrong.
 
 #include "bench/scratchdir.h"
-#include "core/hostcodetable.h"
+#include "core/table/hostcodetable.h"
 
 #include <cstdlib>
 

@@ -5,7 +5,7 @@
 // press or mouse button, wherever it is, closes it and does nothing else;
 // until then it holds the mouse and the keyboard.
 
-#include "core/tablegeometry.h"
+#include "core/layout/tablegeometry.h"
 #include "qtsupport/cellpainter.h"
 
 #include <QDialog>

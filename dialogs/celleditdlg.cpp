@@ -1,6 +1,6 @@
 #include "dialogs/celleditdlg.h"
 
-#include "core/pccode.h"
+#include "core/codes/pccode.h"
 #include "qtsupport/qtresources.h"
 #include "res/strings.h"
 

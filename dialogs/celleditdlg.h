@@ -6,8 +6,8 @@
 // draws it before it is accepted; a code that is no CP932 double-byte code
 // is refused there, with the reason, and OK stays disabled.
 
-#include "core/cellcontent.h"
-#include "core/glyphcoverage.h"
+#include "core/table/cellcontent.h"
+#include "core/table/glyphcoverage.h"
 #include "qtsupport/cellpainter.h"
 
 #include <QDialog>

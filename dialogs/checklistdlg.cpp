@@ -1,6 +1,6 @@
 #include "dialogs/checklistdlg.h"
 
-#include "core/message.h"
+#include "core/system/message.h"
 #include "qtsupport/gridpalette.h"
 #include "qtsupport/qtresources.h"
 #include "res/strings.h"

@@ -8,8 +8,8 @@
 // button and the rows' context menu ask for the cell editor of the current
 // row. Modeless: it stays beside the grid.
 
-#include "core/glyphcoverage.h"
-#include "core/tablecheck.h"
+#include "core/review/tablecheck.h"
+#include "core/table/glyphcoverage.h"
 #include "qtsupport/cellpainter.h"
 
 #include <QDialog>

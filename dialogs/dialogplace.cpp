@@ -1,6 +1,6 @@
 #include "dialogs/dialogplace.h"
 
-#include "core/tablegeometry.h"
+#include "core/layout/tablegeometry.h"
 #include "qtsupport/qtresources.h"
 
 #include <QScreen>

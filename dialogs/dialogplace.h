@@ -8,7 +8,7 @@ class QWidget;
 namespace velmora {
 
 // Moves `dialog` (not shown yet, or shown) beside the window of `grid` as
-// PlaceBesideGrid (core/tablegeometry.h) places it; a dialog that may be
+// PlaceBesideGrid (core/layout/tablegeometry.h) places it; a dialog that may be
 // resized is narrowed where neither side has room for it.
 void PlaceBesideGrid(QWidget& dialog, const QWidget& grid);
 

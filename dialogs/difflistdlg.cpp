@@ -1,7 +1,7 @@
 #include "dialogs/difflistdlg.h"
 
-#include "core/message.h"
-#include "core/textescape.h"
+#include "core/codes/textescape.h"
+#include "core/system/message.h"
 #include "qtsupport/diffmark.h"
 #include "qtsupport/gridpalette.h"
 #include "qtsupport/qtresources.h"

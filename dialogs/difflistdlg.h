@@ -10,8 +10,8 @@
 // too. Ctrl+C copies the selected rows as tab-separated text under a line of
 // the column titles. Modeless: it stays beside the grid.
 
-#include "core/glyphcoverage.h"
-#include "core/tablecompare.h"
+#include "core/review/tablecompare.h"
+#include "core/table/glyphcoverage.h"
 #include "qtsupport/cellpainter.h"
 
 #include <QDialog>

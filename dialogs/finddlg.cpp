@@ -1,7 +1,7 @@
 #include "dialogs/finddlg.h"
 
-#include "core/cellsearch.h"
-#include "core/cp932.h"
+#include "core/codes/cp932.h"
+#include "core/search/cellsearch.h"
 #include "qtsupport/qtresources.h"
 #include "res/strings.h"
 

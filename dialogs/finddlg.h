@@ -2,12 +2,12 @@
 
 // The search dialog: one field for a kanji or four hexadecimal digits of its
 // Shift-JIS code, or for the longer forms "U+XXXX" and a reading in kana
-// (core/cellsearch.h); the 4-byte limit holds for the kanji forms only. OK
+// (core/search/cellsearch.h); the 4-byte limit holds for the kanji forms only. OK
 // searches, the list button asks for every occurrence; a check box matches
 // readings as prefixes. It remembers the last text and the check box for the
 // rest of the run.
 
-#include "core/message.h"
+#include "core/system/message.h"
 #include "dialogs/searchfield.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "dialogs/findresultdlg.h"
 
-#include "core/message.h"
+#include "core/system/message.h"
 #include "qtsupport/cellpainter.h"
 #include "qtsupport/fontcoverage.h"
 #include "qtsupport/gridpalette.h"

@@ -7,7 +7,7 @@
 // list open with a note under it that says why. The edit button closes the
 // list asking for the cell editor of the current row, wherever its host code is.
 
-#include "core/cellcontent.h"
+#include "core/table/cellcontent.h"
 #include "qtsupport/cellpainter.h"
 
 #include <QDialog>

@@ -3,8 +3,8 @@
 // The go-to dialog: one field for four hexadecimal digits of host code.
 // OK checks them and stays open, with a message, for a text that names no cell.
 
-#include "core/gotohostcode.h"
-#include "core/message.h"
+#include "core/search/gotohostcode.h"
+#include "core/system/message.h"
 
 #include <QDialog>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 // balloon and the reading of the current cell, the font of the site's
 // characters, the list of the check's findings.
 
-#include "core/tablecheck.h"
+#include "core/review/tablecheck.h"
 
 #include <string>
 #include <vector>

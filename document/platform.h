@@ -4,10 +4,10 @@
 // the open-file dialog, the main window's caption and the wait cursor. The
 // program uses the Qt implementation; tests use a recorder.
 
-#include "core/cellcontent.h"
-#include "core/cellsearch.h"
-#include "core/gotohostcode.h"
-#include "core/message.h"
+#include "core/search/cellsearch.h"
+#include "core/search/gotohostcode.h"
+#include "core/system/message.h"
+#include "core/table/cellcontent.h"
 
 #include <optional>
 #include <string>

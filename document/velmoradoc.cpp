@@ -1,8 +1,8 @@
 #include "document/velmoradoc.h"
 
-#include "core/cellcontent.h"
-#include "core/pccode.h"
-#include "core/tablesave.h"
+#include "core/codes/pccode.h"
+#include "core/table/cellcontent.h"
+#include "core/table/tablesave.h"
 #include "res/strings.h"
 
 #include <QUndoCommand>

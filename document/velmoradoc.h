@@ -3,8 +3,8 @@
 // The program's one document: the loaded host code table and its path, the
 // load command, and the commands that act on the table.
 
-#include "core/cellsearch.h"
-#include "core/tablesession.h"
+#include "core/search/cellsearch.h"
+#include "core/session/tablesession.h"
 #include "document/docview.h"
 #include "document/platform.h"
 

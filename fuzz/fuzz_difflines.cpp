@@ -3,8 +3,8 @@
 // conflict, and a conflict prints as one line with nothing a terminal would
 // take as a control.
 
-#include "core/diffapply.h"
-#include "core/hostcodetable.h"
+#include "core/review/diffapply.h"
+#include "core/table/hostcodetable.h"
 #include "fuzz/fuzzutil.h"
 
 #include <vector>

@@ -2,8 +2,8 @@
 // what it gives in one piece, stays inside the room it asks for, and its
 // UTF-8 is always well formed.
 
-#include "core/cp932.h"
-#include "core/hostdataconverter.h"
+#include "core/codes/cp932.h"
+#include "core/hostdata/hostdataconverter.h"
 #include "fuzz/fuzzutil.h"
 
 #include <cstring>

@@ -3,10 +3,10 @@
 // asked for, with counts that agree; a file converted as two byte ranges cut
 // anywhere, or on threads in small pieces, gives the whole file's output.
 
-#include "core/cp932.h"
-#include "core/hostdatapieces.h"
-#include "core/hostrecords.h"
-#include "core/posixfile.h"
+#include "core/codes/cp932.h"
+#include "core/hostdata/hostdatapieces.h"
+#include "core/hostdata/hostrecords.h"
+#include "core/system/posixfile.h"
 #include "fuzz/fuzzutil.h"
 
 #include <fcntl.h>

@@ -2,9 +2,9 @@
 // byte for byte, in order, and a second run changes nothing (no growth). A
 // UTF-16 file is compared as text, and stays UTF-16.
 
-#include "core/iconvconverter.h"
-#include "core/inifile.h"
-#include "core/settings.h"
+#include "core/settings/inifile.h"
+#include "core/settings/settings.h"
+#include "core/system/iconvconverter.h"
 #include "fuzz/fuzzutil.h"
 
 #include <algorithm>

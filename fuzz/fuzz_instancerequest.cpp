@@ -1,7 +1,7 @@
 // The single-instance request reader on random bytes: only the two requests
 // are taken, and an open request's path is exactly what a second start would send.
 
-#include "core/instancerequest.h"
+#include "core/system/instancerequest.h"
 
 using namespace velmora;
 

@@ -1,6 +1,6 @@
 // The KANJIDIC line reader on random lines.
 
-#include "core/kanjidic.h"
+#include "core/search/kanjidic.h"
 #include "fuzz/fuzzutil.h"
 
 using namespace velmora;

@@ -1,8 +1,8 @@
 // The search text rule, the hex reader and the one scan on random texts and tables.
 
-#include "core/cellsearch.h"
-#include "core/cp932.h"
-#include "core/kanjisearch.h"
+#include "core/codes/cp932.h"
+#include "core/search/cellsearch.h"
+#include "core/search/kanjisearch.h"
 #include "fuzz/fuzzutil.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 // The search text forms, the reading keys and the go-to text on random bytes.
 
-#include "core/cellsearch.h"
-#include "core/gotohostcode.h"
-#include "core/hostcode.h"
-#include "core/readingindex.h"
-#include "core/textescape.h"
+#include "core/codes/hostcode.h"
+#include "core/codes/textescape.h"
+#include "core/search/cellsearch.h"
+#include "core/search/gotohostcode.h"
+#include "core/search/readingindex.h"
 #include "fuzz/fuzzutil.h"
 
 using namespace velmora;

@@ -2,7 +2,7 @@
 // is either absent or whole, and every cell read stays inside it; the
 // read-only load (no temp.tbl) comes to exactly the same cells.
 
-#include "core/hostcodetable.h"
+#include "core/table/hostcodetable.h"
 #include "fuzz/fuzzutil.h"
 
 #include <climits>

@@ -2,7 +2,7 @@
 
 // Shared by the fuzz targets: a private scratch folder and a sink that drops messages.
 
-#include "core/message.h"
+#include "core/system/message.h"
 
 #include <unistd.h>
 #include <cstdlib>

@@ -4,8 +4,8 @@
 // host code of the file on a line of the text, and the table built from the
 // cells, over a base or over nothing, has the base's size.
 
-#include "core/hostcode.h"
-#include "core/tableimport.h"
+#include "core/codes/hostcode.h"
+#include "core/exchange/tableimport.h"
 #include "fuzz/fuzzutil.h"
 
 namespace velmora::fuzz {

@@ -1,6 +1,6 @@
 #include "qtsupport/cellpainter.h"
 
-#include "core/textescape.h"
+#include "core/codes/textescape.h"
 #include "qtsupport/diffmark.h"
 #include "qtsupport/gridpalette.h"
 #include "qtsupport/qtresources.h"

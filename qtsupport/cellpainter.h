@@ -1,11 +1,11 @@
 #pragma once
 
 // The one painter of a cell: the grid, the printed page, the balloon and the
-// lists draw a cell's one answer (core/cellcontent.h) with it. A surface
+// lists draw a cell's one answer (core/table/cellcontent.h) with it. A surface
 // differs only in its style (colours and fonts) and in where a cell's parts go.
 
-#include "core/cellcontent.h"
-#include "core/tablegeometry.h"
+#include "core/layout/tablegeometry.h"
+#include "core/table/cellcontent.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,6 +1,6 @@
 #include "qtsupport/diffmark.h"
 
-#include "core/message.h"
+#include "core/system/message.h"
 #include "qtsupport/gridpalette.h"
 #include "res/strings.h"
 

@@ -4,7 +4,7 @@
 // cell tinted and a triangle in its top-left corner, in the colour of its
 // kind. The grid, the printed page and the legends draw it alike.
 
-#include "core/tablecompare.h"
+#include "core/review/tablecompare.h"
 
 #include <QColor>
 #include <QRect>

@@ -6,7 +6,7 @@
 // about: the faces are opened on the first question that needs them, and each
 // character is asked of Qt once.
 
-#include "core/glyphcoverage.h"
+#include "core/table/glyphcoverage.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -2,7 +2,7 @@
 
 // The Qt side of the resources: icons, font faces, dialog units and rectangles.
 
-#include "core/tablegeometry.h"
+#include "core/layout/tablegeometry.h"
 
 #include <QFont>
 #include <QIcon>

@@ -1,6 +1,6 @@
 #include "qtsupport/userfont.h"
 
-#include "core/posixfile.h"
+#include "core/system/posixfile.h"
 #include "res/strings.h"
 
 #include <QFontDatabase>

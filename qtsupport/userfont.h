@@ -4,7 +4,7 @@
 // "EUDC" font, its glyphs from U+E000 up), added to Qt's font database for as
 // long as the object lives.
 
-#include "core/message.h"
+#include "core/system/message.h"
 
 #include <QFont>
 #include <QRawFont>

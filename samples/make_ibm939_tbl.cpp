@@ -1,7 +1,7 @@
 // Writes a 24000-byte host code table that maps the IBM-939 host double-byte
 // codes to CP932 as ICU converts them (ibm-939, then windows-932 with its
 // fallbacks; Java's IBM939 and windows-31j agree on every code): the program's
-// own standard mapping (core/standardmapping.h), which a comparison uses too.
+// own standard mapping (core/review/standardmapping.h), which a comparison uses too.
 //
 // Layout: the PC code of the host space 0x4040 at offset 0, then for each host
 // first byte 0x41..0x7F a block of 190 PC codes for the second bytes
@@ -11,7 +11,7 @@
 //
 // Usage: make_ibm939_tbl OUT
 
-#include "core/standardmapping.h"
+#include "core/review/standardmapping.h"
 
 #include <cstdio>
 #include <string>

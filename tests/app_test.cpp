@@ -5,7 +5,7 @@
 #include "app/aboutdlg.h"
 #include "app/mainframe.h"
 #include "app/velmoraapp.h"
-#include "core/message.h"
+#include "core/system/message.h"
 #include "dialogs/finddlg.h"
 #include "dialogs/findresultdlg.h"
 #include "dialogs/gotodlg.h"

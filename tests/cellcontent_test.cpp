@@ -1,7 +1,7 @@
 // What a cell shows, decided once for the grid, the page and the command line.
 
-#include "core/cellcontent.h"
-#include "core/tabledump.h"
+#include "core/table/cellcontent.h"
+#include "core/table/tabledump.h"
 #include "tests/testutil.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // every occurrence, next and previous with wrapping, Unicode, readings, and
 // going to a host code.
 
-#include "core/cellsearch.h"
-#include "core/gotohostcode.h"
-#include "core/readingindex.h"
-#include "core/tabledump.h"
+#include "core/search/cellsearch.h"
+#include "core/search/gotohostcode.h"
+#include "core/search/readingindex.h"
+#include "core/table/tabledump.h"
 #include "res/strings.h"
 #include "tests/testutil.h"
 

@@ -2,7 +2,7 @@
 // directory (a portable copy: its settings and temp.tbl live beside it) and
 // started there.
 
-#include "core/hostcode.h"
+#include "core/codes/hostcode.h"
 #include "res/language.h"
 #include "res/strings.h"
 #include "tests/testutil.h"

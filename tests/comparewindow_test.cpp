@@ -3,7 +3,7 @@
 
 #include "app/mainframe.h"
 #include "app/velmoraapp.h"
-#include "core/tablegeometry.h"
+#include "core/layout/tablegeometry.h"
 #include "dialogs/difflistdlg.h"
 #include "document/velmoradoc.h"
 #include "res/resource.h"

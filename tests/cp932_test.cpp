@@ -1,4 +1,4 @@
-#include "core/cp932.h"
+#include "core/codes/cp932.h"
 
 #include <gtest/gtest.h>
 

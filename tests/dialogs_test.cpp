@@ -4,7 +4,7 @@
 #include "app/mainframe.h"
 #include "app/qtplatform.h"
 #include "app/velmoraapp.h"
-#include "core/tablegeometry.h"
+#include "core/layout/tablegeometry.h"
 #include "dialogs/balloondlg.h"
 #include "dialogs/finddlg.h"
 #include "document/velmoradoc.h"

@@ -2,8 +2,8 @@
 // in place, conflicts (nothing changes unless forced), and lines that are no
 // difference lines.
 
-#include "core/diffapply.h"
-#include "core/tablesession.h"
+#include "core/review/diffapply.h"
+#include "core/session/tablesession.h"
 #include "res/strings.h"
 #include "tests/testutil.h"
 

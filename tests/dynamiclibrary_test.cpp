@@ -1,6 +1,6 @@
-#include "core/dynamiclibrary.h"
+#include "core/system/dynamiclibrary.h"
 
-#include "core/message.h"
+#include "core/system/message.h"
 #include "res/strings.h"
 
 #include <gtest/gtest.h>

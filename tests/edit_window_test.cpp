@@ -5,9 +5,9 @@
 
 #include "app/mainframe.h"
 #include "app/velmoraapp.h"
-#include "core/cellcontent.h"
-#include "core/pccode.h"
-#include "core/tablesave.h"
+#include "core/codes/pccode.h"
+#include "core/table/cellcontent.h"
+#include "core/table/tablesave.h"
 #include "dialogs/applyconflictdlg.h"
 #include "dialogs/celleditdlg.h"
 #include "dialogs/checklistdlg.h"

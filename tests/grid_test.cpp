@@ -2,7 +2,7 @@
 // current cell moved by keys, clicks and SetCurIndex, repaints kept to the
 // frame bands.
 
-#include "core/tablegeometry.h"
+#include "core/layout/tablegeometry.h"
 #include "document/velmoradoc.h"
 #include "res/resource.h"
 #include "tests/recordingplatform.h"

@@ -1,6 +1,6 @@
 // The grid's current cell and its moves, without a widget.
 
-#include "core/gridcursor.h"
+#include "core/layout/gridcursor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/hostcode.h"
+#include "core/codes/hostcode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The host code page: its names, and the standard mapping the window and
 // --diff compare with, named after it in the strip and the printed header.
 
-#include "core/hostcodepage.h"
-#include "core/standardmapping.h"
-#include "core/tablesession.h"
+#include "core/codes/hostcodepage.h"
+#include "core/review/standardmapping.h"
+#include "core/session/tablesession.h"
 #include "tests/testutil.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "core/hostcodetable.h"
-#include "core/posixfile.h"
-#include "core/tablecompare.h"
+#include "core/table/hostcodetable.h"
+#include "core/review/tablecompare.h"
+#include "core/system/posixfile.h"
 #include "res/strings.h"
 #include "tests/testutil.h"
 

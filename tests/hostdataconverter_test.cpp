@@ -2,10 +2,10 @@
 // code page, double-byte codes by the cells, the shifts, the substitutes and
 // their count, however the stream is cut into pieces.
 
-#include "core/hostdataconverter.h"
-#include "core/hostsinglebyte.h"
-#include "core/iconvconverter.h"
-#include "core/posixfile.h"
+#include "core/hostdata/hostdataconverter.h"
+#include "core/codes/hostsinglebyte.h"
+#include "core/system/iconvconverter.h"
+#include "core/system/posixfile.h"
 #include "tests/testutil.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // start, and that pieces converted on their own, by byte ranges or on several
 // threads, give the whole file's output and counts.
 
-#include "core/hostdatapieces.h"
-#include "core/hostrecords.h"
-#include "core/posixfile.h"
+#include "core/hostdata/hostdatapieces.h"
+#include "core/hostdata/hostrecords.h"
+#include "core/system/posixfile.h"
 #include "tests/testutil.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // of the string table and the menus in every language the program carries.
 
 #include "res/language.h"
-#include "core/message.h"
+#include "core/system/message.h"
 #include "res/resource.h"
 #include "res/strings.h"
 #include "res/translation.h"

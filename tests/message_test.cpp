@@ -1,4 +1,4 @@
-#include "core/message.h"
+#include "core/system/message.h"
 #include "res/strings.h"
 
 #include <gtest/gtest.h>

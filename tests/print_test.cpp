@@ -1,7 +1,7 @@
 // The printed pages: drawn into images for their shapes, written to PDF and
 // read back as text for their words.
 
-#include "core/tablegeometry.h"
+#include "core/layout/tablegeometry.h"
 #include "document/velmoradoc.h"
 #include "res/strings.h"
 #include "tests/recordingplatform.h"

@@ -4,8 +4,8 @@
 // as the dictionary times the cells. (The time of its build, beside a bare
 // loop, is in bench/kanjidic_bench.cpp.)
 
-#include "core/readingindex.h"
-#include "core/cellcontent.h"
+#include "core/search/readingindex.h"
+#include "core/table/cellcontent.h"
 #include "tests/testutil.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // A Platform that records what the document asks of the window system and
 // answers file dialogs from a script, so commands run without modal windows.
 
-#include "core/pccode.h"
+#include "core/codes/pccode.h"
 #include "document/platform.h"
 
 #include <deque>

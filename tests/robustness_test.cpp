@@ -2,8 +2,8 @@
 // no hang, the table file never written, the settings file keeping its lines.
 // Hangs are caught by the test timeout.
 
-#include "core/hostcodetable.h"
-#include "core/settings.h"
+#include "core/settings/settings.h"
+#include "core/table/hostcodetable.h"
 #include "dialogs/balloondlg.h"
 #include "document/velmoradoc.h"
 #include "qtsupport/qtresources.h"

@@ -2,8 +2,8 @@
 // every failure is told. (The PDF job and the settings file show the same
 // through the program; these are the writer's own corners.)
 
-#include "core/safefile.h"
-#include "core/posixfile.h"
+#include "core/system/safefile.h"
+#include "core/system/posixfile.h"
 #include "res/strings.h"
 #include "tests/testutil.h"
 

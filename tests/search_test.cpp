@@ -1,12 +1,12 @@
 // The kanji search, the reading message and the KANJIDIC line reader: plain
 // functions over bytes.
 
-#include "core/cellsearch.h"
-#include "core/cp932.h"
-#include "core/iconvconverter.h"
-#include "core/kanjidic.h"
-#include "core/kanjisearch.h"
-#include "core/reading.h"
+#include "core/codes/cp932.h"
+#include "core/search/cellsearch.h"
+#include "core/search/kanjidic.h"
+#include "core/search/kanjisearch.h"
+#include "core/search/reading.h"
+#include "core/system/iconvconverter.h"
 #include "res/strings.h"
 #include "tests/testutil.h"
 

@@ -1,7 +1,7 @@
-#include "core/settings.h"
-#include "core/cp932.h"
-#include "core/inifile.h"
-#include "core/kanjidic.h"
+#include "core/settings/settings.h"
+#include "core/codes/cp932.h"
+#include "core/search/kanjidic.h"
+#include "core/settings/inifile.h"
 #include "res/strings.h"
 #include "tests/testutil.h"
 

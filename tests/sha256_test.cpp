@@ -1,7 +1,7 @@
 // SHA-256 against the published vectors, in one piece and in uneven pieces,
 // and the digest of a file.
 
-#include "core/sha256.h"
+#include "core/system/sha256.h"
 #include "tests/testutil.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // well-formed requests from its socket, and only in a folder of the user's own.
 
 #include "app/singleinstance.h"
-#include "core/instancesocket.h"
+#include "core/system/instancesocket.h"
 #include "res/strings.h"
 #include "tests/testutil.h"
 

@@ -1,8 +1,8 @@
 // The check of a table: one fixture with one of each finding, the lines
 // --check prints, what an edit newly creates, and the PC codes a user types.
 
-#include "core/tablecheck.h"
-#include "core/pccode.h"
+#include "core/review/tablecheck.h"
+#include "core/codes/pccode.h"
 #include "res/strings.h"
 #include "tests/testutil.h"
 

@@ -2,9 +2,9 @@
 // conversion gives it, the classification of each cell, and the lines of the
 // command line.
 
-#include "core/tablecompare.h"
-#include "core/cellcontent.h"
-#include "core/standardmapping.h"
+#include "core/review/tablecompare.h"
+#include "core/review/standardmapping.h"
+#include "core/table/cellcontent.h"
 #include "tests/testutil.h"
 
 #include <gtest/gtest.h>

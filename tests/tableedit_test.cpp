@@ -2,9 +2,9 @@
 // save writes (every byte not edited exactly as it was), the backup, a file
 // changed by someone else, and the writer's refusals.
 
-#include "core/pccode.h"
-#include "core/tablesave.h"
-#include "core/tablesession.h"
+#include "core/codes/pccode.h"
+#include "core/session/tablesession.h"
+#include "core/table/tablesave.h"
 #include "res/strings.h"
 #include "tests/testutil.h"
 

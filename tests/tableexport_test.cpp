@@ -1,9 +1,9 @@
 // The table as CSV, TSV and JSON: the rows of each kind of cell, the escapes
 // of each format, the optional columns, and the one place an export is written.
 
-#include "core/tableexport.h"
-#include "core/cp932.h"
-#include "core/sha256.h"
+#include "core/exchange/tableexport.h"
+#include "core/codes/cp932.h"
+#include "core/system/sha256.h"
 #include "res/strings.h"
 #include "tests/testutil.h"
 

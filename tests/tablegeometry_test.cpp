@@ -1,7 +1,7 @@
 // Where a list that moves the grid's current cell opens: beside the window
 // where the screen has room, else narrowed on the roomier side.
 
-#include "core/tablegeometry.h"
+#include "core/layout/tablegeometry.h"
 
 #include <gtest/gtest.h>
 

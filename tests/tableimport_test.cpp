@@ -2,9 +2,9 @@
 // table byte for byte, and every fault of a text names its line and leaves
 // the table as it was.
 
-#include "core/tableimport.h"
-#include "core/message.h"
-#include "core/tablesession.h"
+#include "core/exchange/tableimport.h"
+#include "core/session/tablesession.h"
+#include "core/system/message.h"
 #include "res/strings.h"
 #include "tests/testutil.h"
 

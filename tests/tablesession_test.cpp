@@ -1,8 +1,8 @@
 // The use cases as the window and the command line both run them, with no
 // window system: load, compare, find, find again, go to, export, convert.
 
-#include "core/tablesession.h"
-#include "core/standardmapping.h"
+#include "core/session/tablesession.h"
+#include "core/review/standardmapping.h"
 #include "res/strings.h"
 #include "tests/testutil.h"
 

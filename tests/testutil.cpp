@@ -1,6 +1,6 @@
 #include "tests/testutil.h"
 
-#include "core/hostcode.h"
+#include "core/codes/hostcode.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +112,7 @@ std::pair<int, std::string> Shell(const std::string& command) {
 
 }  // namespace velmora::test
 
-#include "core/hostcodetable.h"
+#include "core/table/hostcodetable.h"
 
 namespace velmora::test {
 

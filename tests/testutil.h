@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/reading.h"
+#include "core/search/reading.h"
 
 // Helpers shared by the core tests: a scratch directory, whole-file I/O and a
 // message sink that records instead of showing.
 
-#include "core/message.h"
+#include "core/system/message.h"
 
 #include <filesystem>
 #include <functional>

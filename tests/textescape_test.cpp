@@ -1,4 +1,4 @@
-#include "core/textescape.h"
+#include "core/codes/textescape.h"
 
 #include <gtest/gtest.h>
 

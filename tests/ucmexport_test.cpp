@@ -2,7 +2,7 @@
 // round trips and which only convert to Unicode, what is left out, its name.
 // (tests/icu_proof.py compiles real ones with makeconv and converts with uconv.)
 
-#include "core/ucmexport.h"
+#include "core/exchange/ucmexport.h"
 #include "res/strings.h"
 #include "tests/testutil.h"
 

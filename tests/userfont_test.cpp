@@ -4,7 +4,7 @@
 
 #include "qtsupport/userfont.h"
 #include "app/velmoraapp.h"
-#include "core/tablegeometry.h"
+#include "core/layout/tablegeometry.h"
 #include "dialogs/balloondlg.h"
 #include "dialogs/findresultdlg.h"
 #include "document/velmoradoc.h"

@@ -2,7 +2,7 @@
 // copy, per user for an installed program or an unwritable folder, and only in
 // a folder that is the user's own.
 
-#include "core/userplaces.h"
+#include "core/settings/userplaces.h"
 #include "res/strings.h"
 #include "tests/testutil.h"
 

@@ -2,8 +2,8 @@
 // (tests/xlsx_readback.py) finds every field as a text cell of the same value,
 // the header bold and frozen, the columns sized and the grid's colours.
 
-#include "core/xlsxexport.h"
-#include "core/tableexport.h"
+#include "core/exchange/xlsxexport.h"
+#include "core/exchange/tableexport.h"
 #include "tests/testutil.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "view/comparestrip.h"
 
-#include "core/tablecompare.h"
+#include "core/review/tablecompare.h"
 #include "qtsupport/diffmark.h"
 
 #include <QPainter>

@@ -4,8 +4,8 @@
 // with a single selected row and a column cursor: together they name the
 // current cell. What a cell shows is left to a subclass.
 
-#include "core/gridcursor.h"
-#include "core/tablegeometry.h"
+#include "core/layout/gridcursor.h"
+#include "core/layout/tablegeometry.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>

@@ -1,6 +1,6 @@
 #include "view/hostchartblctrl.h"
 
-#include "core/cellcontent.h"
+#include "core/table/cellcontent.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

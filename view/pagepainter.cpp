@@ -1,8 +1,8 @@
 #include "view/pagepainter.h"
 
-#include "core/cellcontent.h"
-#include "core/message.h"
-#include "core/tablegeometry.h"
+#include "core/layout/tablegeometry.h"
+#include "core/system/message.h"
+#include "core/table/cellcontent.h"
 #include "qtsupport/cellpainter.h"
 #include "qtsupport/diffmark.h"
 #include "qtsupport/qtresources.h"

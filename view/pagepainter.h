@@ -5,8 +5,8 @@
 // a printable area from its top-left corner. The one painter behind printing,
 // print preview and PDF.
 
-#include "core/hostcodetable.h"
-#include "core/tablecompare.h"
+#include "core/review/tablecompare.h"
+#include "core/table/hostcodetable.h"
 #include "qtsupport/fontcoverage.h"
 
 #include <QRect>

@@ -1,7 +1,7 @@
 #include "view/pdfexport.h"
 
-#include "core/posixfile.h"
-#include "core/safefile.h"
+#include "core/system/posixfile.h"
+#include "core/system/safefile.h"
 
 #include <QIODevice>
 #include <QPageLayout>

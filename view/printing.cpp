@@ -1,6 +1,6 @@
 #include "view/printing.h"
 
-#include "core/dynamiclibrary.h"
+#include "core/system/dynamiclibrary.h"
 
 #include <dlfcn.h>
 #include <type_traits>

@@ -1,9 +1,9 @@
 #include "view/velmoraview.h"
 
-#include "core/cellcontent.h"
-#include "core/message.h"
-#include "core/reading.h"
-#include "core/tablegeometry.h"
+#include "core/layout/tablegeometry.h"
+#include "core/search/reading.h"
+#include "core/system/message.h"
+#include "core/table/cellcontent.h"
 #include "dialogs/balloondlg.h"
 #include "dialogs/dialogplace.h"
 #include "document/velmoradoc.h"

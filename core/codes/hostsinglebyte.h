@@ -1,0 +1,20 @@
+#pragma once
+
+// The single-byte half of a host code page: the system's own conversion
+// (iconv "IBM930", "IBM939", ...), the same for every site's table.
+
+#include "core/codes/hostcodepage.h"
+
+#include <array>
+#include <string>
+
+namespace velmora {
+
+inline constexpr unsigned char kShiftOut = 0x0E;  // double-byte characters follow
+inline constexpr unsigned char kShiftIn = 0x0F;   // single-byte characters follow
+
+// For each host byte of `page`, its character in UTF-8; empty for a byte the
+// conversion does not map and for the two shifts. Built once per code page.
+const std::array<std::string, 256>& HostSingleBytes(HostCodePage page = kDefaultHostCodePage);
+
+}  // namespace velmora

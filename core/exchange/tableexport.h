@@ -1,0 +1,110 @@
+#pragma once
+
+// The table in the forms other systems read: CSV, TSV, JSON and xlsx, one
+// row per host code of the file (the grid's and those past it, in host code
+// order; never the grid's display fillers) as the cell's one answer
+// (DescribeHostCode) gives it, and the ICU converter source of
+// core/exchange/ucmexport.h.
+
+#include "core/codes/hostcodepage.h"
+#include "core/search/reading.h"
+#include "core/system/message.h"
+#include "core/table/hostcodetable.h"
+
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+enum class ExportFormat { Csv, Tsv, Json, Ucm, Xlsx };
+
+// "csv", "tsv", "json", "ucm" or "xlsx"; nullopt for any other name.
+std::optional<ExportFormat> ParseExportFormat(std::string_view name);
+// The file name extension of a format, without the dot.
+const char* ExportExtension(ExportFormat format);
+
+// A cell compared with a reference: the reference's PC code (4 hex digits,
+// as the PC column) and the kind of difference ("same", "changed", "added",
+// "removed").
+struct CellReference {
+    std::string pc;
+    std::string difference;
+};
+
+struct ExportOptions {
+    // Adds the readings column (CSV, TSV, JSON), looked up here.
+    ReverseConverter* readings = nullptr;
+    // Adds the reference PC code and difference columns: one entry per host
+    // code of the file, in file order.
+    const std::vector<CellReference>* reference = nullptr;
+    // ucm: the converter's name (see ConverterNameFor).
+    std::string codeSetName;
+    // ucm: the host code page of its single bytes.
+    HostCodePage codePage = kDefaultHostCodePage;
+    // JSON header: the program's version and the moment of the export.
+    std::string programVersion;
+    std::time_t exportTime = 0;
+};
+
+// One row of a cell: HOST and PC as --dump writes them, the code points of
+// the character as "U+XXXX", the character (UTF-8), and the kind: "defined",
+// "undefined" or "user-defined" (a defined cell of the host's user-defined area).
+struct ExportRow {
+    std::string host;
+    std::string pc;
+    std::vector<std::string> unicode;
+    std::string character;
+    std::string kind;
+    std::vector<std::string> readings;
+};
+
+// The row of file host code `hostCode` (see core/codes/hostcode.h).
+ExportRow MakeExportRow(const HostCodeTable& table, int hostCode, ReverseConverter* readings);
+
+// The whole export of `table` in `format`, as bytes. Empty without a table.
+// CSV: RFC 4180 (header row, CRLF line ends, a field with a comma, quote, CR
+// or LF quoted, quotes doubled); TSV: a header row, fields escaped as --dump
+// escapes them; lists (code points, readings) space-separated. JSON: an
+// object with "header" (source file as the command line shows a path, so a
+// name that is not UTF-8 is escaped as EscapeField does, its size and SHA-256 as read now, the
+// export time in ISO 8601 UTC, program and version) and "cells", an array of
+// one object per cell, lists as arrays. xlsx: the CSV's rows, every field a
+// text cell (core/exchange/xlsxexport.h).
+std::string ExportTable(const HostCodeTable& table, ExportFormat format, const ExportOptions& options);
+
+// Takes the next piece of an export; false stops it (a write failed).
+using ExportSink = std::function<bool(std::string_view piece)>;
+
+// The same export handed to `sink` in pieces of about 64 KiB (a piece ends
+// after a whole row), so that memory stays bounded however large the export
+// grows: a row is as large as one cell's readings at most. Nothing without a
+// table. False when `sink` refused a piece, which ends the export.
+bool WriteExport(const HostCodeTable& table, ExportFormat format, const ExportOptions& options, const ExportSink& sink);
+
+// `value` as a JSON string literal: quotes, backslash and C0 controls escaped
+// (controls as \u00XX); everything else as it is (UTF-8).
+std::string JsonString(std::string_view value);
+
+// `value` as a field of an RFC 4180 record.
+std::string CsvField(std::string_view value);
+
+// "YYYY-MM-DDTHH:MM:SSZ".
+std::string Iso8601Utc(std::time_t time);
+
+// The one place an export reaches the disk: the export `bytes` of `table`
+// become the whole new contents of `path` through the safe file writer ("-":
+// standard output), or it stays as it was. The table file itself is refused,
+// under any name: it is only ever read. Nothing on success, else the message
+// to show.
+std::optional<Message> SaveExport(const HostCodeTable& table, const std::string& path, const std::string& bytes);
+
+// The same for the export of `table` in `format`, streamed (WriteExport) into the
+// safe file writer's new file: memory stays bounded whatever the export's size.
+std::optional<Message> SaveExport(const HostCodeTable& table, const std::string& path, ExportFormat format,
+                                  const ExportOptions& options);
+
+}  // namespace velmora

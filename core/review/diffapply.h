@@ -1,0 +1,52 @@
+#pragma once
+
+// A site's changes, as `--diff` printed them (the site's table against its
+// old base), applied to a new base: `changed`/`added` put the line's PC code
+// in, `removed` makes the host code undefined.
+
+#include "core/review/tablecompare.h"
+#include "core/system/message.h"
+#include "core/table/hostcodetable.h"
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace velmora {
+
+struct DiffLine {
+    int line = 0;  // in the text read
+    int hostCode = 0;
+    DiffKind kind = DiffKind::Changed;
+    int pc = 0;        // the site's PC code
+    int refPc = 0;     // the old base's
+    std::string text;  // the line as it was read
+};
+
+// The lines of `text` (blank lines skipped); the message names the first bad line.
+std::variant<std::vector<DiffLine>, Message> ReadDiffLines(std::string_view text);
+
+struct ApplyConflict {
+    DiffLine diff;
+    int basePc = 0;        // what the new base holds there
+    std::string baseText;  // its character, as the base's cell shows it
+};
+
+struct ApplyOutcome {
+    int applied = 0;  // lines put in
+    int inPlace = 0;  // lines the base already has
+    std::vector<ApplyConflict> conflicts;
+};
+
+// Applies `lines` to `base`: a line whose REFPC is not what the base holds,
+// and whose PC is not already there, is a conflict (undefined codes count as
+// one); conflicts change nothing unless `force`, where the line wins. A host
+// code the base does not hold is a conflict too, never applied.
+ApplyOutcome ApplyDiff(HostCodeTable& base, const std::vector<DiffLine>& lines, bool force);
+
+// A conflict as printed: the diff line, then the base's PC code and character
+// as the base held them before anything was applied.
+std::string ConflictLine(const ApplyConflict& conflict);
+
+}  // namespace velmora

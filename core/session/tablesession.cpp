@@ -1,0 +1,439 @@
+#include "core/session/tablesession.h"
+
+#include "core/codes/pccode.h"
+#include "core/exchange/ucmexport.h"
+#include "core/review/standardmapping.h"
+#include "core/search/kanjidic.h"
+#include "core/search/kanjisearch.h"
+#include "core/system/icufunctions.h"
+#include "core/system/posixfile.h"
+#include "core/system/safefile.h"
+#include "core/system/sha256.h"
+#include "core/table/cellcontent.h"
+#include "core/table/tablesave.h"
+#include "res/strings.h"
+#include "res/version.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <filesystem>
+
+namespace velmora {
+
+TableSession::TableSession(Settings settings, UserPlaces places)
+    : m_settings(std::move(settings)),
+      m_places(std::move(places)),
+      m_userFontFile(m_settings.GetEudcFontFile()),
+      m_converter(std::make_unique<KanjidicConverter>(m_settings.GetKanjidicFile())) {}
+
+TableSession TableSession::ForJob() {
+    UserPlaces places = FindUserPlaces();
+    Settings settings = RunSettingsStep(places);
+    return TableSession(std::move(settings), std::move(places));
+}
+
+LoadResult TableSession::Load(const std::string& path, MessageSink& sink) {
+    if (const auto refused = MakeScratchFolder(m_places)) {
+        sink.ShowMessage(*refused);
+        return LoadResult::OpenFailed;
+    }
+    const LoadResult result =
+        m_table.LoadTblFile(path, m_settings.GetHostCodeTblFileSize(), m_places.TempTblPath(), sink);
+    if (result == LoadResult::OpenFailed) return result;
+    m_savedHostCodes = m_table.FileHostCodeBytes();
+    m_importedTail.clear();
+    m_readingIndex.reset();
+    if (IsComparing()) Recompare();
+    return result;
+}
+
+bool TableSession::LoadImported(const std::string& bytes) {
+    if (bytes.size() < static_cast<std::size_t>(kTblHeadSize)) return false;
+    const std::size_t kept = std::min(bytes.size(), static_cast<std::size_t>(kFileHostCodeBytes));
+    if (!m_table.BuildDisplayTable(reinterpret_cast<const std::uint8_t*>(bytes.data()), kept,
+                                   static_cast<int>(bytes.size())))
+        return false;
+    m_table.SetTblFile("", FileStamp{});
+    m_importedTail = bytes.substr(m_table.FileHostCodeBytes().size());
+    m_savedHostCodes.clear();  // no file: every cell is to be saved
+    m_readingIndex.reset();
+    if (IsComparing()) Recompare();
+    return true;
+}
+
+namespace {
+
+// The whole of a file an import reads; the message when it cannot be read.
+std::optional<std::string> ReadImportFile(const std::string& path, MessageSink& sink) {
+    constexpr std::size_t kMaxInput = 256u << 20;
+    std::string text;
+    int error = 0;
+    switch (ReadWholeFile(path, kMaxInput, text, &error)) {
+        case ReadResult::Ok: return text;
+        case ReadResult::Missing: error = ENOENT; break;
+        case ReadResult::NotRegular: error = EINVAL; break;
+        case ReadResult::TooLarge: error = EFBIG; break;
+        case ReadResult::Failed: break;
+    }
+    sink.ShowMessage(Message(IDS_IMPORT_READ_FAILED, {path, ErrnoText(error)}));
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool TableSession::Import(const std::string& input, ImportFormat format, const std::optional<std::string>& base,
+                          MessageSink& sink) {
+    const auto text = ReadImportFile(input, sink);
+    if (!text) return false;
+    std::optional<std::string> baseBytes;
+    int fileSize = m_settings.GetHostCodeTblFileSize();
+    if (base) {
+        // Through a load's checks first: a base of the wrong size is refused as a load refuses it.
+        HostCodeTable checked;
+        if (checked.LoadTblFileReadOnly(*base, fileSize, sink) != LoadResult::Loaded) return false;
+        if (!(baseBytes = ReadImportFile(*base, sink))) return false;
+        fileSize = static_cast<int>(baseBytes->size());
+    }
+    auto made = ImportTable(*text, format, baseBytes ? &*baseBytes : nullptr, fileSize);
+    if (auto* bad = std::get_if<Message>(&made)) {
+        bad->detail = input + ": " + bad->detail;
+        sink.ShowMessage(*bad);
+        return false;
+    }
+    if (!LoadImported(std::get<std::string>(made))) {
+        sink.ShowMessage(Message(IDS_TBL_SIZE_SETTING_BAD));
+        return false;
+    }
+    return true;
+}
+
+int TableSession::PcCodeOf(int code) const {
+    if (!m_table.HasFileHostCode(code)) return -1;
+    return m_table.FileLeadByte(code) << 8 | m_table.FileTrailByte(code);
+}
+
+std::optional<Message> TableSession::SetPcCode(int code, int pc) {
+    if (!m_table.HasFileHostCode(code)) return Message(IDS_GOTO_NOT_IN_FILE, {HostCodeText(code)});
+    if (auto problem = PcCodeProblem(pc)) return problem;
+    RestorePcCode(code, pc);
+    return std::nullopt;
+}
+
+bool TableSession::RestorePcCode(int code, int pc) {
+    if (!m_table.SetFilePcCode(code, static_cast<std::uint8_t>(pc >> 8), static_cast<std::uint8_t>(pc))) return false;
+    m_readingIndex.reset();
+    if (IsComparing()) Recompare();
+    return true;
+}
+
+ApplyOutcome TableSession::Apply(const std::vector<DiffLine>& lines, bool force) {
+    ApplyOutcome outcome = ApplyDiff(m_table, lines, force);
+    if (outcome.applied > 0) {
+        m_readingIndex.reset();
+        if (IsComparing()) Recompare();
+    }
+    return outcome;
+}
+
+std::optional<std::vector<DiffLine>> TableSession::ReadDiffFile(const std::string& diff, MessageSink& sink) const {
+    const auto text = ReadImportFile(diff, sink);
+    if (!text) return std::nullopt;
+    auto lines = ReadDiffLines(*text);
+    if (auto* bad = std::get_if<Message>(&lines)) {
+        bad->detail = diff + ": " + bad->detail;
+        sink.ShowMessage(*bad);
+        return std::nullopt;
+    }
+    return std::move(std::get<std::vector<DiffLine>>(lines));
+}
+
+std::optional<ApplyOutcome> TableSession::ApplyDiffFile(const std::string& diff, bool force, MessageSink& sink) {
+    const auto lines = ReadDiffFile(diff, sink);
+    if (!lines) return std::nullopt;
+    return Apply(*lines, force);
+}
+
+std::vector<int> TableSession::EditedHostCodes() const {
+    std::vector<int> edited;
+    const auto& now = m_table.FileHostCodeBytes();
+    for (std::size_t i = 0; i + 1 < now.size() && i + 1 < m_savedHostCodes.size(); i += 2) {
+        if (now[i] != m_savedHostCodes[i] || now[i + 1] != m_savedHostCodes[i + 1])
+            edited.push_back(FileHostCodeAt(static_cast<int>(i / 2)));
+    }
+    return edited;
+}
+
+bool TableSession::FileChangedOnDisk() const {
+    return m_table.HasTable() && FileChangedSince(m_table.TblFilePath(), m_table.LoadedStamp());
+}
+
+std::optional<Message> TableSession::Save(const std::string& path) {
+    const std::string source = m_table.TblFilePath();
+    if (source.empty()) return SaveImported(path);
+    const bool overLoaded = SameFile(path, source);
+    if (overLoaded && m_settings.GetKeepBackup() && !SameFile(m_backedUp, source)) {
+        if (auto failed = WriteBackup(source)) return failed;
+        m_backedUp = source;
+    }
+    auto written = WriteTableFile(m_table, source, path);
+    if (auto* failed = std::get_if<Message>(&written)) return *failed;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    m_table.SetTblFile(ec ? path : absolute.string(), std::get<FileStamp>(written));
+    if (!overLoaded) m_backedUp = m_table.TblFilePath();  // a file this run wrote needs no copy
+    m_savedHostCodes = m_table.FileHostCodeBytes();
+    return std::nullopt;
+}
+
+std::variant<std::optional<FontGlyphs>, Message> TableSession::UserFontGlyphs() const {
+    if (m_userFontFile.empty()) return std::optional<FontGlyphs>();
+    auto loaded = FontGlyphs::Load(m_userFontFile);
+    if (auto* failed = std::get_if<Message>(&loaded)) return *failed;
+    return std::optional<FontGlyphs>(std::move(std::get<FontGlyphs>(loaded)));
+}
+
+std::optional<Message> TableSession::SaveImported(const std::string& path) {
+    const auto& host = m_table.FileHostCodeBytes();
+    const std::string bytes = std::string(host.begin(), host.end()) + m_importedTail;
+    std::string error;
+    if (!WriteFileContents(path, bytes, &error)) return Message(IDS_TBL_SAVE_FAILED, {path, error});
+    FileStamp stamp;
+    stamp.size = bytes.size();
+    Sha256 sha;
+    sha.Update(bytes);
+    stamp.sha256 = sha.Finish();
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    m_table.SetTblFile(ec ? path : absolute.string(), stamp);
+    m_backedUp = m_table.TblFilePath();
+    m_importedTail.clear();
+    m_savedHostCodes = host;
+    return std::nullopt;
+}
+
+CheckOutcome TableSession::Check() const {
+    CheckOutcome outcome;
+    const auto font = UserFontGlyphs();
+    if (const auto* failed = std::get_if<Message>(&font)) {
+        outcome.problem = *failed;
+        return outcome;
+    }
+    const auto& glyphs = std::get<std::optional<FontGlyphs>>(font);
+    outcome.findings = CheckTable(m_table, glyphs ? &*glyphs : nullptr);
+    return outcome;
+}
+
+CheckOutcome TableSession::NewFindings(std::initializer_list<FindingKind> kinds) const {
+    CheckOutcome outcome;
+    const std::vector<int> edited = EditedHostCodes();
+    if (edited.empty()) return outcome;
+    const auto font = UserFontGlyphs();
+    if (const auto* failed = std::get_if<Message>(&font)) outcome.problem = *failed;
+    const auto* glyphs = std::get_if<std::optional<FontGlyphs>>(&font);
+    const FontGlyphs* userFont = glyphs && *glyphs ? &**glyphs : nullptr;
+    const auto wanted = [&](const Finding& f) {
+        return std::find(kinds.begin(), kinds.end(), f.kind) != kinds.end() &&
+               std::binary_search(edited.begin(), edited.end(), f.hostCode);
+    };
+    std::vector<Finding> before, after;
+    const int saved = static_cast<int>(m_savedHostCodes.size() / 2);
+    for (Finding& f : CheckHostCodeBytes(m_savedHostCodes.data(), saved, userFont))
+        if (wanted(f)) before.push_back(std::move(f));
+    for (Finding& f : CheckTable(m_table, userFont))
+        if (wanted(f)) after.push_back(std::move(f));
+    outcome.findings = velmora::NewFindings(before, after);
+    return outcome;
+}
+
+LoadResult TableSession::LoadReadOnly(const std::string& path, MessageSink& sink) {
+    const LoadResult result = m_table.LoadTblFileReadOnly(path, m_settings.GetHostCodeTblFileSize(), sink);
+    if (result == LoadResult::OpenFailed) return result;
+    m_savedHostCodes = m_table.FileHostCodeBytes();
+    m_importedTail.clear();
+    m_readingIndex.reset();
+    if (IsComparing()) Recompare();
+    return result;
+}
+
+bool TableSession::CompareWithStandard(MessageSink& sink) {
+    const HostCodeTable& standard = StandardMapping(m_codePage);
+    if (!standard.HasTable()) {
+        Message failed(IDS_STANDARD_MAPPING_FAILED);
+        failed.detail = Icu().library.Error();
+        sink.ShowMessage(failed);
+        return false;
+    }
+    m_reference = &standard;
+    m_otherTable.reset();
+    m_referenceName = StandardMappingName(m_codePage);
+    Recompare();
+    return true;
+}
+
+bool TableSession::CompareWithFile(const std::string& path, MessageSink& sink) {
+    auto other = std::make_unique<HostCodeTable>();
+    if (other->LoadTblFileReadOnly(path, m_settings.GetHostCodeTblFileSize(), sink) != LoadResult::Loaded) return false;
+    m_otherTable = std::move(other);
+    m_reference = m_otherTable.get();
+    m_referenceName = m_otherTable->TblFilePath();
+    Recompare();
+    return true;
+}
+
+void TableSession::EndComparison() {
+    m_reference = nullptr;
+    m_otherTable.reset();
+    m_referenceName.clear();
+    Recompare();
+}
+
+void TableSession::Recompare() {
+    m_comparison = m_reference ? TableComparison(m_table, *m_reference, m_referenceName) : TableComparison();
+}
+
+std::string TableSession::DiffLines() const {
+    return m_reference ? velmora::DiffLines(m_table, *m_reference, m_comparison) : std::string();
+}
+
+std::vector<int> TableSession::FindAll(const SearchQuery& query) {
+    if (query.IsValid()) m_lastSearch = query;
+    static const ReadingIndex kNoReadings;
+    return FindHostCodes(m_table, query, query.form == SearchForm::Reading ? Readings() : kNoReadings);
+}
+
+FindOutcome TableSession::Find(const SearchQuery& query) {
+    const std::vector<int> found = FindAll(query);
+    if (found.empty()) return {0, -1, NotFoundMessage(query)};
+    const int code = found.front();
+    return {code, GridCellOfFileHostCode(code), CellFoundMessage(m_table, code)};
+}
+
+FindOutcome TableSession::FindAgain(int fromCell, FindDirection direction) {
+    if (!m_lastSearch) return {};
+    const SearchQuery query = *m_lastSearch;
+    const int next = FindNextCell(GridCellsOf(FindAll(query)), fromCell, direction);
+    if (next < 0) return {0, -1, NotFoundMessage(query)};
+    if (next == fromCell) return {0, -1, NoOtherOccurrenceMessage(query)};
+    return {FileHostCodeOfCell(next), next, std::nullopt};
+}
+
+FindOutcome TableSession::GoTo(const GoToTarget& target) const {
+    if (target.error) return {0, -1, target.error};
+    if (!target.IsBeyondGrid()) return {target.hostCode, target.index, std::nullopt};
+    const CellContent cell = DescribeHostCode(m_table, target.hostCode);
+    if (cell.kind == CellKind::Outside) return {0, -1, Message(IDS_GOTO_NOT_IN_FILE, {HostCodeText(target.hostCode)})};
+    const Message shown =
+        cell.IsDefined()
+            ? Message(IDS_GOTO_BEYOND_GRID, {HostCodeText(target.hostCode), cell.pcLabel, cell.text},
+                      MsgIcon::Information)
+            : Message(IDS_GOTO_BEYOND_GRID_UNDEFINED, {HostCodeText(target.hostCode)}, MsgIcon::Information);
+    return {target.hostCode, -1, shown};
+}
+
+void TableSession::SetConverter(std::unique_ptr<ReverseConverter> converter) {
+    m_converter = std::move(converter);
+    m_readingIndex.reset();
+}
+
+const ReadingIndex& TableSession::Readings() {
+    if (!m_readingIndex) m_readingIndex = ReadingIndex::Build(m_table, *m_converter);
+    return *m_readingIndex;
+}
+
+std::optional<Message> TableSession::ReadingOf(int cell) const { return ReadingMessage(cell, m_table, *m_converter); }
+
+std::string TableSession::DocumentName() const {
+    const std::string& path = m_table.TblFilePath();
+    const std::string name = path.substr(path.rfind('/') + 1);
+    return name.empty() ? LoadString(IDS_UNTITLED) : name;
+}
+
+std::string TableSession::CellStatus(int cell) const {
+    if (!m_table.HasTable() || !m_table.HasCell(cell)) return {};
+    const CellContent content = DescribeCell(m_table, cell, &m_comparison);
+    if (!m_reference) return CellStatusText(content);
+    const CellContent reference = DescribeCell(*m_reference, cell);
+    return CellStatusText(content, &reference);
+}
+
+std::string TableSession::CopyText(int cell, CopyForm form) const {
+    if (!m_table.HasTable() || !m_table.HasCell(cell)) return {};
+    return CellCopyText(DescribeCell(m_table, cell), form);
+}
+
+std::optional<Message> TableSession::Export(const std::string& path, ExportFormat format, bool readings) {
+    ExportOptions options;
+    if (readings) options.readings = m_converter.get();
+    // makeconv names a converter after its source file: a name it cannot take,
+    // or one ICU already has (whose own table would then be used), is refused.
+    if (format == ExportFormat::Ucm) {
+        if (auto failed = Icu().library.Failure()) return failed;  // the fallbacks come from ICU's own converter
+        if (path != kStandardOutputName)
+            if (auto refused = CheckConverterName(ConverterNameOfFile(path))) return refused;
+    }
+    options.codeSetName = ConverterNameFor(path == kStandardOutputName ? m_table.TblFilePath() : path);
+    options.codePage = m_codePage;
+    options.programVersion = kVersion;
+    options.exportTime = std::time(nullptr);
+    std::vector<CellReference> reference;
+    if (m_reference) {
+        const int codes = m_table.FileHostCodeCount();
+        reference.reserve(static_cast<std::size_t>(codes));
+        for (int ordinal = 0; ordinal < codes; ++ordinal) {
+            const int code = FileHostCodeAt(ordinal);
+            const CellContent ref = DescribeHostCode(*m_reference, code);
+            reference.push_back({PcCodeText(ref), DiffKindName(m_comparison.KindOfHostCode(code))});
+        }
+        options.reference = &reference;
+    }
+    return SaveExport(m_table, path, format, options);
+}
+
+ConvertOutcome TableSession::Convert(int inFd, const std::string& inputName, int outFd, OutputEncoding encoding) const {
+    return Convert(inFd, inputName, outFd, encoding, FileConversion());
+}
+
+ConvertOutcome TableSession::Convert(int inFd, const std::string& inputName, int outFd, OutputEncoding encoding,
+                                     const FileConversion& how) const {
+    HostDataConverter converter(m_table, encoding, m_codePage);
+    ConvertOutcome outcome;
+    int error = 0;
+    StreamStatus status;
+    const bool whole = how.jobs <= 1 && how.start == 0 && !how.length;
+    if (whole && how.layout.InRecords()) {
+        RecordConverter records(converter, how.layout);
+        status = ConvertRecordStream(records, inFd, outFd, error);
+        outcome.stats = records.Stats();
+    } else if (whole) {
+        status = ConvertStream(converter, inFd, outFd, error);
+        outcome.stats = converter.Stats();
+    } else {
+        status = ConvertFile(converter, how, inFd, outFd, outcome.stats, error);
+    }
+    switch (status) {
+        case StreamStatus::ReadFailed:
+            outcome.message = Message(IDS_HOSTDATA_READ_FAILED, {inputName, ErrnoText(error)});
+            return outcome;
+        case StreamStatus::WriteFailed:
+            outcome.message = Message(IDS_CLI_STDOUT_WRITE_FAILED, {ErrnoText(error)});
+            return outcome;
+        case StreamStatus::Ok: break;
+    }
+    outcome.streamed = true;
+    const auto number = [](unsigned long long n) { return MsgArg(static_cast<long long>(n)); };
+    const ConversionStats& stats = outcome.stats;
+    outcome.message =
+        stats.substitutions == 0
+            ? Message(IDS_CONVERT_DONE, {number(stats.bytesIn), number(stats.characters)}, MsgIcon::Information)
+            : Message(IDS_CONVERT_SUBSTITUTED, {number(stats.bytesIn), number(stats.characters),
+                                                number(stats.substitutions), number(stats.firstSubstitution)});
+    if (stats.shortRecords != 0)
+        outcome.recordMessage = Message(IDS_CONVERT_RECORDS_IRREGULAR,
+                                        {number(stats.records), number(stats.shortRecords),
+                                         number(stats.firstShortRecord), number(stats.firstShortRecordOffset)});
+    if (stats.badRecordWord) outcome.recordMessage = Message(IDS_CONVERT_RDW_BAD, {number(stats.badRecordWordOffset)});
+    return outcome;
+}
+
+}  // namespace velmora

@@ -1,0 +1,240 @@
+#pragma once
+
+// The use cases of a loaded host code table, once for the window and the
+// command line alike: load, compare with the standard mapping or another
+// table file, find (first, next/previous, every one), go to, readings,
+// export, convert. A session owns the table, the comparison's reference and
+// result, the last search and the reading index; it returns plain results
+// and messages and never asks the user anything.
+
+#include "core/exchange/tableexport.h"
+#include "core/exchange/tableimport.h"
+#include "core/hostdata/hostdataconverter.h"
+#include "core/hostdata/hostdatapieces.h"
+#include "core/review/diffapply.h"
+#include "core/review/tablecheck.h"
+#include "core/review/tablecompare.h"
+#include "core/search/cellsearch.h"
+#include "core/search/gotohostcode.h"
+#include "core/search/reading.h"
+#include "core/search/readingindex.h"
+#include "core/settings/settings.h"
+#include "core/settings/userplaces.h"
+#include "core/system/message.h"
+#include "core/table/hostcodetable.h"
+#include "core/table/tabledump.h"
+#include "res/strings.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace velmora {
+
+// What a search or a go-to comes to: the host code (0: none), its grid cell
+// (-1: none, or beyond the grid), and the message to show, if any.
+struct FindOutcome {
+    int hostCode = 0;
+    int cell = -1;
+    std::optional<Message> message;
+
+    bool Found() const { return hostCode != 0; }
+};
+
+// A check's findings, or why it could not be made (the user font does not read).
+struct CheckOutcome {
+    std::vector<Finding> findings;
+    std::optional<Message> problem;
+};
+
+// A conversion's end: the counts, and the summary or the failure to show.
+struct ConvertOutcome {
+    bool streamed = false;  // the whole input was read and written
+    ConversionStats stats;
+    Message message{IDS_CONVERT_DONE};
+    // In records: the records that end short, or the RDW that stopped it.
+    std::optional<Message> recordMessage;
+
+    bool Ok() const { return streamed && stats.substitutions == 0 && stats.shortRecords == 0 && !stats.badRecordWord; }
+};
+
+class TableSession {
+public:
+    // Loads write temp.tbl in the scratch folder of `places`.
+    TableSession(Settings settings, UserPlaces places);
+
+    // A session as a command-line job runs it: the settings step at the
+    // places FindUserPlaces chooses, as the window program does it.
+    static TableSession ForJob();
+
+    const Settings& GetSettings() const { return m_settings; }
+    // The host code page of the standard mapping, of --export ucm's single
+    // bytes and of conversion: the settings' unless set.
+    HostCodePage CodePage() const { return m_codePage; }
+    void SetCodePage(HostCodePage page) { m_codePage = page; }
+    const UserPlaces& Places() const { return m_places; }
+
+    // --- The table -------------------------------------------------------
+    // Loads the table file at `path` through temp.tbl. A scratch folder that
+    // may not be used, or a file that does not open, is reported and changes
+    // nothing (OpenFailed); otherwise the table is replaced, the reading
+    // index dropped and, while comparing, the comparison made anew.
+    LoadResult Load(const std::string& path, MessageSink& sink);
+    // Takes the table file `bytes` (an import) as the table: it has no file
+    // yet, is edited in every cell, and Save writes all of its bytes. False,
+    // changing nothing, when the bytes are too short for a table.
+    bool LoadImported(const std::string& bytes);
+    // Builds a table from the text file `input` in `format` (see ImportTable)
+    // over the table file `base` (read with a load's checks; its bytes are the
+    // new table's where the text names no cell) or, without one, over
+    // undefined cells in a file of the settings' size, and takes it as the
+    // table (LoadImported). False, with the message on `sink` and nothing
+    // changed, when a file does not read or the text has a fault.
+    bool Import(const std::string& input, ImportFormat format, const std::optional<std::string>& base,
+                MessageSink& sink);
+    // The same load without temp.tbl, the table built in memory as a
+    // comparison's is (the same cells): jobs that only read the table, such
+    // as conversions of a file's pieces, run side by side.
+    LoadResult LoadReadOnly(const std::string& path, MessageSink& sink);
+    bool HasTable() const { return m_table.HasTable(); }
+    const HostCodeTable& Table() const { return m_table; }
+    // The name printed pages and PDF files carry: the table file's name, 無題 without one.
+    std::string DocumentName() const;
+
+    // --- Editing and saving ----------------------------------------------
+    // The PC code file host code `code` holds; -1 where the file holds none.
+    int PcCodeOf(int code) const;
+    // Gives file host code `code` the PC code `pc` (kUndefinedPcCode makes it
+    // undefined). The message, changing nothing, for a code the file does not
+    // hold or a PC code PcCodeProblem refuses. Searches, the comparison,
+    // exports and the reading index see the edit at once.
+    std::optional<Message> SetPcCode(int code, int pc);
+    // Puts back a PC code the table held before (an undo): any two bytes, as
+    // a malformed cell of the file held them. False for a code the file does not hold.
+    bool RestorePcCode(int code, int pc);
+    // The host codes whose PC code differs from the file as loaded or last
+    // saved, in host code order; none: the table is as its file.
+    std::vector<int> EditedHostCodes() const;
+    bool IsEdited() const { return m_table.HasTable() && m_table.FileHostCodeBytes() != m_savedHostCodes; }
+
+    // Applies a site's difference lines to the table (see ApplyDiff); the
+    // table changes only where the outcome says it did.
+    ApplyOutcome Apply(const std::vector<DiffLine>& lines, bool force);
+    // The lines of the file `diff` (as --diff prints them); none, with the
+    // message on `sink`, when the file does not read or a line is not a difference line.
+    std::optional<std::vector<DiffLine>> ReadDiffFile(const std::string& diff, MessageSink& sink) const;
+    // Apply with the lines of the file `diff`; none, changing nothing, when ReadDiffFile gives none.
+    std::optional<ApplyOutcome> ApplyDiffFile(const std::string& diff, bool force, MessageSink& sink);
+
+    // Whether the table's file on disk is no longer what was loaded or last saved.
+    bool FileChangedOnDisk() const;
+    // Writes the table to `path` (see WriteTableFile); saving over the file
+    // the table came from keeps that file as `NAME~` first, once a run,
+    // unless the settings turn that off. Afterwards the table's file is
+    // `path`, and the table is as its file. The message when nothing was written.
+    std::optional<Message> Save(const std::string& path);
+
+    // --- Checking --------------------------------------------------------
+    // The site's font of user-defined characters the check asks (the
+    // settings' EudcFontFile until replaced; empty: none).
+    void SetUserFontFile(std::string path) { m_userFontFile = std::move(path); }
+    // Every finding of the table (see CheckTable).
+    CheckOutcome Check() const;
+    // The findings of `kinds` at the edited host codes that the file as loaded
+    // or last saved did not have (NoGlyph as Check finds it).
+    CheckOutcome NewFindings(std::initializer_list<FindingKind> kinds) const;
+
+    // --- Comparing -------------------------------------------------------
+    // With the standard mapping (built at the first call, kept for the run),
+    // or with the table file at `path`, loaded read-only with a load's checks
+    // and messages (when it fails, the comparison so far stays). Every later
+    // load is compared with the same reference until EndComparison.
+    bool CompareWithStandard(MessageSink& sink);
+    bool CompareWithFile(const std::string& path, MessageSink& sink);
+    void EndComparison();
+    bool IsComparing() const { return m_reference != nullptr; }
+    // The reference while comparing, else none; the other table file, if that is it.
+    const HostCodeTable* Reference() const { return m_reference; }
+    const HostCodeTable* OtherTable() const { return m_otherTable.get(); }
+    // The comparison of the table with the reference; inactive while not comparing.
+    const TableComparison& Comparison() const { return m_comparison; }
+    // The cells that differ, one line each, as --diff prints them.
+    std::string DiffLines() const;
+
+    // --- Searching -------------------------------------------------------
+    // Every host code of the file `query` finds, in host code order; the
+    // query becomes the last search.
+    std::vector<int> FindAll(const SearchQuery& query);
+    // The first host code `query` finds, with the "found" or "not found"
+    // message; the query becomes the last search.
+    FindOutcome Find(const SearchQuery& query);
+    // The last search again from the grid cell after (before) `fromCell`,
+    // wrapping around the grid; without another match, the message that says
+    // so. Not found without a last search.
+    FindOutcome FindAgain(int fromCell, FindDirection direction);
+    const std::optional<SearchQuery>& LastSearch() const { return m_lastSearch; }
+
+    // The cell a go-to names: a grid cell, or a host code beyond the grid
+    // with the message that shows what it holds (it has no cell to go to).
+    FindOutcome GoTo(const GoToTarget& target) const;
+
+    // --- Readings --------------------------------------------------------
+    // Where readings come from: the KANJIDIC the settings name unless replaced.
+    ReverseConverter& Converter() const { return *m_converter; }
+    void SetConverter(std::unique_ptr<ReverseConverter> converter);
+    // The table's kanji by reading, built at the first call after a load.
+    const ReadingIndex& Readings();
+    // The readings of grid cell `cell`, or none where there is nothing to read.
+    std::optional<Message> ReadingOf(int cell) const;
+
+    // --- The current cell ------------------------------------------------
+    // What the status bar says of grid cell `cell` (CellStatusText, with the
+    // reference's cell while comparing); empty for no cell.
+    std::string CellStatus(int cell) const;
+    // What a copy of grid cell `cell` in `form` puts on the clipboard (CellCopyText).
+    std::string CopyText(int cell, CopyForm form) const;
+
+    // --- Export and conversion -------------------------------------------
+    // Writes the table to `path` ("-": standard output) in `format`, with
+    // the readings column when asked and, while comparing, the reference's
+    // columns: the file is whole and new, or it stays as it was and the
+    // message says why.
+    std::optional<Message> Export(const std::string& path, ExportFormat format, bool readings);
+
+    // Converts host data read from `inFd` (named `inputName` in messages) to
+    // `outFd` through the table.
+    ConvertOutcome Convert(int inFd, const std::string& inputName, int outFd, OutputEncoding encoding) const;
+    // The same with records, threads and a part of the file (see FileConversion;
+    // threads and parts need a regular file).
+    ConvertOutcome Convert(int inFd, const std::string& inputName, int outFd, OutputEncoding encoding,
+                           const FileConversion& how) const;
+
+private:
+    void Recompare();
+    // Save of a table that has no file yet (an import).
+    std::optional<Message> SaveImported(const std::string& path);
+    // The user font's characters, none without one, or why it cannot be read.
+    std::variant<std::optional<FontGlyphs>, Message> UserFontGlyphs() const;
+
+    Settings m_settings;
+    HostCodePage m_codePage = m_settings.GetHostCodePage();
+    UserPlaces m_places;
+    HostCodeTable m_table;
+    std::vector<std::uint8_t> m_savedHostCodes;  // the file's host code bytes as loaded or last saved
+    std::string m_backedUp;                      // the file kept as NAME~ in this run
+    std::string m_importedTail;                  // an import's bytes past its host codes, until it is saved
+    std::string m_userFontFile;
+    std::unique_ptr<ReverseConverter> m_converter;
+
+    const HostCodeTable* m_reference = nullptr;  // the standard mapping or m_otherTable
+    std::unique_ptr<HostCodeTable> m_otherTable;
+    std::string m_referenceName;
+    TableComparison m_comparison;
+
+    std::optional<ReadingIndex> m_readingIndex;
+    std::optional<SearchQuery> m_lastSearch;
+};
+
+}  // namespace velmora

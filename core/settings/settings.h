@@ -1,0 +1,84 @@
+#pragma once
+
+// The settings of Velmora.INI, read and repaired once at start-up, and
+// the optional places of the kanji dictionary and the site's user font.
+
+#include "core/codes/hostcodepage.h"
+#include "core/system/message.h"
+
+#include <optional>
+#include <string>
+
+namespace velmora {
+
+inline constexpr const char* kKanjidicPath = "/usr/share/edict/kanjidic";
+inline constexpr const char* kSettingsFileName = "Velmora.INI";
+inline constexpr const char* kSettingsSection = "Settings";
+
+class Settings {
+public:
+    static constexpr const char* kDefaultShowFontName = "IBM MINCHO";
+    static constexpr int kDefaultHostCodeTblFileSize = 24000;
+    static constexpr int kDefaultDispFontSize = 360;          // tenths of a point
+    static constexpr int kDefaultFukidashiFontSize = 1400;    // tenths of a point
+    static constexpr int kDefaultFukidashiStringWidth = 180;  // pixels
+
+    // The settings step: reads the section from the INI file at `iniPath`,
+    // puts the default in place of an empty string or an integer below 1, and
+    // writes back only the keys it repaired (in the order of the members
+    // below), keeping every other line of the file. A file that cannot be
+    // written is not reported: the defaults hold for this run. A file another
+    // user could have put there (see SettingsFileRefusal) is not written
+    // either, and that is told: NotRepaired().
+    // `KanjidicFile` is read, never written: where it is absent or empty the
+    // dictionary is kKanjidicPath; a relative path starts in the INI's folder.
+    static Settings Load(const std::string& iniPath);
+
+    const std::string& GetShowFontName() const { return m_strShowFontName; }
+    int GetHostCodeTblFileSize() const { return m_nHostCodeTblFileSize; }
+    int GetDispFontSize() const { return m_nDispFontSize; }
+    int GetFukidashiFontSize() const { return m_nFukidashiFontSize; }
+    int GetFukidashiStringWidth() const { return m_nFukidashiStringWidth; }
+    const std::string& GetKanjidicFile() const { return m_strKanjidicFile; }
+    // `HostCodePage` (930, 939, 1390 or 1399): the host code page of host
+    // data; read, never written; absent or any other value: 939.
+    HostCodePage GetHostCodePage() const { return m_hostCodePage; }
+    // The site's font of user-defined characters: empty when not set; a
+    // relative path is made relative to the INI file's folder. Never written
+    // by the settings step.
+    const std::string& GetEudcFontFile() const { return m_strEudcFontFile; }
+    // Whether saving over a table file keeps the old file as NAME~ first
+    // (KeepBackup, read and never written: 0 turns it off; on by default).
+    bool GetKeepBackup() const { return m_bKeepBackup; }
+    // Why a repair was not written to the file (SettingsFileRefusal), for the
+    // caller to show; nothing when there was none or it was written.
+    const std::optional<Message>& NotRepaired() const { return m_notRepaired; }
+
+private:
+    std::string m_strShowFontName = kDefaultShowFontName;
+    int m_nHostCodeTblFileSize = kDefaultHostCodeTblFileSize;
+    int m_nDispFontSize = kDefaultDispFontSize;
+    int m_nFukidashiFontSize = kDefaultFukidashiFontSize;
+    int m_nFukidashiStringWidth = kDefaultFukidashiStringWidth;
+    std::string m_strKanjidicFile = kKanjidicPath;
+    std::string m_strEudcFontFile;
+    bool m_bKeepBackup = true;
+    HostCodePage m_hostCodePage = kDefaultHostCodePage;
+    std::optional<Message> m_notRepaired;
+};
+
+// Why the settings file at `iniPath` must not be written by this user, or
+// nothing when it may be: the file, or the folder it is in, belongs to another
+// user; others may write that folder (they could have put any file or link
+// there); the file is a symbolic link another user made; or it has further hard
+// links (which the safe file writer refuses). Someone else's
+// link could point at any file the user may write, and the repair would add
+// its lines there.
+std::optional<Message> SettingsFileRefusal(const std::string& iniPath);
+
+// Writes `path` as the EudcFontFile setting of the INI file at `iniPath`,
+// keeping every other line; false when the file could not be written, may not
+// be (SettingsFileRefusal), or `path` holds a line break, which no INI value can.
+bool SaveEudcFontFile(const std::string& iniPath, const std::string& path);
+
+}  // namespace velmora

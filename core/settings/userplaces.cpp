@@ -1,0 +1,147 @@
+#include "core/settings/userplaces.h"
+
+#include "core/system/posixfile.h"
+#include "res/strings.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#ifndef VELMORA_INSTALL_BINDIR
+#error "VELMORA_INSTALL_BINDIR: the install prefix's bin, set by the build"
+#endif
+
+namespace velmora {
+namespace {
+
+constexpr const char* kFolderName = "velmora/";
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// An XDG variable's value as a folder ending in '/', or `fallback` where it is unset or relative.
+std::string XdgFolder(const std::string& value, const std::string& fallback) {
+    if (value.empty() || value[0] != '/') return fallback;
+    return value.back() == '/' ? value : value + '/';
+}
+
+std::string HomeFolder(const PlaceFacts& facts) { return XdgFolder(facts.home, "/"); }
+
+std::string RealPath(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return path;
+    std::string result(real);
+    std::free(real);
+    return result;
+}
+
+Message FolderRefused(const std::string& folder, const std::string& reason) {
+    return Message(IDS_PRIVATE_FOLDER_BAD, {folder, reason});
+}
+
+// mkdir -p, with mode 0700 for every folder it creates.
+bool MakeFolders(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return true;
+    if (errno != ENOENT) return false;
+    const auto slash = folder.rfind('/');
+    if (slash == std::string::npos || slash == 0) return false;
+    return MakeFolders(folder.substr(0, slash)) && (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST);
+}
+
+}  // namespace
+
+PlaceFacts PlaceFacts::Current() {
+    PlaceFacts facts;
+    facts.programDir = GetProgramDir();
+    // Compared as real paths: /bin may be a link to /usr/bin, a prefix may hold links.
+    facts.installed = RealPath(facts.programDir) == RealPath(VELMORA_INSTALL_BINDIR);
+    facts.writable = ::access(facts.programDir.c_str(), W_OK) == 0;
+    facts.uid = ::geteuid();
+    facts.home = Env("HOME");
+    if (facts.home.empty()) {
+        if (const passwd* pw = ::getpwuid(facts.uid); pw && pw->pw_dir) facts.home = pw->pw_dir;
+    }
+    facts.configHome = Env("XDG_CONFIG_HOME");
+    facts.cacheHome = Env("XDG_CACHE_HOME");
+    facts.runtimeDir = Env("XDG_RUNTIME_DIR");
+    facts.stateHome = Env("XDG_STATE_HOME");
+    facts.tmpDir = Env("TMPDIR");
+    return facts;
+}
+
+UserPlaces UserPlaces::InFolder(const std::string& folder) {
+    return {folder + kSettingsFileName, folder, false, folder};
+}
+
+std::string UserPlaces::TempTblPath() const { return scratchFolder + kTempTblName; }
+
+UserPlaces ChooseUserPlaces(const PlaceFacts& facts) {
+    // Root may write anywhere, so for root only "installed" tells.
+    if (!facts.installed && facts.writable) return UserPlaces::InFolder(facts.programDir);
+    const std::string home = HomeFolder(facts);
+    const std::string config = XdgFolder(facts.configHome, home + ".config/") + kFolderName;
+    const std::string scratch = XdgFolder(facts.runtimeDir, XdgFolder(facts.cacheHome, home + ".cache/")) + kFolderName;
+    const std::string state = XdgFolder(facts.stateHome, home + ".local/state/") + kFolderName;
+    return {config + kSettingsFileName, scratch, true, state};
+}
+
+UserPlaces FindUserPlaces() { return ChooseUserPlaces(PlaceFacts::Current()); }
+
+Settings RunSettingsStep(const UserPlaces& places) {
+    if (places.perUser) MakeFolders(places.settingsFile.substr(0, places.settingsFile.rfind('/')));
+    return Settings::Load(places.settingsFile);
+}
+
+std::optional<Message> MakeScratchFolder(const UserPlaces& places) {
+    if (!places.perUser) return std::nullopt;
+    return MakePrivateFolder(places.scratchFolder);
+}
+
+std::optional<Message> MakeStateFolder(const UserPlaces& places) {
+    if (!places.perUser) return std::nullopt;
+    return MakePrivateFolder(places.stateFolder);
+}
+
+std::optional<Message> MakePrivateFolder(const std::string& folder) {
+    if (!MakeFolders(folder)) return FolderRefused(folder, ErrnoText(errno));
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0) return FolderRefused(folder, ErrnoText(errno));
+    if (!S_ISDIR(st.st_mode)) return FolderRefused(folder, LoadString(IDS_FOLDER_NOT_FOLDER));
+    if (st.st_uid != ::geteuid()) return FolderRefused(folder, LoadString(IDS_FOLDER_NOT_OWNED));
+    if (st.st_mode & (S_IWGRP | S_IWOTH)) return FolderRefused(folder, LoadString(IDS_FOLDER_SHARED));
+    return std::nullopt;
+}
+
+std::string ChooseInstanceFolder(const PlaceFacts& facts, std::size_t longestName) {
+    // sun_path holds the path and its terminating zero; Qt's local sockets
+    // take one byte less than that.
+    auto fits = [longestName](const std::string& folder) {
+        return folder.size() + longestName + 1 < sizeof(sockaddr_un{}.sun_path);
+    };
+    const std::string runtime = XdgFolder(facts.runtimeDir, "");
+    if (!runtime.empty() && fits(runtime + kFolderName)) return runtime + kFolderName;
+    // The user's own folder in the shared temporary folder: its name says whose
+    // it is, and MakePrivateFolder refuses it when someone else made it first.
+    const std::string own = "velmora-" + std::to_string(facts.uid) + "/";
+    const std::string tmp = XdgFolder(facts.tmpDir, "/tmp/") + own;
+    return fits(tmp) ? tmp : "/tmp/" + own;
+}
+
+std::string GetProgramDir() {
+    std::vector<char> buf(PATH_MAX + 1);
+    const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    if (n <= 0) return "./";
+    std::string path(buf.data(), static_cast<std::size_t>(n));
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(0, slash + 1);
+}
+
+}  // namespace velmora

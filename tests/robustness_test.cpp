@@ -17,7 +17,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QScrollBar>
-#include <QThread>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -222,8 +222,7 @@ TEST(Faults, SecondStartsWhileTheFirstLoads) {
     // Whoever takes the lock first is the first instance: wait until this one
     // is up (its socket appears as its window shows, just before its load).
     const std::string socket = runtime / "velmora/__OSTRAND_APPLICATION_TAG";
-    for (int tries = 0; tries < 1000 && !std::filesystem::exists(socket); ++tries) QThread::msleep(10);
-    ASSERT_TRUE(std::filesystem::exists(socket));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socket); }, 10000));
     for (int i = 0; i < 50; ++i) {
         QProcess second;
         second.setProcessEnvironment(env);

@@ -324,7 +324,7 @@ std::vector<int> CVelmoraDoc::FindAll(const SearchQuery& query) {
 
 void CVelmoraDoc::ShowFound(const FindOutcome& outcome) {
     if (outcome.message) m_platform.ShowMessage(*outcome.message);
-    if (outcome.cell >= 0 && m_pFirstView) m_pFirstView->SelectCell(outcome.cell);
+    if (outcome.cell >= 0) emit CellSelected(outcome.cell);
 }
 
 void CVelmoraDoc::ShowAllOccurrences(const SearchQuery& query) {
@@ -342,8 +342,7 @@ void CVelmoraDoc::ShowAllOccurrences(const SearchQuery& query) {
         return;
     }
     // A row beyond the grid has no cell to select.
-    if (const int cell = GridCellOfFileHostCode(chosen->hostCode); cell >= 0 && m_pFirstView)
-        m_pFirstView->SelectCell(cell);
+    if (const int cell = GridCellOfFileHostCode(chosen->hostCode); cell >= 0) emit CellSelected(cell);
 }
 
 void CVelmoraDoc::OnFindNext() { FindAgain(FindDirection::Next); }
@@ -376,13 +375,9 @@ void CVelmoraDoc::OnGoToHostCode() {
     ShowFound(outcome);
 }
 
-void CVelmoraDoc::OnEnlargedDisplay() {
-    if (m_pFirstView) m_pFirstView->ShowBalloon();
-}
+void CVelmoraDoc::OnEnlargedDisplay() { emit BalloonAsked(); }
 
-void CVelmoraDoc::OnReadingDisplay() {
-    if (m_pFirstView) m_pFirstView->ShowReading();
-}
+void CVelmoraDoc::OnReadingDisplay() { emit ReadingAsked(); }
 
 void CVelmoraDoc::OnEudcFontSelect() {
     const auto chosen = m_platform.RunOpenFileDialog(
@@ -482,11 +477,11 @@ void CVelmoraDoc::OnTableCheck() {
         return;
     }
     if (outcome.findings.empty()) {
-        if (m_pFirstView) m_pFirstView->ShowFindings({});
+        emit FindingsChecked({});
         m_platform.ShowMessage(Message(IDS_CHECK_NOTHING_FOUND, {}, MsgIcon::Information));
         return;
     }
-    if (m_pFirstView) m_pFirstView->ShowFindings(outcome.findings);
+    emit FindingsChecked(outcome.findings);
 }
 
 }  // namespace velmora

@@ -155,6 +155,13 @@ signals:
     // Cells of the table changed (an edit, its undo or redo): the views repaint
     // them and keep their current cell and scroll position.
     void CellsChanged();
+    // The view makes grid cell `index` current and scrolls it into view.
+    void CellSelected(int index);
+    // The view shows the balloon, or the reading, of its current cell.
+    void BalloonAsked();
+    void ReadingAsked();
+    // The view's list shows the check's findings (none: the list is emptied).
+    void FindingsChecked(const std::vector<Finding>& findings);
 
 private:
     // Pushes the change list as one undo step (its redo applies it); nothing for an empty one.

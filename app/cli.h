@@ -4,7 +4,6 @@
 
 #include "app/commandline.h"
 #include "core/session/tablesession.h"
-#include "core/system/message.h"
 
 #include <optional>
 #include <string>
@@ -26,12 +25,8 @@ public:
 };
 
 // A message's text as a job prints it, ending in a line break; the texts it
-// quotes are escaped as EscapeField does, so no control reaches the terminal.
+// quotes are escaped as EscapeField does, so no control reaches the terminal
+// (TableSession::TerminalText).
 std::string TextOf(const Message& message);
-
-// The settings step at the places FindUserPlaces chooses (a settings file
-// it may not repair is said through `sink`), then the load of `file`: the
-// session, or none after the load's message.
-std::optional<TableSession> LoadForJob(const std::string& file, MessageSink& sink);
 
 }  // namespace velmora

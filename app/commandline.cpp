@@ -1,8 +1,6 @@
 #include "app/commandline.h"
 
 #include "core/codes/hostcodepage.h"
-#include "core/exchange/tableexport.h"
-#include "core/exchange/tableimport.h"
 #include "core/hostdata/hostrecords.h"
 
 #include <charconv>
@@ -60,8 +58,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             cl.mode = arg == "--export" ? CommandLine::Mode::Export : CommandLine::Mode::Convert;
             if (cl.mode == CommandLine::Mode::Export) {
                 if (i + 2 >= args.size()) return invalid(arg);
-                if (!ParseExportFormat(args[i + 1])) return invalid(args[i + 1]);
-                cl.format = args[++i];
+                const auto format = ParseExportFormat(args[i + 1]);
+                if (!format) return invalid(args[i + 1]);
+                cl.exportFormat = *format;
+                ++i;
                 cl.value = args[++i];
             }
         } else if (arg == "--readings") {
@@ -102,9 +102,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             cl.mode = arg == "--diff" ? CommandLine::Mode::Diff : CommandLine::Mode::Check;
         } else if (arg == "--import") {
             if (cl.mode != CommandLine::Mode::Window || i + 1 == args.size()) return invalid(arg);
-            if (!ParseImportFormat(args[i + 1])) return invalid(args[i + 1]);
+            const auto format = ParseImportFormat(args[i + 1]);
+            if (!format) return invalid(args[i + 1]);
             cl.mode = CommandLine::Mode::Import;
-            cl.format = args[++i];
+            cl.importFormat = *format;
+            ++i;
         } else if (arg == "--apply") {
             if (cl.mode != CommandLine::Mode::Window) return invalid(arg);
             cl.mode = CommandLine::Mode::Apply;

@@ -2,6 +2,9 @@
 
 // The program's command line, parsed without any window system.
 
+#include "core/exchange/tableexport.h"
+#include "core/exchange/tableimport.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -34,11 +37,12 @@ struct CommandLine {
     std::string file;  // the table file: loaded at start-up, or the one a job reads
     std::string
         value;  // the text of --find and --find-all, the host code of --reading and --goto, the output of --pdf, --export and --set
-    std::string format;     // --export: csv, tsv, json or ucm
-    bool readings = false;  // --export: with the readings column
-    bool compare = false;   // --export: with the comparison's columns (against `other`, else the standard)
-    std::string input;      // --convert: the host data; empty or "-" for standard input
-    std::string encoding;   // --convert: the output, "utf-8" (the default) or "cp932"
+    ExportFormat exportFormat = ExportFormat::Csv;  // --export: csv, tsv, json, ucm or xlsx
+    ImportFormat importFormat = ImportFormat::Csv;  // --import: csv, tsv, json or ucm
+    bool readings = false;                          // --export: with the readings column
+    bool compare = false;  // --export: with the comparison's columns (against `other`, else the standard)
+    std::string input;     // --convert: the host data; empty or "-" for standard input
+    std::string encoding;  // --convert: the output, "utf-8" (the default) or "cp932"
     std::optional<std::string>
         other;  // --diff, --export --compare: the table FILE is compared with; none: the standard
     std::vector<std::string> assignments;  // --set: the HOST=PC texts, as given

@@ -19,7 +19,7 @@ int RunPdfJob(int& argc, char** argv, const CommandLine& cl) {
     InstallFontSubstitutes();
 
     StderrSink sink;
-    const auto session = LoadForJob(cl.file, sink);
+    const auto session = TableSession::LoadForJob(cl.file, sink);
     if (!session) return kExitFailed;
     const Settings& settings = session->GetSettings();
     const HostCodeTable& table = session->Table();

@@ -223,8 +223,8 @@ int CVelmoraApp::Run(int& argc, char** argv, const std::string& startFile) {
     if (LoadQtTexts(qtTexts)) QApplication::installTranslator(&qtTexts);
 
     const UserPlaces places = FindUserPlaces();
-    Settings settings = RunSettingsStep(places);
-    if (const auto& refused = settings.NotRepaired()) StderrSink().ShowMessage(*refused);
+    StderrSink stderrSink;
+    Settings settings = TableSession::SettingsStep(places, stderrSink);
     CVelmoraApp app(std::move(settings), places);
     app.SetStartFile(startFile);
     app.LoadStartFile();

@@ -1,13 +1,11 @@
 #include "document/velmoradoc.h"
 
-#include "core/codes/pccode.h"
-#include "core/table/cellcontent.h"
-#include "core/table/tablesave.h"
 #include "res/strings.h"
 
 #include <QUndoCommand>
 
 #include <cctype>
+#include <functional>
 
 namespace velmora {
 namespace {
@@ -26,54 +24,61 @@ std::size_t ExtensionDot(const std::string& name) {
 std::string WithoutExtension(const std::string& name) { return name.substr(0, ExtensionDot(name)); }
 
 // An open-file dialog that starts where `previous` was, its name filled in.
-OpenFileRequest RequestFrom(int title, int filter, const std::string& previous) {
-    return {LoadString(title), ParseFileFilter(LoadString(filter)), previous, FileNameOf(previous)};
+OpenFileRequest RequestFrom(int title, std::vector<FileFilter> filters, const std::string& previous) {
+    return {LoadString(title), std::move(filters), previous, FileNameOf(previous)};
 }
 
+// The filters of a Windows filter string `filter`.
+std::vector<FileFilter> FiltersOf(int filter) { return ParseFileFilter(LoadString(filter)); }
+
 // The same at the file `last` chosen with this dialog, else in the folder of `table`, no name filled in.
-OpenFileRequest RequestFromLast(int title, int filter, const std::string& last, const std::string& table) {
-    OpenFileRequest request = RequestFrom(title, filter, last.empty() ? table : last);
+OpenFileRequest RequestFromLast(int title, std::vector<FileFilter> filters, const std::string& last,
+                                const std::string& table) {
+    OpenFileRequest request = RequestFrom(title, std::move(filters), last.empty() ? table : last);
     if (last.empty()) request.initialName.clear();
     return request;
 }
 
 }  // namespace
 
-// One edit: file host code `code` from PC code `before` to `after`.
-class SetCellCommand : public QUndoCommand {
-public:
-    SetCellCommand(CVelmoraDoc& doc, int code, int before, int after)
-        : QUndoCommand(QString::fromStdString(
-              FormatText(LoadString(IDS_UNDO_SET_CELL), {HostCodeText(code), HostCodeText(after)}))),
-          m_doc(doc),
-          m_code(code),
-          m_before(before),
-          m_after(after) {}
+namespace {
 
-    void redo() override { m_doc.ApplyPcCode(m_code, m_after); }
-    void undo() override { m_doc.ApplyPcCode(m_code, m_before, true); }
+// One change of the table (an edit, an applied difference): its cells put
+// in through the session and back out, then `changed` tells the views.
+class ChangeCommand : public QUndoCommand {
+public:
+    ChangeCommand(TableSession& session, ChangeList changes, std::function<void()> changed)
+        : QUndoCommand(QString::fromStdString(changes.name)),
+          m_session(session),
+          m_changes(std::move(changes)),
+          m_changed(std::move(changed)) {}
+
+    void redo() override {
+        m_session.ApplyChanges(m_changes);
+        m_changed();
+    }
+    void undo() override {
+        m_session.UndoChanges(m_changes);
+        m_changed();
+    }
 
 private:
-    CVelmoraDoc& m_doc;
-    int m_code, m_before, m_after;
+    TableSession& m_session;
+    ChangeList m_changes;
+    std::function<void()> m_changed;
 };
 
-// An applied difference: every cell it changed, undone and redone together.
-class ApplyDiffCommand : public QUndoCommand {
-public:
-    ApplyDiffCommand(CVelmoraDoc& doc, std::vector<CVelmoraDoc::CellChange> changes)
-        : QUndoCommand(QString::fromStdString(
-              FormatText(LoadString(IDS_UNDO_APPLY_DIFF), {static_cast<long long>(changes.size())}))),
-          m_doc(doc),
-          m_changes(std::move(changes)) {}
+}  // namespace
 
-    void redo() override { m_doc.RestoreCells(m_changes, true); }
-    void undo() override { m_doc.RestoreCells(m_changes, false); }
+void CVelmoraDoc::PushChanges(ChangeList changes) {
+    if (!changes.Empty())
+        m_undoStack.push(new ChangeCommand(m_session, std::move(changes), [this] { EmitCellsChanged(); }));
+}
 
-private:
-    CVelmoraDoc& m_doc;
-    std::vector<CVelmoraDoc::CellChange> m_changes;
-};
+void CVelmoraDoc::EmitCellsChanged() {
+    emit CellsChanged();
+    if (IsComparing()) emit ComparisonChanged(true);
+}
 
 CVelmoraDoc::CVelmoraDoc(const Settings& settings, UserPlaces places, Platform& platform, QObject* parent)
     : QObject(parent),
@@ -85,7 +90,8 @@ CVelmoraDoc::CVelmoraDoc(const Settings& settings, UserPlaces places, Platform& 
 
 void CVelmoraDoc::OnTblFileLoad() {
     // The next dialog starts where the last chosen file was.
-    const OpenFileRequest request = RequestFrom(IDS_LOAD_DIALOG_TITLE, IDS_LOAD_DIALOG_FILTER, Table().TblFilePath());
+    const OpenFileRequest request =
+        RequestFrom(IDS_LOAD_DIALOG_TITLE, FiltersOf(IDS_LOAD_DIALOG_FILTER), Table().TblFilePath());
     if (const auto chosen = m_platform.RunOpenFileDialog(request)) LoadFile(*chosen);
 }
 
@@ -107,9 +113,40 @@ void CVelmoraDoc::LoadFile(const std::string& path) {
 
 namespace {
 
-// The formats in the order of the export dialog's filters.
-constexpr ExportFormat kExportFilterFormats[] = {ExportFormat::Csv, ExportFormat::Tsv, ExportFormat::Json,
-                                                 ExportFormat::Ucm, ExportFormat::Xlsx};
+// A file dialog's filter for the files with `extensions` ("tsv;txt"): the
+// translated `label`, then the patterns.
+FileFilter FilterOf(int label, const std::string& extensions) {
+    std::string patterns;
+    for (std::size_t start = 0; start <= extensions.size();) {
+        const std::size_t end = std::min(extensions.find(';', start), extensions.size());
+        patterns += (patterns.empty() ? "*." : ";*.") + extensions.substr(start, end - start);
+        start = end + 1;
+    }
+    return {std::string(LoadString(label)) + " (" + patterns + ")", patterns};
+}
+
+// The export dialog's filters: every format, in the order of ExchangeFormats().
+std::vector<FileFilter> ExportFilters() {
+    std::vector<FileFilter> filters;
+    for (const ExchangeFormat& format : ExchangeFormats()) filters.push_back(FilterOf(format.label, format.name));
+    return filters;
+}
+
+// The formats an import reads, in the order of the import dialog's filters; all files follow them.
+std::vector<ExchangeFormat> ImportedFormats() {
+    std::vector<ExchangeFormat> formats;
+    for (const ExchangeFormat& format : ExchangeFormats())
+        if (format.imported) formats.push_back(format);
+    return formats;
+}
+
+std::vector<FileFilter> ImportFilters() {
+    std::vector<FileFilter> filters;
+    for (const ExchangeFormat& format : ImportedFormats())
+        filters.push_back(FilterOf(format.label, format.importExtensions));
+    filters.push_back(FilterOf(IDS_FORMAT_ALL_FILES, "*"));
+    return filters;
+}
 
 }  // namespace
 
@@ -120,9 +157,10 @@ void CVelmoraDoc::OnTableExport() {
     const std::string& table = Table().TblFilePath();
     const std::string& start = m_lastExportPath.empty() ? table : m_lastExportPath;
     const std::string& named = m_lastExportTable == table ? m_lastExportPath : table;
-    const ExportFormat lastFormat = kExportFilterFormats[m_lastExportFilter];
+    const auto formats = ExchangeFormats();
+    const ExportFormat lastFormat = formats[static_cast<std::size_t>(m_lastExportFilter)].format;
     SaveFileRequest request{LoadString(IDS_EXPORT_DIALOG_TITLE),
-                            ParseFileFilter(LoadString(IDS_EXPORT_DIALOG_FILTER)),
+                            ExportFilters(),
                             m_lastExportFilter,
                             start,
                             WithoutExtension(FileNameOf(named)) + "." + ExportExtension(lastFormat),
@@ -130,13 +168,12 @@ void CVelmoraDoc::OnTableExport() {
                             m_lastExportReadings,
                             {}};
     // A converter source has no readings column.
-    for (int i = 0; i < static_cast<int>(std::size(kExportFilterFormats)); ++i)
-        if (kExportFilterFormats[i] == ExportFormat::Ucm) request.filtersWithoutOption.push_back(i);
+    for (std::size_t i = 0; i < formats.size(); ++i)
+        if (formats[i].format == ExportFormat::Ucm) request.filtersWithoutOption.push_back(static_cast<int>(i));
     const auto choice = m_platform.RunSaveFileDialog(request);
     if (!choice) return;
-    const int filter =
-        choice->filter >= 0 && choice->filter < static_cast<int>(std::size(kExportFilterFormats)) ? choice->filter : 0;
-    const ExportFormat format = kExportFilterFormats[filter];
+    const int filter = choice->filter >= 0 && choice->filter < static_cast<int>(formats.size()) ? choice->filter : 0;
+    const ExportFormat format = formats[static_cast<std::size_t>(filter)].format;
     std::string path = choice->path;
     if (FileNameOf(path).find('.') == std::string::npos) path += std::string(".") + ExportExtension(format);
     m_lastExportPath = path;
@@ -156,28 +193,24 @@ bool CVelmoraDoc::ExportTo(const std::string& path, ExportFormat format, bool re
 
 namespace {
 
-// The formats in the order of the import dialog's filters; the last filter, all files, has none.
-constexpr ImportFormat kImportFilterFormats[] = {ImportFormat::Csv, ImportFormat::Tsv, ImportFormat::Json,
-                                                 ImportFormat::Ucm};
-
 std::string Lowercase(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
-// The format of the import dialog's `filter`, or else the one whose filter
-// names the extension of `path`; none when neither says.
+// The format of the import dialog's `filter`, or else the one that reads the
+// extension of `path`; none when neither says.
 std::optional<ImportFormat> ImportFormatOf(const std::string& path, int filter) {
-    if (filter >= 0 && filter < static_cast<int>(std::size(kImportFilterFormats))) return kImportFilterFormats[filter];
+    const std::vector<ExchangeFormat> formats = ImportedFormats();
+    if (filter >= 0 && filter < static_cast<int>(formats.size()))
+        return formats[static_cast<std::size_t>(filter)].imported;
     const std::string name = Lowercase(FileNameOf(path));
     const auto dot = ExtensionDot(name);
     if (dot == std::string::npos) return std::nullopt;
-    const std::string pattern = "*" + name.substr(dot);
-    const std::vector<FileFilter> filters = ParseFileFilter(LoadString(IDS_IMPORT_DIALOG_FILTER));
-    for (std::size_t i = 0; i < std::size(kImportFilterFormats) && i < filters.size(); ++i) {
-        const std::string patterns = ";" + Lowercase(filters[i].pattern) + ";";
-        if (patterns.find(";" + pattern + ";") != std::string::npos) return kImportFilterFormats[i];
-    }
+    const std::string extension = ";" + name.substr(dot + 1) + ";";
+    for (const ExchangeFormat& format : formats)
+        if ((";" + std::string(format.importExtensions) + ";").find(extension) != std::string::npos)
+            return format.imported;
     return std::nullopt;
 }
 
@@ -187,7 +220,7 @@ void CVelmoraDoc::OnTableImport() {
     if (!SaveModified()) return;
     // The dialog starts at the last import, else beside the table's file.
     const auto chosen = m_platform.RunOpenFileDialogWithFilter(
-        RequestFromLast(IDS_IMPORT_DIALOG_TITLE, IDS_IMPORT_DIALOG_FILTER, m_importedFrom, Table().TblFilePath()));
+        RequestFromLast(IDS_IMPORT_DIALOG_TITLE, ImportFilters(), m_importedFrom, Table().TblFilePath()));
     if (!chosen) return;
     const auto format = ImportFormatOf(chosen->path, chosen->filter);
     if (!format) {
@@ -223,8 +256,8 @@ bool CVelmoraDoc::ImportFile(const std::string& path, ImportFormat format, const
 void CVelmoraDoc::OnApplyDiff() {
     if (!HasTable()) return;
     // The dialog starts at the last difference file, else beside the table's file.
-    const auto chosen = m_platform.RunOpenFileDialog(
-        RequestFromLast(IDS_APPLY_DIALOG_TITLE, IDS_APPLY_DIALOG_FILTER, m_lastDiffPath, Table().TblFilePath()));
+    const auto chosen = m_platform.RunOpenFileDialog(RequestFromLast(
+        IDS_APPLY_DIALOG_TITLE, FiltersOf(IDS_APPLY_DIALOG_FILTER), m_lastDiffPath, Table().TblFilePath()));
     if (!chosen) return;
     m_lastDiffPath = *chosen;
     ApplyDiffFile(*chosen);
@@ -232,42 +265,17 @@ void CVelmoraDoc::OnApplyDiff() {
 
 bool CVelmoraDoc::ApplyDiffFile(const std::string& path) {
     if (!HasTable()) return false;
-    const std::vector<std::uint8_t> before = Table().FileHostCodeBytes();
     const auto diffLines = m_session.ReadDiffFile(path, m_platform);
     if (!diffLines) return false;
-    auto outcome = WithWaitCursor([&] { return m_session.Apply(*diffLines, false); });
-    if (!outcome.conflicts.empty()) {
+    auto plan = WithWaitCursor([&] { return m_session.PlanApply(*diffLines, false); });
+    if (plan.HasConflicts()) {
         // Nothing has changed yet: the conflicts as --apply prints them, then apply anyway or cancel.
-        std::vector<std::string> lines;
-        for (const ApplyConflict& conflict : outcome.conflicts) {
-            std::string line = ConflictLine(conflict);
-            if (!line.empty() && line.back() == '\n') line.pop_back();
-            lines.push_back(std::move(line));
-        }
-        const Message question(IDS_APPLY_CONFLICTS_QUESTION, {static_cast<long long>(lines.size())});
-        if (!m_platform.AskApplyConflicts(question, lines)) return false;
-        outcome = WithWaitCursor([&] { return m_session.Apply(*diffLines, true); });
+        if (!m_platform.AskApplyConflicts(plan.ConflictQuestion(), plan.ConflictLines())) return false;
+        plan = WithWaitCursor([&] { return m_session.PlanApply(*diffLines, true); });
     }
-    // The cells that changed, each with what it held before, whatever that was.
-    const std::vector<std::uint8_t>& after = Table().FileHostCodeBytes();
-    std::vector<CellChange> changes;
-    for (std::size_t i = 0; i + 1 < before.size() && i + 1 < after.size(); i += 2) {
-        if (before[i] != after[i] || before[i + 1] != after[i + 1])
-            changes.push_back({FileHostCodeAt(static_cast<int>(i / 2)), before[i] << 8 | before[i + 1],
-                               after[i] << 8 | after[i + 1]});
-    }
-    if (!changes.empty()) m_undoStack.push(new ApplyDiffCommand(*this, std::move(changes)));
-    m_platform.ShowMessage(Message(IDS_APPLY_SUMMARY,
-                                   {static_cast<long long>(outcome.applied), static_cast<long long>(outcome.inPlace),
-                                    static_cast<long long>(outcome.conflicts.size())},
-                                   MsgIcon::Information));
-    return outcome.applied > 0;
-}
-
-void CVelmoraDoc::RestoreCells(const std::vector<CellChange>& changes, bool after) {
-    for (const CellChange& change : changes) m_session.RestorePcCode(change.code, after ? change.after : change.before);
-    emit CellsChanged();
-    if (IsComparing()) emit ComparisonChanged(true);
+    PushChanges(plan.changes);
+    m_platform.ShowMessage(plan.Summary());
+    return plan.outcome.applied > 0;
 }
 
 void CVelmoraDoc::OnCompareStandard() {
@@ -281,8 +289,8 @@ void CVelmoraDoc::OnCompareOther() {
     // The dialog starts at the file compared last, else at the table's own.
     const HostCodeTable* other = m_session.OtherTable();
     const std::string& previous = other ? other->TblFilePath() : Table().TblFilePath();
-    if (const auto chosen =
-            m_platform.RunOpenFileDialog(RequestFrom(IDS_COMPARE_DIALOG_TITLE, IDS_LOAD_DIALOG_FILTER, previous)))
+    if (const auto chosen = m_platform.RunOpenFileDialog(
+            RequestFrom(IDS_COMPARE_DIALOG_TITLE, FiltersOf(IDS_LOAD_DIALOG_FILTER), previous)))
         CompareWithFile(*chosen);
 }
 
@@ -316,29 +324,25 @@ std::vector<int> CVelmoraDoc::FindAll(const SearchQuery& query) {
 
 void CVelmoraDoc::ShowFound(const FindOutcome& outcome) {
     if (outcome.message) m_platform.ShowMessage(*outcome.message);
-    if (outcome.cell >= 0 && m_pFirstView) m_pFirstView->SelectCell(outcome.cell);
+    if (outcome.cell >= 0) emit CellSelected(outcome.cell);
 }
 
 void CVelmoraDoc::ShowAllOccurrences(const SearchQuery& query) {
-    const std::vector<int> found = FindAll(query);
-    if (found.empty()) {
-        m_platform.ShowMessage(NotFoundMessage(query));
+    const FindAllOutcome found = WithWaitCursor([&] { return m_session.FindAllCells(query); });
+    if (found.message) {
+        m_platform.ShowMessage(*found.message);
         return;
     }
-    std::vector<CellContent> cells;
-    cells.reserve(found.size());
-    for (const int code : found) cells.push_back(DescribeHostCode(Table(), code));
     const std::string title =
-        FormatText(LoadString(IDS_RESULT_TITLE), {query.text, static_cast<long long>(found.size())});
-    const auto chosen = m_platform.RunResultListDialog(title, cells, GetSettings().GetShowFontName());
+        FormatText(LoadString(IDS_RESULT_TITLE), {query.text, static_cast<long long>(found.cells.size())});
+    const auto chosen = m_platform.RunResultListDialog(title, found.cells, GetSettings().GetShowFontName());
     if (!chosen) return;
     if (chosen->edit) {
         EditHostCode(chosen->hostCode);
         return;
     }
     // A row beyond the grid has no cell to select.
-    if (const int cell = GridCellOfFileHostCode(chosen->hostCode); cell >= 0 && m_pFirstView)
-        m_pFirstView->SelectCell(cell);
+    if (const int cell = GridCellOfFileHostCode(chosen->hostCode); cell >= 0) emit CellSelected(cell);
 }
 
 void CVelmoraDoc::OnFindNext() { FindAgain(FindDirection::Next); }
@@ -371,17 +375,13 @@ void CVelmoraDoc::OnGoToHostCode() {
     ShowFound(outcome);
 }
 
-void CVelmoraDoc::OnEnlargedDisplay() {
-    if (m_pFirstView) m_pFirstView->ShowBalloon();
-}
+void CVelmoraDoc::OnEnlargedDisplay() { emit BalloonAsked(); }
 
-void CVelmoraDoc::OnReadingDisplay() {
-    if (m_pFirstView) m_pFirstView->ShowReading();
-}
+void CVelmoraDoc::OnReadingDisplay() { emit ReadingAsked(); }
 
 void CVelmoraDoc::OnEudcFontSelect() {
-    const auto chosen =
-        m_platform.RunOpenFileDialog(RequestFrom(IDS_EUDC_DIALOG_TITLE, IDS_EUDC_DIALOG_FILTER, m_strEudcFontFile));
+    const auto chosen = m_platform.RunOpenFileDialog(
+        RequestFrom(IDS_EUDC_DIALOG_TITLE, FiltersOf(IDS_EUDC_DIALOG_FILTER), m_strEudcFontFile));
     if (!chosen || !m_pFirstView || !m_pFirstView->UseEudcFontFile(*chosen)) return;
     m_strEudcFontFile = *chosen;
     m_session.SetUserFontFile(*chosen);
@@ -396,7 +396,7 @@ void CVelmoraDoc::OnEditCell() {
 
 void CVelmoraDoc::EditHostCode(int code) {
     if (!HasTable() || m_session.PcCodeOf(code) < 0) return;
-    if (const auto pc = m_platform.RunCellEditDialog(DescribeHostCode(Table(), code))) SetPcCode(code, *pc);
+    if (const auto pc = m_platform.RunCellEditDialog(m_session.HostCell(code))) SetPcCode(code, *pc);
 }
 
 void CVelmoraDoc::OnClearCell() {
@@ -406,32 +406,13 @@ void CVelmoraDoc::OnClearCell() {
 }
 
 bool CVelmoraDoc::SetPcCode(int code, int pc) {
-    const int before = m_session.PcCodeOf(code);
-    std::optional<Message> refused;
-    if (before < 0)
-        refused = Message(IDS_GOTO_NOT_IN_FILE, {HostCodeText(code)});
-    else
-        refused = PcCodeProblem(pc);
-    if (refused) {
-        m_platform.ShowMessage(*refused);
+    ChangePlan plan = m_session.PlanEdit(code, pc);
+    if (plan.refusal) {
+        m_platform.ShowMessage(*plan.refusal);
         return false;
     }
-    // An undefined cell made undefined again is no change, whichever filler it held.
-    const bool same =
-        before == pc || (pc == kUndefinedPcCode &&
-                         !IsPcCodeDefined(static_cast<std::uint8_t>(before >> 8), static_cast<std::uint8_t>(before)));
-    if (!same) m_undoStack.push(new SetCellCommand(*this, code, before, pc));
+    PushChanges(std::move(plan.changes));
     return true;
-}
-
-void CVelmoraDoc::ApplyPcCode(int code, int pc, bool restore) {
-    if (restore) {
-        m_session.RestorePcCode(code, pc);
-    } else if (const auto refused = m_session.SetPcCode(code, pc)) {
-        m_platform.ShowMessage(*refused);
-    }
-    emit CellsChanged();
-    if (IsComparing()) emit ComparisonChanged(true);
 }
 
 bool CVelmoraDoc::OnFileSave() {
@@ -458,47 +439,11 @@ bool CVelmoraDoc::OnFileSaveAs() {
     return choice && SaveTo(choice->path);
 }
 
-namespace {
-
-constexpr std::size_t kFindingLinesShown = 5;
-
-// The findings as the save question lists them: a line each, the first few,
-// the fields of FindingLine with the kind as the window names it.
-std::string FindingLines(const HostCodeTable& table, const std::vector<Finding>& findings) {
-    std::string lines;
-    for (std::size_t i = 0; i < findings.size() && i < kFindingLinesShown; ++i) {
-        std::string line = FindingLine(table, findings[i]);
-        if (!line.empty() && line.back() == '\n') line.pop_back();
-        std::vector<std::string> fields;
-        for (std::size_t start = 0;;) {
-            const std::size_t tab = line.find('\t', start);
-            fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-            if (tab == std::string::npos) break;
-            start = tab + 1;
-        }
-        if (fields.size() > 1) fields[1] = FindingKindText(findings[i].kind);
-        if (!lines.empty()) lines += "\r\n";
-        for (std::size_t f = 0; f < fields.size(); ++f) lines += (f ? "  " : "") + fields[f];
-    }
-    if (findings.size() > kFindingLinesShown)
-        lines += "\r\n" + FormatText(LoadString(IDS_SAVE_FINDINGS_MORE),
-                                     {static_cast<long long>(findings.size() - kFindingLinesShown)});
-    return lines;
-}
-
-}  // namespace
-
 bool CVelmoraDoc::SaveTo(const std::string& path) {
     if (!HasTable()) return false;
-    const CheckOutcome fresh = WithWaitCursor([&] {
-        return m_session.NewFindings({FindingKind::Duplicate, FindingKind::UserArea});
-    });
-    if (!fresh.findings.empty() &&
-        !m_platform.AskYesNo(Message(IDS_SAVE_NEW_FINDINGS, {FindingLines(Table(), fresh.findings)})))
-        return false;
-    if (SameFile(path, Table().TblFilePath()) && m_session.FileChangedOnDisk() &&
-        !m_platform.AskYesNo(Message(IDS_TBL_CHANGED_ON_DISK, {Table().TblFilePath()})))
-        return false;
+    const SavePlan plan = WithWaitCursor([&] { return m_session.PlanSave(path); });
+    if (plan.findingsQuestion && !m_platform.AskYesNo(*plan.findingsQuestion)) return false;
+    if (const auto question = plan.FileChangedQuestion(); question && !m_platform.AskYesNo(*question)) return false;
     const auto failed = WithWaitCursor([&] { return m_session.Save(path); });
     if (failed) {
         m_platform.ShowMessage(*failed);
@@ -532,11 +477,11 @@ void CVelmoraDoc::OnTableCheck() {
         return;
     }
     if (outcome.findings.empty()) {
-        if (m_pFirstView) m_pFirstView->ShowFindings({});
+        emit FindingsChecked({});
         m_platform.ShowMessage(Message(IDS_CHECK_NOTHING_FOUND, {}, MsgIcon::Information));
         return;
     }
-    if (m_pFirstView) m_pFirstView->ShowFindings(outcome.findings);
+    emit FindingsChecked(outcome.findings);
 }
 
 }  // namespace velmora

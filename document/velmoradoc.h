@@ -3,7 +3,6 @@
 // The program's one document: the loaded host code table and its path, the
 // load command, and the commands that act on the table.
 
-#include "core/search/cellsearch.h"
 #include "core/session/tablesession.h"
 #include "document/docview.h"
 #include "document/platform.h"
@@ -156,24 +155,21 @@ signals:
     // Cells of the table changed (an edit, its undo or redo): the views repaint
     // them and keep their current cell and scroll position.
     void CellsChanged();
+    // The view makes grid cell `index` current and scrolls it into view.
+    void CellSelected(int index);
+    // The view shows the balloon, or the reading, of its current cell.
+    void BalloonAsked();
+    void ReadingAsked();
+    // The view's list shows the check's findings (none: the list is emptied).
+    void FindingsChecked(const std::vector<Finding>& findings);
 
 private:
-    friend class SetCellCommand;
-    friend class ApplyDiffCommand;
-    // One cell an applied difference changed: file host code `code` from PC code `before` to `after`.
-    struct CellChange {
-        int code;
-        int before;
-        int after;
-    };
-    // Puts the `after` (else the `before`) codes of `changes` back, whatever
-    // they are, and tells the views once (the undo step's work).
-    void RestoreCells(const std::vector<CellChange>& changes, bool after);
+    // Pushes the change list as one undo step (its redo applies it); nothing for an empty one.
+    void PushChanges(ChangeList changes);
+    // Tells the views that cells changed (after an undo step's work).
+    void EmitCellsChanged();
     // How the table is named to the user: its file, or untitled.
     std::string TableName() const;
-    // Puts `pc` into file host code `code` and tells the views (the undo step's work).
-    // `restore`: the code the cell held before (an undo), put back whatever it is.
-    void ApplyPcCode(int code, int pc, bool restore = false);
     void ShowAllOccurrences(const SearchQuery& query);
     void FindAgain(FindDirection direction);
     // The outcome's message, then its cell made current.

@@ -24,11 +24,14 @@ constexpr Entry kStrings[] = {
     {IDS_EXPORT_DIALOG_FILTER,
      "CSVﾌｧｲﾙ (*.csv)|*.csv|TSVﾌｧｲﾙ (*.tsv)|*.tsv|JSONﾌｧｲﾙ (*.json)|*.json|ICUｺﾝﾊﾞｰﾀｿｰｽ (*.ucm)|*.ucm|"
      "Excelﾌﾞｯｸ (*.xlsx)|*.xlsx||"},
+    {IDS_FORMAT_CSV, "CSVﾌｧｲﾙ"},
+    {IDS_FORMAT_TSV, "TSVﾌｧｲﾙ"},
+    {IDS_FORMAT_JSON, "JSONﾌｧｲﾙ"},
+    {IDS_FORMAT_UCM, "ICUｺﾝﾊﾞｰﾀｿｰｽ"},
+    {IDS_FORMAT_XLSX, "Excelﾌﾞｯｸ"},
+    {IDS_FORMAT_ALL_FILES, "全てのﾌｧｲﾙ"},
     {IDS_SAVE_DIALOG_TITLE, "名前を付けて保存"},
     {IDS_IMPORT_DIALOG_TITLE, "ｲﾝﾎﾟｰﾄするﾌｧｲﾙを選んで下さい。"},
-    {IDS_IMPORT_DIALOG_FILTER,
-     "CSVﾌｧｲﾙ (*.csv)|*.csv|TSVﾌｧｲﾙ (*.tsv;*.txt)|*.tsv;*.txt|JSONﾌｧｲﾙ (*.json)|*.json|"
-     "ICUｺﾝﾊﾞｰﾀｿｰｽ (*.ucm)|*.ucm|全てのﾌｧｲﾙ (*.*)|*.*||"},
     {IDS_APPLY_DIALOG_TITLE, "適用する差分ﾌｧｲﾙを選んで下さい。"},
     {IDS_APPLY_DIALOG_FILTER, "差分ﾌｧｲﾙ (*.diff;*.txt)|*.diff;*.txt|全てのﾌｧｲﾙ (*.*)|*.*||"},
     {IDS_TBL_OPEN_FAILED, "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\r\n%s\r\nがｵｰﾌﾟﾝできません。"},

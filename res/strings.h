@@ -59,6 +59,13 @@ enum StringId : int {
     // Export and conversion of host data.
     IDS_EXPORT_DIALOG_TITLE = 2010,
     IDS_EXPORT_DIALOG_FILTER = 2011,
+    // The labels of the exchange formats' file dialog filters (core/exchange/tableexport.h), and of all files.
+    IDS_FORMAT_CSV = 2012,
+    IDS_FORMAT_TSV = 2013,
+    IDS_FORMAT_JSON = 2014,
+    IDS_FORMAT_UCM = 2015,
+    IDS_FORMAT_XLSX = 2016,
+    IDS_FORMAT_ALL_FILES = 2017,
     IDS_EXPORT_WRITE_FAILED = 3400,
     IDS_HOSTDATA_OPEN_FAILED = 3401,
     IDS_HOSTDATA_READ_FAILED = 3402,
@@ -96,7 +103,6 @@ enum StringId : int {
     // Editing, saving and checking a table.
     IDS_SAVE_DIALOG_TITLE = 2020,
     IDS_IMPORT_DIALOG_TITLE = 2030,
-    IDS_IMPORT_DIALOG_FILTER = 2031,  // in the order of ImportFormat, then all files
     IDS_APPLY_DIALOG_TITLE = 2032,
     IDS_APPLY_DIALOG_FILTER = 2033,
     IDS_PC_CODE_BAD = 3800,  // %s: the PC code; the detail is one of the three below

@@ -62,6 +62,9 @@ TEST(CommandLine, TheOptionsOfConvertAndTheCodePage) {
     EXPECT_EQ(ParseCommandLine({"--diff", "T", "--code-page", "1390"}).codePage, 1390);
     EXPECT_EQ(ParseCommandLine({"--export", "ucm", "o.ucm", "T", "--code-page", "1399"}).codePage, 1399);
     EXPECT_FALSE(ParseCommandLine({"--convert", "T"}).codePage);
+    // A format's name is read here once; the jobs take the format.
+    EXPECT_EQ(ParseCommandLine({"--export", "xlsx", "o.xlsx", "T"}).exportFormat, ExportFormat::Xlsx);
+    EXPECT_EQ(ParseCommandLine({"--import", "ucm", "IN", "OUT"}).importFormat, ImportFormat::Ucm);
 }
 
 TEST(CommandLine, TheInputsOfAJobThatWritesToStandardOutput) {

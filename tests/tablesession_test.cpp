@@ -1,5 +1,6 @@
 // The use cases as the window and the command line both run them, with no
-// window system: load, compare, find, find again, go to, export, convert.
+// window system: load, compare, find, find again, go to, export, convert,
+// the change lists of edits and differences, the plan of a save.
 
 #include "core/session/tablesession.h"
 #include "core/review/standardmapping.h"
@@ -60,7 +61,116 @@ TEST_F(Session, FindFindAgainAndGoToOverEveryHostCodeOfTheFile) {
         EXPECT_EQ(to.hostCode, c.hostCode) << c.text;
         EXPECT_EQ(to.cell, c.cell) << c.text;
         EXPECT_EQ(to.message ? to.message->id : 0, c.message) << c.text;
+        // The line the command line prints: the cell's, where there is one.
+        EXPECT_EQ(to.line, c.hostCode ? DumpLine(session.HostCell(c.hostCode)) : "") << c.text;
     }
+}
+
+TEST_F(Session, AnEditIsPlannedOnceAsAChangeListThatUndoes) {
+    // 4F5A holds a filler other than FCFC: an undefined cell.
+    test::WriteFile(dir / "FILLER.TBL", test::WithCodes(test::ReadFile(dir / "SITE.TBL"), {{0x4F5A, 0xFFFF}}));
+    ASSERT_EQ(session.Load(dir / "FILLER.TBL", sink), LoadResult::Loaded);
+    struct Case {
+        int code, pc;
+        int refusal;                     // 0: none
+        std::vector<CellChange> change;  // none: nothing to do
+    };
+    const Case cases[] = {
+        {0x4F58, 0x889F, 0, {}},                          // holds it already
+        {0x4F5A, kUndefinedPcCode, 0, {}},                // undefined made undefined, whatever its filler
+        {0x4F58, 0x8ABF, 0, {{0x4F58, 0x889F, 0x8ABF}}},  // a change
+        {0x4F5A, 0x889F, 0, {{0x4F5A, 0xFFFF, 0x889F}}},  // the filler is what an undo puts back
+        {0x4F58, 0x8100, IDS_PC_CODE_BAD, {}},            // no CP932 double-byte code
+        {0x7FFF, 0x889F, IDS_GOTO_NOT_IN_FILE, {}},       // not a host code of the file
+    };
+    const std::vector<std::uint8_t> loaded = session.Table().FileHostCodeBytes();
+    for (const Case& c : cases) {
+        const ChangePlan plan = session.PlanEdit(c.code, c.pc);
+        EXPECT_EQ(plan.refusal ? plan.refusal->id : 0, c.refusal) << std::hex << c.code << " " << c.pc;
+        EXPECT_EQ(plan.changes.cells, c.change) << std::hex << c.code << " " << c.pc;
+        // Applied and undone, the table is as loaded again, to the byte.
+        session.ApplyChanges(plan.changes);
+        EXPECT_EQ(session.IsEdited(), !c.change.empty());
+        if (!c.change.empty()) {
+            EXPECT_EQ(session.PcCodeOf(c.code), c.pc);
+        }
+        session.UndoChanges(plan.changes);
+        EXPECT_EQ(session.Table().FileHostCodeBytes(), loaded);
+    }
+    // The search sees an applied change at once, and its undo too.
+    const ChangePlan moved = session.PlanEdit(0x4F58, 0x8ABF);
+    session.ApplyChanges(moved.changes);
+    EXPECT_EQ(session.FindAll(ParseSearchText("漢")), (std::vector<int>{0x4F58, 0x6A41, 0x7FFE}));
+    session.UndoChanges(moved.changes);
+    EXPECT_EQ(session.FindAll(ParseSearchText("漢")), (std::vector<int>{0x6A41, 0x7FFE}));
+}
+
+TEST_F(Session, AnAppliedDifferenceIsOneChangeACellAndItsUndoRestoresEveryByte) {
+    // 4F5B holds bytes that are no CP932 code; the difference puts 亜 there, and twice into 4F5C.
+    test::WriteFile(dir / "ODD.TBL", test::WithCodes(test::ReadFile(dir / "SITE.TBL"), {{0x4F5B, 0x0102}}));
+    ASSERT_EQ(session.Load(dir / "ODD.TBL", sink), LoadResult::Loaded);
+    const int held5C = session.PcCodeOf(0x4F5C);
+    const auto line = [](int n, int host, int pc, int refPc) {
+        DiffLine d;
+        d.line = n;
+        d.hostCode = host;
+        d.pc = pc;
+        d.refPc = refPc;
+        return d;
+    };
+    const std::vector<DiffLine> lines{line(1, 0x4F5C, 0x8ABF, held5C), line(2, 0x4F5B, 0x889F, 0x0102),
+                                      line(3, 0x4F5C, 0x889F, held5C), line(4, 0x4F58, 0x889F, 0x8ABF),
+                                      line(5, 0x6A41, 0x889F, 0x9999)};
+    const std::vector<std::uint8_t> loaded = session.Table().FileHostCodeBytes();
+
+    // With a conflict (6A41 holds 8ABF, not 9999) nothing is planned unless forced.
+    const ApplyPlan careful = session.PlanApply(lines, false);
+    EXPECT_TRUE(careful.changes.Empty());
+    ASSERT_EQ(careful.ConflictLines().size(), 1u);
+    EXPECT_EQ(FormatMessageText(careful.Summary()), "適用 0件、適用済み 1件、競合 1件");
+
+    const ApplyPlan forced = session.PlanApply(lines, true);
+    EXPECT_EQ(forced.changes.cells,
+              (std::vector<CellChange>{{0x4F5B, 0x0102, 0x889F}, {0x4F5C, held5C, 0x889F}, {0x6A41, 0x8ABF, 0x889F}}));
+    EXPECT_EQ(forced.outcome.applied, 4);
+    EXPECT_EQ(session.Table().FileHostCodeBytes(), loaded);  // a plan changes nothing
+    session.ApplyChanges(forced.changes);
+    for (const CellChange& cell : forced.changes.cells) EXPECT_EQ(session.PcCodeOf(cell.hostCode), cell.after);
+    session.UndoChanges(forced.changes);
+    EXPECT_EQ(session.Table().FileHostCodeBytes(), loaded);
+    EXPECT_FALSE(session.IsEdited());
+}
+
+TEST_F(Session, TheSavePlanNamesNewFindingsTheFileChangedOnDiskAndTheBackup) {
+    const std::string site = dir / "SITE.TBL";
+    const SavePlan untouched = session.PlanSave(site);
+    EXPECT_TRUE(untouched.newFindings.empty());
+    EXPECT_FALSE(untouched.findingsQuestion);
+    EXPECT_FALSE(untouched.fileChanged);
+    EXPECT_EQ(untouched.backup, site + "~");
+
+    // 亜 at 4F59 too: a duplicate the file did not have (4F58's own is not an edit).
+    session.ApplyChanges(session.PlanEdit(0x4F59, 0x889F).changes);
+    const SavePlan plan = session.PlanSave(site);
+    ASSERT_EQ(plan.newFindings.size(), 1u);
+    EXPECT_EQ(plan.newFindings[0].hostCode, 0x4F59);
+    EXPECT_EQ(plan.newFindings[0].kind, FindingKind::Duplicate);
+    EXPECT_EQ(plan.findingLines, session.FindingLines(plan.newFindings));
+    ASSERT_TRUE(plan.findingsQuestion);
+    EXPECT_EQ(plan.findingsQuestion->id, IDS_SAVE_NEW_FINDINGS);
+    EXPECT_FALSE(plan.FileChangedRefusal());
+
+    // Someone else writes the file: saving over it is asked about, or refused.
+    test::WriteFile(site, test::WithCodes(test::ReadFile(site), {{0x4141, 0x889F}}));
+    const SavePlan over = session.PlanSave(site);
+    EXPECT_TRUE(over.fileChanged);
+    EXPECT_EQ(over.FileChangedQuestion()->id, IDS_TBL_CHANGED_ON_DISK);
+    EXPECT_EQ(over.FileChangedRefusal()->id, IDS_TBL_CHANGED_NOT_SAVED);
+    // Another file is neither changed nor kept.
+    const SavePlan elsewhere = session.PlanSave(dir / "OTHER.TBL");
+    EXPECT_FALSE(elsewhere.fileChanged);
+    EXPECT_EQ(elsewhere.backup, "");
+    EXPECT_EQ(elsewhere.newFindings.size(), 1u);
 }
 
 TEST_F(Session, ComparisonFollowsLoadsUntilItEnds) {

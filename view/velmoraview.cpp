@@ -70,6 +70,10 @@ CVelmoraView::CVelmoraView(CVelmoraDoc& doc, QWidget* parent)
     });
     connect(&m_doc, &CVelmoraDoc::UpdateAllViews, this, &CVelmoraView::OnUpdate);
     connect(&m_doc, &CVelmoraDoc::CellsChanged, this, &CVelmoraView::OnCellsChanged);
+    connect(&m_doc, &CVelmoraDoc::CellSelected, this, &CVelmoraView::SelectCell);
+    connect(&m_doc, &CVelmoraDoc::BalloonAsked, this, &CVelmoraView::ShowBalloon);
+    connect(&m_doc, &CVelmoraDoc::ReadingAsked, this, &CVelmoraView::ShowReading);
+    connect(&m_doc, &CVelmoraDoc::FindingsChecked, this, &CVelmoraView::ShowFindings);
     m_doc.AddView(this);
 }
 

@@ -28,13 +28,13 @@ public:
     ~CVelmoraView() override;
 
     // The document's commands on the grid's current cell.
-    void SelectCell(int index) override { m_grid.SetCurIndex(index); }
+    void SelectCell(int index) { m_grid.SetCurIndex(index); }
     int CurrentCell() const override { return m_grid.GetCurIndex(); }
     // The current cell's character enlarged in the balloon (modal), or
     // nothing for no current cell or an undefined one.
-    void ShowBalloon() override;
+    void ShowBalloon();
     // The readings of the current cell's character in a message, or nothing.
-    void ShowReading() override;
+    void ShowReading();
     // The grid, the balloon and the printed pages take the font, or the
     // platform shows why it cannot be loaded.
     bool UseEudcFontFile(const std::string& path) override;
@@ -61,7 +61,7 @@ public:
     // The list of the check's findings (modeless, one for the run), beside
     // the grid; a row chosen there becomes the grid's current cell. Checked
     // anew after each edit while it shows.
-    void ShowFindings(const std::vector<Finding>& findings) override;
+    void ShowFindings(const std::vector<Finding>& findings);
     CCheckListDlg* CheckList() const { return m_checkList; }
     // Cells of the table changed: the grid repaints them, the lists follow.
     void OnCellsChanged();

@@ -177,23 +177,33 @@ Message ExportFailed(const std::string& path, const std::string& error) {
 
 }  // namespace
 
+namespace {
+
+constexpr ExchangeFormat kExchangeFormats[] = {
+    {ExportFormat::Csv, "csv", "csv", IDS_FORMAT_CSV, ImportFormat::Csv},
+    {ExportFormat::Tsv, "tsv", "tsv;txt", IDS_FORMAT_TSV, ImportFormat::Tsv},
+    {ExportFormat::Json, "json", "json", IDS_FORMAT_JSON, ImportFormat::Json},
+    {ExportFormat::Ucm, "ucm", "ucm", IDS_FORMAT_UCM, ImportFormat::Ucm},
+    {ExportFormat::Xlsx, "xlsx", "", IDS_FORMAT_XLSX, std::nullopt},
+};
+
+}  // namespace
+
+std::span<const ExchangeFormat> ExchangeFormats() { return kExchangeFormats; }
+
+const ExchangeFormat& ExchangeFormatOf(ExportFormat format) {
+    for (const ExchangeFormat& entry : kExchangeFormats)
+        if (entry.format == format) return entry;
+    return kExchangeFormats[0];
+}
+
 std::optional<ExportFormat> ParseExportFormat(std::string_view name) {
-    for (ExportFormat f :
-         {ExportFormat::Csv, ExportFormat::Tsv, ExportFormat::Json, ExportFormat::Ucm, ExportFormat::Xlsx})
-        if (name == ExportExtension(f)) return f;
+    for (const ExchangeFormat& entry : kExchangeFormats)
+        if (name == entry.name) return entry.format;
     return std::nullopt;
 }
 
-const char* ExportExtension(ExportFormat format) {
-    switch (format) {
-        case ExportFormat::Csv: return "csv";
-        case ExportFormat::Tsv: return "tsv";
-        case ExportFormat::Json: return "json";
-        case ExportFormat::Ucm: return "ucm";
-        case ExportFormat::Xlsx: return "xlsx";
-    }
-    return "";
-}
+const char* ExportExtension(ExportFormat format) { return ExchangeFormatOf(format).name; }
 
 ExportRow MakeExportRow(const HostCodeTable& table, int hostCode, ReverseConverter* readings) {
     const CellContent cell = DescribeHostCode(table, hostCode);

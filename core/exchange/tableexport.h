@@ -7,6 +7,7 @@
 // core/exchange/ucmexport.h.
 
 #include "core/codes/hostcodepage.h"
+#include "core/exchange/tableimport.h"
 #include "core/search/reading.h"
 #include "core/system/message.h"
 #include "core/table/hostcodetable.h"
@@ -14,6 +15,7 @@
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,24 @@
 namespace velmora {
 
 enum class ExportFormat { Csv, Tsv, Json, Ucm, Xlsx };
+
+// A format of the exchange: its name (the command line's, and the extension
+// an export gets), the extensions of the files the import dialog offers in it,
+// the label of its file dialog filter (a string id), and the format an import
+// reads it in (none: it is only written).
+struct ExchangeFormat {
+    ExportFormat format;
+    const char* name;              // "csv": the extension, without the dot
+    const char* importExtensions;  // "tsv;txt"
+    int label;                     // IDS_FORMAT_…: "CSVﾌｧｲﾙ"
+    std::optional<ImportFormat> imported;
+};
+
+// Every format, in the order of the export dialog's filters (and of the
+// import dialog's, the formats an import reads).
+std::span<const ExchangeFormat> ExchangeFormats();
+// The entry of `format`.
+const ExchangeFormat& ExchangeFormatOf(ExportFormat format);
 
 // "csv", "tsv", "json", "ucm" or "xlsx"; nullopt for any other name.
 std::optional<ExportFormat> ParseExportFormat(std::string_view name);

@@ -74,7 +74,7 @@ std::variant<std::vector<DiffLine>, Message> ReadDiffLines(std::string_view text
     return lines;
 }
 
-ApplyOutcome ApplyDiff(HostCodeTable& base, const std::vector<DiffLine>& lines, bool force) {
+ApplyOutcome PlanDiff(const HostCodeTable& base, const std::vector<DiffLine>& lines, bool force) {
     ApplyOutcome outcome;
     std::vector<const DiffLine*> toApply;
     for (const DiffLine& line : lines) {
@@ -94,11 +94,15 @@ ApplyOutcome ApplyDiff(HostCodeTable& base, const std::vector<DiffLine>& lines, 
         toApply.push_back(&line);
     }
     if (!outcome.conflicts.empty() && !force) return outcome;
-    for (const DiffLine* line : toApply) {
-        base.SetFilePcCode(line->hostCode, static_cast<std::uint8_t>(line->pc >> 8),
-                           static_cast<std::uint8_t>(line->pc));
-        ++outcome.applied;
-    }
+    for (const DiffLine* line : toApply) outcome.puts.push_back({line->hostCode, line->pc});
+    outcome.applied = static_cast<int>(outcome.puts.size());
+    return outcome;
+}
+
+ApplyOutcome ApplyDiff(HostCodeTable& base, const std::vector<DiffLine>& lines, bool force) {
+    ApplyOutcome outcome = PlanDiff(base, lines, force);
+    for (const DiffPut& put : outcome.puts)
+        base.SetFilePcCode(put.hostCode, static_cast<std::uint8_t>(put.pc >> 8), static_cast<std::uint8_t>(put.pc));
     return outcome;
 }
 

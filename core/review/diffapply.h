@@ -33,16 +33,27 @@ struct ApplyConflict {
     std::string baseText;  // its character, as the base's cell shows it
 };
 
+// A PC code a line puts into a host code.
+struct DiffPut {
+    int hostCode = 0;
+    int pc = 0;
+};
+
 struct ApplyOutcome {
     int applied = 0;  // lines put in
     int inPlace = 0;  // lines the base already has
     std::vector<ApplyConflict> conflicts;
+    std::vector<DiffPut> puts;  // what the applied lines put in, in their order
 };
 
-// Applies `lines` to `base`: a line whose REFPC is not what the base holds,
-// and whose PC is not already there, is a conflict (undefined codes count as
-// one); conflicts change nothing unless `force`, where the line wins. A host
-// code the base does not hold is a conflict too, never applied.
+// What applying `lines` to `base` comes to, changing nothing: a line whose
+// REFPC is not what the base holds, and whose PC is not already there, is a
+// conflict (undefined codes count as one); conflicts put nothing in unless
+// `force`, where the line wins. A host code the base does not hold is a
+// conflict too, never applied.
+ApplyOutcome PlanDiff(const HostCodeTable& base, const std::vector<DiffLine>& lines, bool force);
+
+// PlanDiff, then its puts made in `base`.
 ApplyOutcome ApplyDiff(HostCodeTable& base, const std::vector<DiffLine>& lines, bool force);
 
 // A conflict as printed: the diff line, then the base's PC code and character

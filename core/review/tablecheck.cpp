@@ -119,10 +119,15 @@ std::string FindingDetail(const Finding& finding) {
     return {};
 }
 
-std::string FindingLine(const HostCodeTable& table, const Finding& finding) {
+FindingFields FieldsOf(const HostCodeTable& table, const Finding& finding) {
     const CellContent cell = DescribeHostCode(table, finding.hostCode);
-    return HostCodeText(finding.hostCode) + '\t' + FindingKindName(finding.kind) + '\t' + HostCodeText(finding.pc) +
-           '\t' + EscapeField(cell.text) + '\t' + EscapeField(FindingDetail(finding)) + '\n';
+    return {HostCodeText(finding.hostCode), FindingKindName(finding.kind), HostCodeText(finding.pc),
+            EscapeField(cell.text), EscapeField(FindingDetail(finding))};
+}
+
+std::string FindingLine(const HostCodeTable& table, const Finding& finding) {
+    const FindingFields f = FieldsOf(table, finding);
+    return f.host + '\t' + f.kind + '\t' + f.pc + '\t' + f.character + '\t' + f.detail + '\n';
 }
 
 }  // namespace velmora

@@ -53,8 +53,19 @@ std::vector<Finding> NewFindings(const std::vector<Finding>& before, const std::
 // What the finding says, as the last field of its line and the window's list show it.
 std::string FindingDetail(const Finding& finding);
 
-// HOST<TAB>KIND<TAB>PC<TAB>CHAR<TAB>DETAIL and a line break; CHAR as --dump
-// writes it, every field escaped as --dump escapes.
+// The fields of a finding's line, each as the line writes it (escaped as
+// --dump escapes): the host code, the kind's name (FindingKindName), the PC
+// code, the character as --dump writes it, what the finding says.
+struct FindingFields {
+    std::string host;
+    std::string kind;
+    std::string pc;
+    std::string character;
+    std::string detail;
+};
+FindingFields FieldsOf(const HostCodeTable& table, const Finding& finding);
+
+// HOST<TAB>KIND<TAB>PC<TAB>CHAR<TAB>DETAIL and a line break: FieldsOf's fields.
 std::string FindingLine(const HostCodeTable& table, const Finding& finding);
 
 }  // namespace velmora

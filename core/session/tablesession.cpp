@@ -1,6 +1,7 @@
 #include "core/session/tablesession.h"
 
-#include "core/codes/pccode.h"
+#include "core/codes/hexdigits.h"
+#include "core/codes/textescape.h"
 #include "core/exchange/ucmexport.h"
 #include "core/review/standardmapping.h"
 #include "core/search/kanjidic.h"
@@ -14,10 +15,15 @@
 #include "res/strings.h"
 #include "res/version.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
+#include <map>
+#include <thread>
 
 namespace velmora {
 
@@ -27,10 +33,22 @@ TableSession::TableSession(Settings settings, UserPlaces places)
       m_userFontFile(m_settings.GetEudcFontFile()),
       m_converter(std::make_unique<KanjidicConverter>(m_settings.GetKanjidicFile())) {}
 
-TableSession TableSession::ForJob() {
-    UserPlaces places = FindUserPlaces();
+Settings TableSession::SettingsStep(const UserPlaces& places, MessageSink& sink) {
     Settings settings = RunSettingsStep(places);
+    if (const auto& refused = settings.NotRepaired()) sink.ShowMessage(*refused);
+    return settings;
+}
+
+TableSession TableSession::ForJob(MessageSink& sink) {
+    UserPlaces places = FindUserPlaces();
+    Settings settings = SettingsStep(places, sink);
     return TableSession(std::move(settings), std::move(places));
+}
+
+std::optional<TableSession> TableSession::LoadForJob(const std::string& file, MessageSink& sink) {
+    TableSession session = ForJob(sink);
+    if (session.Load(file, sink) != LoadResult::Loaded) return std::nullopt;
+    return session;
 }
 
 LoadResult TableSession::Load(const std::string& path, MessageSink& sink) {
@@ -113,27 +131,64 @@ int TableSession::PcCodeOf(int code) const {
     return m_table.FileLeadByte(code) << 8 | m_table.FileTrailByte(code);
 }
 
-std::optional<Message> TableSession::SetPcCode(int code, int pc) {
+CellContent TableSession::HostCell(int code) const { return DescribeHostCode(m_table, code); }
+
+std::optional<Message> TableSession::EditProblem(int code, int pc) const {
     if (!m_table.HasFileHostCode(code)) return Message(IDS_GOTO_NOT_IN_FILE, {HostCodeText(code)});
-    if (auto problem = PcCodeProblem(pc)) return problem;
-    RestorePcCode(code, pc);
+    return PcCodeProblem(pc);
+}
+
+ChangePlan TableSession::PlanEdit(int code, int pc) const {
+    ChangePlan plan;
+    if ((plan.refusal = EditProblem(code, pc))) return plan;
+    const int before = PcCodeOf(code);
+    // An undefined cell made undefined again is no change, whichever filler it held.
+    const bool same =
+        before == pc || (pc == kUndefinedPcCode &&
+                         !IsPcCodeDefined(static_cast<std::uint8_t>(before >> 8), static_cast<std::uint8_t>(before)));
+    if (same) return plan;
+    plan.changes.cells.push_back({code, before, pc});
+    plan.changes.name = FormatText(LoadString(IDS_UNDO_SET_CELL), {HostCodeText(code), HostCodeText(pc)});
+    return plan;
+}
+
+void TableSession::ApplyChanges(const ChangeList& changes) {
+    for (const CellChange& cell : changes.cells)
+        m_table.SetFilePcCode(cell.hostCode, static_cast<std::uint8_t>(cell.after >> 8),
+                              static_cast<std::uint8_t>(cell.after));
+    if (!changes.Empty()) CellsChanged();
+}
+
+void TableSession::CellsChanged() {
+    m_readingIndex.reset();
+    if (IsComparing()) Recompare();
+}
+
+std::optional<Message> TableSession::SetPcCode(int code, int pc) {
+    if (auto problem = EditProblem(code, pc)) return problem;
+    ApplyChanges({{{code, PcCodeOf(code), pc}}, {}});
     return std::nullopt;
 }
 
-bool TableSession::RestorePcCode(int code, int pc) {
-    if (!m_table.SetFilePcCode(code, static_cast<std::uint8_t>(pc >> 8), static_cast<std::uint8_t>(pc))) return false;
-    m_readingIndex.reset();
-    if (IsComparing()) Recompare();
-    return true;
+ApplyPlan TableSession::PlanApply(const std::vector<DiffLine>& lines, bool force) const {
+    ApplyPlan plan;
+    plan.outcome = PlanDiff(m_table, lines, force);
+    // One change a cell: what it holds now, and what the last line for it puts in.
+    std::map<int, int> after;
+    for (const DiffPut& put : plan.outcome.puts) after[put.hostCode] = put.pc;
+    for (const auto& [code, pc] : after) {
+        const int before = PcCodeOf(code);
+        if (before != pc) plan.changes.cells.push_back({code, before, pc});
+    }
+    plan.changes.name =
+        FormatText(LoadString(IDS_UNDO_APPLY_DIFF), {static_cast<long long>(plan.changes.cells.size())});
+    return plan;
 }
 
 ApplyOutcome TableSession::Apply(const std::vector<DiffLine>& lines, bool force) {
-    ApplyOutcome outcome = ApplyDiff(m_table, lines, force);
-    if (outcome.applied > 0) {
-        m_readingIndex.reset();
-        if (IsComparing()) Recompare();
-    }
-    return outcome;
+    ApplyPlan plan = PlanApply(lines, force);
+    ApplyChanges(plan.changes);
+    return std::move(plan.outcome);
 }
 
 std::optional<std::vector<DiffLine>> TableSession::ReadDiffFile(const std::string& diff, MessageSink& sink) const {
@@ -166,6 +221,41 @@ std::vector<int> TableSession::EditedHostCodes() const {
 
 bool TableSession::FileChangedOnDisk() const {
     return m_table.HasTable() && FileChangedSince(m_table.TblFilePath(), m_table.LoadedStamp());
+}
+
+namespace {
+
+constexpr std::size_t kFindingLinesShown = 5;
+
+}  // namespace
+
+SavePlan TableSession::PlanSave(const std::string& path) const {
+    SavePlan plan;
+    plan.tableFile = m_table.TblFilePath();
+    CheckOutcome found =
+        NewFindings({kSaveFindingKinds[0], kSaveFindingKinds[1], kSaveFindingKinds[2], kSaveFindingKinds[3]});
+    plan.findingsProblem = std::move(found.problem);
+    plan.newFindings = std::move(found.findings);
+    plan.findingLines = FindingLines(plan.newFindings);
+    if (!plan.newFindings.empty()) {
+        // The first few, a line each: the fields of FindingLine with the kind as the window names it.
+        std::string lines;
+        for (std::size_t i = 0; i < plan.newFindings.size() && i < kFindingLinesShown; ++i) {
+            const FindingFields f = Fields(plan.newFindings[i]);
+            if (!lines.empty()) lines += "\r\n";
+            lines += f.host + "  " + FindingKindText(plan.newFindings[i].kind) + "  " + f.pc + "  " + f.character +
+                     "  " + f.detail;
+        }
+        if (plan.newFindings.size() > kFindingLinesShown)
+            lines += "\r\n" + FormatText(LoadString(IDS_SAVE_FINDINGS_MORE),
+                                         {static_cast<long long>(plan.newFindings.size() - kFindingLinesShown)});
+        plan.findingsQuestion = Message(IDS_SAVE_NEW_FINDINGS, {lines});
+    }
+    const bool overTableFile = SameFile(path, plan.tableFile);
+    plan.fileChanged = overTableFile && FileChangedOnDisk();
+    if (overTableFile && !plan.tableFile.empty() && m_settings.GetKeepBackup() && !SameFile(m_backedUp, plan.tableFile))
+        plan.backup = BackupPathOf(plan.tableFile);
+    return plan;
 }
 
 std::optional<Message> TableSession::Save(const std::string& path) {
@@ -246,6 +336,12 @@ CheckOutcome TableSession::NewFindings(std::initializer_list<FindingKind> kinds)
     return outcome;
 }
 
+std::string TableSession::FindingLines(const std::vector<Finding>& findings) const {
+    std::string lines;
+    for (const Finding& finding : findings) lines += FindingLine(m_table, finding);
+    return lines;
+}
+
 LoadResult TableSession::LoadReadOnly(const std::string& path, MessageSink& sink) {
     const LoadResult result = m_table.LoadTblFileReadOnly(path, m_settings.GetHostCodeTblFileSize(), sink);
     if (result == LoadResult::OpenFailed) return result;
@@ -304,31 +400,52 @@ std::vector<int> TableSession::FindAll(const SearchQuery& query) {
 
 FindOutcome TableSession::Find(const SearchQuery& query) {
     const std::vector<int> found = FindAll(query);
-    if (found.empty()) return {0, -1, NotFoundMessage(query)};
+    if (found.empty()) return {0, -1, NotFoundMessage(query), {}};
     const int code = found.front();
-    return {code, GridCellOfFileHostCode(code), CellFoundMessage(m_table, code)};
+    return {code, GridCellOfFileHostCode(code), CellFoundMessage(m_table, code), DumpLine(HostCell(code))};
+}
+
+FindAllOutcome TableSession::FindAllCells(const SearchQuery& query) {
+    FindAllOutcome outcome;
+    const std::vector<int> found = FindAll(query);
+    if (found.empty()) outcome.message = NotFoundMessage(query);
+    outcome.cells.reserve(found.size());
+    for (const int code : found) outcome.cells.push_back(HostCell(code));
+    return outcome;
+}
+
+std::string FindAllOutcome::DumpLines() const {
+    std::string lines;
+    for (const CellContent& cell : cells) lines += DumpLine(cell);
+    return lines;
 }
 
 FindOutcome TableSession::FindAgain(int fromCell, FindDirection direction) {
     if (!m_lastSearch) return {};
     const SearchQuery query = *m_lastSearch;
     const int next = FindNextCell(GridCellsOf(FindAll(query)), fromCell, direction);
-    if (next < 0) return {0, -1, NotFoundMessage(query)};
-    if (next == fromCell) return {0, -1, NoOtherOccurrenceMessage(query)};
-    return {FileHostCodeOfCell(next), next, std::nullopt};
+    if (next < 0) return {0, -1, NotFoundMessage(query), {}};
+    if (next == fromCell) return {0, -1, NoOtherOccurrenceMessage(query), {}};
+    const int code = FileHostCodeOfCell(next);
+    return {code, next, std::nullopt, DumpLine(HostCell(code))};
 }
 
 FindOutcome TableSession::GoTo(const GoToTarget& target) const {
-    if (target.error) return {0, -1, target.error};
-    if (!target.IsBeyondGrid()) return {target.hostCode, target.index, std::nullopt};
+    if (target.error) return {0, -1, target.error, {}};
+    if (!target.IsBeyondGrid()) {
+        const CellContent cell = DescribeCell(m_table, target.index);
+        return {target.hostCode, target.index, std::nullopt,
+                cell.kind == CellKind::Outside ? std::string() : DumpLine(cell)};
+    }
     const CellContent cell = DescribeHostCode(m_table, target.hostCode);
-    if (cell.kind == CellKind::Outside) return {0, -1, Message(IDS_GOTO_NOT_IN_FILE, {HostCodeText(target.hostCode)})};
+    if (cell.kind == CellKind::Outside)
+        return {0, -1, Message(IDS_GOTO_NOT_IN_FILE, {HostCodeText(target.hostCode)}), {}};
     const Message shown =
         cell.IsDefined()
             ? Message(IDS_GOTO_BEYOND_GRID, {HostCodeText(target.hostCode), cell.pcLabel, cell.text},
                       MsgIcon::Information)
             : Message(IDS_GOTO_BEYOND_GRID_UNDEFINED, {HostCodeText(target.hostCode)}, MsgIcon::Information);
-    return {target.hostCode, -1, shown};
+    return {target.hostCode, -1, shown, DumpLine(cell)};
 }
 
 void TableSession::SetConverter(std::unique_ptr<ReverseConverter> converter) {
@@ -342,6 +459,10 @@ const ReadingIndex& TableSession::Readings() {
 }
 
 std::optional<Message> TableSession::ReadingOf(int cell) const { return ReadingMessage(cell, m_table, *m_converter); }
+
+std::optional<Message> TableSession::ReadingOfHostCode(int code) const { return ReadingOf(CellOfHostCode(code)); }
+
+std::string TableSession::Dump() const { return DumpTable(m_table); }
 
 std::string TableSession::DocumentName() const {
     const std::string& path = m_table.TblFilePath();
@@ -434,6 +555,52 @@ ConvertOutcome TableSession::Convert(int inFd, const std::string& inputName, int
                                          number(stats.firstShortRecord), number(stats.firstShortRecordOffset)});
     if (stats.badRecordWord) outcome.recordMessage = Message(IDS_CONVERT_RDW_BAD, {number(stats.badRecordWordOffset)});
     return outcome;
+}
+
+ConvertOutcome TableSession::ConvertToStandardOutput(const std::string& input, OutputEncoding encoding,
+                                                     FileConversion how, std::optional<unsigned> jobs) const {
+    UniqueFd file;
+    if (input != "-") {
+        file = UniqueFd(::open(input.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!file.valid()) {
+            ConvertOutcome failed;
+            failed.message = Message(IDS_HOSTDATA_OPEN_FAILED, {input, ErrnoText(errno)});
+            return failed;
+        }
+    }
+    const int inFd = file.valid() ? file.get() : STDIN_FILENO;
+    // A regular file converts on every core (read from its start); a pipe as it comes.
+    struct stat info {};
+    const bool regular = ::fstat(inFd, &info) == 0 && S_ISREG(info.st_mode) && ::lseek(inFd, 0, SEEK_CUR) == 0;
+    how.jobs = regular ? jobs.value_or(std::max(std::thread::hardware_concurrency(), 1u)) : 1;
+    SafeFile out;
+    out.Open(std::string(kStandardOutputName));
+    ConvertOutcome outcome = Convert(inFd, input, out.Fd(), encoding, how);
+    if (outcome.streamed) out.Commit();
+    return outcome;
+}
+
+std::optional<int> TableSession::ParseHostCode(std::string_view text) {
+    const int code = text.size() == 4 ? HexToInt(std::string(text)) : -1;
+    if (code < 0) return std::nullopt;
+    return code;
+}
+
+std::string TableSession::Escaped(std::string_view text) { return EscapeField(text); }
+
+std::string TableSession::TerminalText(const Message& message) {
+    // What a message quotes (a cell's character, a typed text, a path) reaches
+    // the terminal escaped; the line breaks of the message's own text stay.
+    Message shown = message;
+    for (MsgArg& arg : shown.args)
+        if (auto* text = std::get_if<std::string>(&arg)) *text = EscapeField(*text);
+    return ToDisplayLineBreaks(FormatMessageText(shown)) + "\n";
+}
+
+std::optional<Message> TableSession::WriteStandardOutput(const std::string& text) {
+    std::string error;
+    if (WriteFileContents(std::string(kStandardOutputName), text, &error)) return std::nullopt;
+    return Message(IDS_CLI_STDOUT_WRITE_FAILED, {error});
 }
 
 }  // namespace velmora

@@ -7,6 +7,7 @@
 // result, the last search and the reading index; it returns plain results
 // and messages and never asks the user anything.
 
+#include "core/codes/pccode.h"
 #include "core/exchange/tableexport.h"
 #include "core/exchange/tableimport.h"
 #include "core/hostdata/hostdataconverter.h"
@@ -18,9 +19,11 @@
 #include "core/search/gotohostcode.h"
 #include "core/search/reading.h"
 #include "core/search/readingindex.h"
+#include "core/session/changelist.h"
 #include "core/settings/settings.h"
 #include "core/settings/userplaces.h"
 #include "core/system/message.h"
+#include "core/table/cellcontent.h"
 #include "core/table/hostcodetable.h"
 #include "core/table/tabledump.h"
 #include "res/strings.h"
@@ -28,19 +31,31 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 namespace velmora {
 
 // What a search or a go-to comes to: the host code (0: none), its grid cell
-// (-1: none, or beyond the grid), and the message to show, if any.
+// (-1: none, or beyond the grid), and the message to show, if any; the line
+// --dump writes of the host code's cell (empty: no such cell).
 struct FindOutcome {
     int hostCode = 0;
     int cell = -1;
     std::optional<Message> message;
+    std::string line;
 
     bool Found() const { return hostCode != 0; }
+};
+
+// Every cell a search finds, in host code order, or the "not found" message.
+struct FindAllOutcome {
+    std::vector<CellContent> cells;
+    std::optional<Message> message;
+
+    // The cells as --dump writes them, a line each.
+    std::string DumpLines() const;
 };
 
 // A check's findings, or why it could not be made (the user font does not read).
@@ -65,9 +80,14 @@ public:
     // Loads write temp.tbl in the scratch folder of `places`.
     TableSession(Settings settings, UserPlaces places);
 
+    // The settings step on the settings file of `places` (RunSettingsStep):
+    // a file it may not repair is said through `sink`.
+    static Settings SettingsStep(const UserPlaces& places, MessageSink& sink);
     // A session as a command-line job runs it: the settings step at the
     // places FindUserPlaces chooses, as the window program does it.
-    static TableSession ForJob();
+    static TableSession ForJob(MessageSink& sink);
+    // ForJob, then the load of `file`: the session, or none after the load's message.
+    static std::optional<TableSession> LoadForJob(const std::string& file, MessageSink& sink);
 
     const Settings& GetSettings() const { return m_settings; }
     // The host code page of the standard mapping, of --export ucm's single
@@ -106,21 +126,32 @@ public:
     // --- Editing and saving ----------------------------------------------
     // The PC code file host code `code` holds; -1 where the file holds none.
     int PcCodeOf(int code) const;
-    // Gives file host code `code` the PC code `pc` (kUndefinedPcCode makes it
-    // undefined). The message, changing nothing, for a code the file does not
-    // hold or a PC code PcCodeProblem refuses. Searches, the comparison,
-    // exports and the reading index see the edit at once.
+    // What (file host code `code`, the cell's DescribeHostCode).
+    CellContent HostCell(int code) const;
+    // The edit giving file host code `code` the PC code `pc` (kUndefinedPcCode
+    // makes it undefined): the cell's change; none when it holds `pc` already,
+    // or is undefined and made undefined (whichever filler it holds). The
+    // refusal for a code the file does not hold or a PC code PcCodeProblem refuses.
+    ChangePlan PlanEdit(int code, int pc) const;
+    // Puts every cell of `changes` to its `after` code, whatever that is (any
+    // two bytes, as a malformed cell of a file holds them); UndoChanges puts
+    // them back to `before`. Searches, the comparison, exports and the reading
+    // index see them at once.
+    void ApplyChanges(const ChangeList& changes);
+    void UndoChanges(const ChangeList& changes) { ApplyChanges(changes.Reversed()); }
+    // Gives file host code `code` the PC code `pc` at once, as --set does: the
+    // refusal of PlanEdit, changing nothing, else the two bytes are written
+    // (an undefined cell gets kUndefinedPcCode).
     std::optional<Message> SetPcCode(int code, int pc);
-    // Puts back a PC code the table held before (an undo): any two bytes, as
-    // a malformed cell of the file held them. False for a code the file does not hold.
-    bool RestorePcCode(int code, int pc);
     // The host codes whose PC code differs from the file as loaded or last
     // saved, in host code order; none: the table is as its file.
     std::vector<int> EditedHostCodes() const;
     bool IsEdited() const { return m_table.HasTable() && m_table.FileHostCodeBytes() != m_savedHostCodes; }
 
-    // Applies a site's difference lines to the table (see ApplyDiff); the
-    // table changes only where the outcome says it did.
+    // What applying a site's difference lines to the table comes to (see
+    // PlanDiff): the cells it changes, each once, and the outcome.
+    ApplyPlan PlanApply(const std::vector<DiffLine>& lines, bool force) const;
+    // PlanApply, then its changes applied.
     ApplyOutcome Apply(const std::vector<DiffLine>& lines, bool force);
     // The lines of the file `diff` (as --diff prints them); none, with the
     // message on `sink`, when the file does not read or a line is not a difference line.
@@ -130,6 +161,9 @@ public:
 
     // Whether the table's file on disk is no longer what was loaded or last saved.
     bool FileChangedOnDisk() const;
+    // What saving to `path` comes to: the new findings of the edits, whether
+    // `path` is the table's file changed on disk, the copy kept first.
+    SavePlan PlanSave(const std::string& path) const;
     // Writes the table to `path` (see WriteTableFile); saving over the file
     // the table came from keeps that file as `NAME~` first, once a run,
     // unless the settings turn that off. Afterwards the table's file is
@@ -145,6 +179,10 @@ public:
     // The findings of `kinds` at the edited host codes that the file as loaded
     // or last saved did not have (NoGlyph as Check finds it).
     CheckOutcome NewFindings(std::initializer_list<FindingKind> kinds) const;
+    // The findings as --check writes them, a line each (FindingLine).
+    std::string FindingLines(const std::vector<Finding>& findings) const;
+    // The fields of a finding (FieldsOf), for a list that shows them.
+    FindingFields Fields(const Finding& finding) const { return FieldsOf(m_table, finding); }
 
     // --- Comparing -------------------------------------------------------
     // With the standard mapping (built at the first call, kept for the run),
@@ -170,6 +208,8 @@ public:
     // The first host code `query` finds, with the "found" or "not found"
     // message; the query becomes the last search.
     FindOutcome Find(const SearchQuery& query);
+    // FindAll with the cells found, or the "not found" message.
+    FindAllOutcome FindAllCells(const SearchQuery& query);
     // The last search again from the grid cell after (before) `fromCell`,
     // wrapping around the grid; without another match, the message that says
     // so. Not found without a last search.
@@ -188,6 +228,8 @@ public:
     const ReadingIndex& Readings();
     // The readings of grid cell `cell`, or none where there is nothing to read.
     std::optional<Message> ReadingOf(int cell) const;
+    // The same for the cell of host code `code` (none beyond the grid).
+    std::optional<Message> ReadingOfHostCode(int code) const;
 
     // --- The current cell ------------------------------------------------
     // What the status bar says of grid cell `cell` (CellStatusText, with the
@@ -195,6 +237,9 @@ public:
     std::string CellStatus(int cell) const;
     // What a copy of grid cell `cell` in `form` puts on the clipboard (CellCopyText).
     std::string CopyText(int cell, CopyForm form) const;
+
+    // The table as --dump writes it.
+    std::string Dump() const;
 
     // --- Export and conversion -------------------------------------------
     // Writes the table to `path` ("-": standard output) in `format`, with
@@ -211,7 +256,29 @@ public:
     ConvertOutcome Convert(int inFd, const std::string& inputName, int outFd, OutputEncoding encoding,
                            const FileConversion& how) const;
 
+    // The host data of the file `input` ("-": standard input) converted to
+    // standard output as `how` says: a regular file read from its start on
+    // `jobs` threads (none: one a core), anything else as it comes, on one.
+    // A file that does not open is the outcome's message.
+    ConvertOutcome ConvertToStandardOutput(const std::string& input, OutputEncoding encoding, FileConversion how,
+                                           std::optional<unsigned> jobs) const;
+
+    // --- Text for a terminal ----------------------------------------------
+    // Four hex digits of a host code; none for anything else.
+    static std::optional<int> ParseHostCode(std::string_view text);
+    // `text` with no control left for a terminal (EscapeField).
+    static std::string Escaped(std::string_view text);
+    // `message` as a terminal shows it, ending in a line break; the texts it
+    // quotes Escaped, its line breaks as the terminal's.
+    static std::string TerminalText(const Message& message);
+    // Writes `text` to standard output through the safe writer; the message when that failed.
+    static std::optional<Message> WriteStandardOutput(const std::string& text);
+
 private:
+    // Why `pc` may not go into file host code `code`; none when it may.
+    std::optional<Message> EditProblem(int code, int pc) const;
+    // The table's indexes and comparison after cells changed.
+    void CellsChanged();
     void Recompare();
     // Save of a table that has no file yet (an import).
     std::optional<Message> SaveImported(const std::string& path);

@@ -173,6 +173,24 @@ TEST_F(Session, TheSavePlanNamesNewFindingsTheFileChangedOnDiskAndTheBackup) {
     EXPECT_EQ(elsewhere.newFindings.size(), 1u);
 }
 
+TEST_F(Session, TheSaveAsksOnlyAboutNewDuplicatesAndUserAreaFindings) {
+    // Two bytes no CP932 character has: reported with the save's findings, not asked about.
+    const int before = session.PcCodeOf(0x4F5A);
+    session.ApplyChanges({{{0x4F5A, before, 0x8540}}, "x"});
+    const SavePlan undecodable = session.PlanSave(dir / "OTHER.TBL");
+    ASSERT_EQ(undecodable.newFindings.size(), 1u);
+    EXPECT_EQ(undecodable.newFindings[0].kind, FindingKind::Undecodable);
+    EXPECT_FALSE(undecodable.findingsQuestion);
+    // A user-defined character outside the host's user-defined area is asked about.
+    session.ApplyChanges(session.PlanEdit(0x4F5B, 0xF040).changes);
+    const SavePlan userArea = session.PlanSave(dir / "OTHER.TBL");
+    EXPECT_EQ(userArea.newFindings.size(), 2u);
+    ASSERT_TRUE(userArea.findingsQuestion);
+    const std::string asked = std::get<std::string>(userArea.findingsQuestion->args.at(0));
+    EXPECT_NE(asked.find("4F5B"), std::string::npos);
+    EXPECT_EQ(asked.find("4F5A"), std::string::npos);
+}
+
 TEST_F(Session, ComparisonFollowsLoadsUntilItEnds) {
     EXPECT_FALSE(session.IsComparing());
     ASSERT_TRUE(session.CompareWithStandard(sink));

@@ -61,15 +61,18 @@ struct ApplyPlan {
     Message Summary() const;
 };
 
-// The finding kinds a save looks for at the edited cells.
+// The finding kinds a save looks for at the edited cells, and those of them
+// the window asks about before it writes (a mapping that is ambiguous or out
+// of the user-defined area; the others are only reported).
 inline constexpr FindingKind kSaveFindingKinds[] = {FindingKind::Duplicate, FindingKind::Undecodable,
                                                     FindingKind::UserArea, FindingKind::NoGlyph};
+inline constexpr FindingKind kSaveQuestionKinds[] = {FindingKind::Duplicate, FindingKind::UserArea};
 
 // What saving the table to a file comes to, before anything is written.
 struct SavePlan {
     std::string tableFile;  // the table's own file now (empty: it has none yet)
     // The findings of kSaveFindingKinds the edits brought, as FindingLine
-    // writes them, and, when there are any, the question whether to save.
+    // writes them, and, when any is of kSaveQuestionKinds, the question whether to save.
     std::vector<Finding> newFindings;
     std::string findingLines;
     std::optional<Message> findingsQuestion;

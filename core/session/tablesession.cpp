@@ -237,18 +237,23 @@ SavePlan TableSession::PlanSave(const std::string& path) const {
     plan.findingsProblem = std::move(found.problem);
     plan.newFindings = std::move(found.findings);
     plan.findingLines = FindingLines(plan.newFindings);
-    if (!plan.newFindings.empty()) {
+    std::vector<const Finding*> asked;
+    for (const Finding& finding : plan.newFindings)
+        if (std::find(std::begin(kSaveQuestionKinds), std::end(kSaveQuestionKinds), finding.kind) !=
+            std::end(kSaveQuestionKinds))
+            asked.push_back(&finding);
+    if (!asked.empty()) {
         // The first few, a line each: the fields of FindingLine with the kind as the window names it.
         std::string lines;
-        for (std::size_t i = 0; i < plan.newFindings.size() && i < kFindingLinesShown; ++i) {
-            const FindingFields f = Fields(plan.newFindings[i]);
+        for (std::size_t i = 0; i < asked.size() && i < kFindingLinesShown; ++i) {
+            const FindingFields f = Fields(*asked[i]);
             if (!lines.empty()) lines += "\r\n";
-            lines += f.host + "  " + FindingKindText(plan.newFindings[i].kind) + "  " + f.pc + "  " + f.character +
-                     "  " + f.detail;
+            lines +=
+                f.host + "  " + FindingKindText(asked[i]->kind) + "  " + f.pc + "  " + f.character + "  " + f.detail;
         }
-        if (plan.newFindings.size() > kFindingLinesShown)
+        if (asked.size() > kFindingLinesShown)
             lines += "\r\n" + FormatText(LoadString(IDS_SAVE_FINDINGS_MORE),
-                                         {static_cast<long long>(plan.newFindings.size() - kFindingLinesShown)});
+                                         {static_cast<long long>(asked.size() - kFindingLinesShown)});
         plan.findingsQuestion = Message(IDS_SAVE_NEW_FINDINGS, {lines});
     }
     const bool overTableFile = SameFile(path, plan.tableFile);

@@ -6,7 +6,8 @@
 // host code beyond the grid has no cell: its row says so and choosing it
 // leaves the grid as it is, the note under the list saying why. The edit
 // button and the rows' context menu ask for the cell editor of the current
-// row. Modeless: it stays beside the grid.
+// row; the kind of findings shown is chosen under the list. Modeless: it
+// stays beside the grid. The rows are a HostCodeListView's (hostcodelistview.h).
 
 #include "core/review/tablecheck.h"
 #include "core/table/glyphcoverage.h"

@@ -7,8 +7,9 @@
 // cell: its row says so (area column, tooltip) and choosing it leaves the grid
 // as it is, the note under the list saying why; a row's tooltip says what the
 // reference holds there. Sorting is chosen under the list from the keyboard
-// too. Ctrl+C copies the selected rows as tab-separated text under a line of
-// the column titles. Modeless: it stays beside the grid.
+// too, and so is the kind of rows shown. Ctrl+C copies the selected rows as
+// tab-separated text under a line of the column titles. Modeless: it stays
+// beside the grid. The rows are a HostCodeListView's (hostcodelistview.h).
 
 #include "core/review/tablecompare.h"
 #include "core/table/glyphcoverage.h"

@@ -6,10 +6,12 @@
 // host code beyond the grid has no cell: its row says so and choosing it
 // leaves the grid as it is, the note under the list saying why. The edit
 // button and the rows' context menu ask for the cell editor of the current
-// row. Modeless: it stays beside the grid.
+// row; the kind of findings shown is chosen under the list. Modeless: it
+// stays beside the grid. The rows are a HostCodeListView's (hostcodelistview.h).
 
 #include "core/review/tablecheck.h"
 #include "core/table/glyphcoverage.h"
+#include "dialogs/hostcodelistview.h"
 #include "qtsupport/cellpainter.h"
 
 #include <QDialog>
@@ -17,7 +19,6 @@
 #include <vector>
 
 class QLabel;
-class QTableWidget;
 
 namespace velmora {
 
@@ -26,9 +27,9 @@ class CCheckListDlg : public QDialog {
 
 public:
     enum Column { kHost, kKind, kPc, kText, kDetail, kColumnCount };
-    // The host code column keeps the row's grid cell (-1 beyond the grid)
-    // under Qt::UserRole and its file host code under kHostCodeRole.
-    static constexpr int kHostCodeRole = Qt::UserRole + 2;
+    // Every column keeps the row's grid cell (-1 beyond the grid) under
+    // Qt::UserRole and its file host code under kHostCodeRole.
+    static constexpr int kHostCodeRole = HostCodeListModel::kHostCodeRole;
 
     // `fonts`: the fonts of the character column.
     explicit CCheckListDlg(CharacterFonts fonts, QWidget* parent = nullptr);
@@ -37,7 +38,7 @@ public:
     // the grid shows them, the glyphs decided with `faces`; none: the note says so.
     void SetFindings(const HostCodeTable& table, const std::vector<Finding>& findings, const GlyphCoverage& faces);
 
-    QTableWidget& Table() const { return *m_table; }
+    HostCodeListView& Table() const { return *m_table; }
     const QLabel& Note() const { return *m_note; }
     // The file host code of the current row; 0 without one.
     int CurrentHostCode() const;
@@ -48,16 +49,12 @@ signals:
     // The user asked to edit file host code `hostCode`.
     void EditRequested(int hostCode);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void ChooseRow(int row);
-    void ShowNote(int row);
+    void ShowNote();
 
-    QTableWidget* m_table;
+    HostCodeListView* m_table;
     QLabel* m_note;
-    CharacterFonts m_fonts;
 };
 
 }  // namespace velmora

@@ -7,11 +7,13 @@
 // cell: its row says so (area column, tooltip) and choosing it leaves the grid
 // as it is, the note under the list saying why; a row's tooltip says what the
 // reference holds there. Sorting is chosen under the list from the keyboard
-// too. Ctrl+C copies the selected rows as tab-separated text under a line of
-// the column titles. Modeless: it stays beside the grid.
+// too, and so is the kind of rows shown. Ctrl+C copies the selected rows as
+// tab-separated text under a line of the column titles. Modeless: it stays
+// beside the grid. The rows are a HostCodeListView's (hostcodelistview.h).
 
 #include "core/review/tablecompare.h"
 #include "core/table/glyphcoverage.h"
+#include "dialogs/hostcodelistview.h"
 #include "qtsupport/cellpainter.h"
 
 #include <QDialog>
@@ -20,7 +22,6 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QTableWidget;
 
 namespace velmora {
 
@@ -29,9 +30,9 @@ class CDiffListDlg : public QDialog {
 
 public:
     enum Column { kHost, kKind, kPc, kText, kRefPc, kRefText, kArea, kColumnCount };
-    // The host code column keeps the row's grid cell (-1 beyond the grid)
-    // under Qt::UserRole and its host code under kHostCodeRole.
-    static constexpr int kHostCodeRole = Qt::UserRole + 2;
+    // Every column keeps the row's grid cell (-1 beyond the grid) under
+    // Qt::UserRole and its host code under kHostCodeRole.
+    static constexpr int kHostCodeRole = HostCodeListModel::kHostCodeRole;
 
     // `fonts`: the fonts of the character columns.
     explicit CDiffListDlg(CharacterFonts fonts, QWidget* parent = nullptr);
@@ -42,7 +43,7 @@ public:
     void SetDifferences(const HostCodeTable& table, const HostCodeTable& reference, const TableComparison& comparison,
                         const GlyphCoverage& faces);
 
-    QTableWidget& Table() const { return *m_table; }
+    HostCodeListView& Table() const { return *m_table; }
     // The line under the list: what it says of the current row.
     const QLabel& Note() const { return *m_note; }
 
@@ -56,19 +57,14 @@ signals:
     // The user asked to edit file host code `hostCode` (the edit button, the rows' context menu).
     void EditRequested(int hostCode);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void ChooseRow(int row);
-    void ShowNote(int row);
-    void CopySelectedRows() const;
+    void ShowNote();
 
-    QTableWidget* m_table;
+    HostCodeListView* m_table;
     QLabel* m_note;
     QComboBox* m_sortColumn = nullptr;
     QCheckBox* m_sortDescending = nullptr;
-    CharacterFonts m_fonts;
 };
 
 }  // namespace velmora

@@ -1,9 +1,6 @@
 #include "dialogs/findresultdlg.h"
 
-#include "core/system/message.h"
-#include "qtsupport/cellpainter.h"
 #include "qtsupport/fontcoverage.h"
-#include "qtsupport/gridpalette.h"
 #include "qtsupport/qtresources.h"
 #include "res/strings.h"
 
@@ -14,43 +11,26 @@
 namespace velmora {
 namespace {
 
-enum Column { kHost, kPc, kChar };
-
 QString Text(int id) { return QString::fromUtf8(LoadString(id)); }
 
-// A row: what the list shows comes from the cell's one answer, as on the grid.
-// A host code beyond the grid has no cell: its code is greyed and the whole
-// row says why in its tooltip.
-class CellItem : public QTreeWidgetItem {
-public:
-    CellItem(QTreeWidget* list, CellContent cell, const CharacterFonts& fonts)
-        : QTreeWidgetItem(list), m_cell(std::move(cell)), m_fonts(fonts) {}
-
-    const CellContent& Cell() const { return m_cell; }
-
-    QVariant data(int column, int role) const override {
-        if (role == Qt::ToolTipRole && m_cell.beyondGrid) {
-            const QString character = column == kChar ? CharacterData(m_cell, role, m_fonts).toString() : QString();
-            return character.isEmpty() ? Text(IDS_BEYOND_GRID_NOTE) : Text(IDS_BEYOND_GRID_NOTE) + '\n' + character;
-        }
-        if (column == kChar) return CharacterData(m_cell, role, m_fonts);
-        if (role == Qt::ForegroundRole && column == kHost && m_cell.beyondGrid)
-            return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
-        if (role == Qt::ForegroundRole && column == kPc && m_cell.userDefined) return GridPalette::kUserDefinedLabel;
-        if (role != Qt::DisplayRole) return QTreeWidgetItem::data(column, role);
-        return column == kHost ? HostCodeLabel(m_cell.ShownHostCode()) : QString::fromStdString(m_cell.pcLabel);
-    }
-
-private:
-    CellContent m_cell;
-    const CharacterFonts& m_fonts;
-};
+// Host code, PC code as the cell labels it (red in the user-defined area),
+// character; a host code beyond the grid greyed.
+ListColumns ResultColumns() {
+    ListColumns c;
+    c.columns = {ListColumn::HostCode, ListColumn::PcLabel, ListColumn::Character};
+    c.titles = QStringList{Text(IDS_RESULT_HOST), Text(IDS_RESULT_PC), Text(IDS_RESULT_CHAR)};
+    c.userDefinedMark = ListColumn::PcLabel;
+    c.greyBeyondGrid = true;
+    return c;
+}
 
 }  // namespace
 
 CFindResultDlg::CFindResultDlg(const QString& title, const std::vector<CellContent>& cells, const QString& fontFace,
                                QWidget* parent, const UserFont* userFont)
-    : QDialog(parent), m_fonts(DisplayFont(fontFace, 120), userFont), m_list(this), m_note(this) {
+    : QDialog(parent),
+      m_list(ResultColumns(), CharacterFonts(DisplayFont(fontFace, 120), userFont), this),
+      m_note(this) {
     setWindowTitle(title);
     setWindowIcon(AppIcon());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -58,23 +38,27 @@ CFindResultDlg::CFindResultDlg(const QString& title, const std::vector<CellConte
     const DialogUnits du(font());
 
     m_list.setGeometry(du.rect(7, 7, 160, 150));
-    m_list.setRootIsDecorated(false);
-    m_list.setUniformRowHeights(true);
+    m_list.setShowGrid(false);
     m_list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list.setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list.setHeaderLabels({Text(IDS_RESULT_HOST), Text(IDS_RESULT_PC), Text(IDS_RESULT_CHAR)});
-    // The glyphs as the grid decides them with the same faces.
-    const FontCoverage faces(fontFace, userFont);
-    for (const CellContent& cell : cells) new CellItem(&m_list, WithGlyphs(cell, faces), m_fonts);
-    m_list.header()->setSectionResizeMode(QHeaderView::Stretch);
-    connect(&m_list, &QTreeWidget::itemActivated, this, &CFindResultDlg::accept);
+    m_list.horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    connect(&m_list, &HostCodeListView::RowChosen, this, &CFindResultDlg::accept);
     // The note under the list speaks of the current row.
     m_note.setGeometry(du.rect(7, 160, 217, 18));
     m_note.setWordWrap(true);
-    connect(&m_list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        const auto* row = static_cast<const CellItem*>(item);
-        m_note.setText(row && row->Cell().beyondGrid ? Text(IDS_BEYOND_GRID_NOTE) : QString());
+    connect(&m_list, &HostCodeListView::CurrentRowChanged, this, [this] {
+        const HostCodeRow* row = m_list.CurrentRow();
+        m_note.setText(row && row->beyondGrid ? Text(IDS_BEYOND_GRID_NOTE) : QString());
     });
+    // The glyphs as the grid decides them with the same faces.
+    const FontCoverage faces(fontFace, userFont);
+    std::vector<HostCodeRow> rows;
+    rows.reserve(cells.size());
+    for (const CellContent& cell : cells) {
+        HostCodeRow row = HostCodeRow::Of(cell.ShownHostCode(), WithGlyphs(cell, faces));
+        row.beyondGrid = cell.beyondGrid;
+        rows.push_back(std::move(row));
+    }
 
     auto* go = new QPushButton(Text(IDS_RESULT_GO), this);
     go->setGeometry(du.rect(174, 7, 50, 14));
@@ -87,31 +71,29 @@ CFindResultDlg::CFindResultDlg(const QString& title, const std::vector<CellConte
     edit->setGeometry(du.rect(174, 41, 50, 14));
     connect(edit, &QPushButton::clicked, this, &CFindResultDlg::EditCurrent);
 
-    if (m_list.topLevelItemCount() > 0) m_list.setCurrentItem(m_list.topLevelItem(0));
+    m_list.SetRows(std::move(rows));
     m_list.setFocus();
     setFixedSize(du.x(231), du.y(182));
 }
 
 void CFindResultDlg::accept() {
-    const QTreeWidgetItem* item = m_list.currentItem();
-    if (!item) return;
-    const CellContent& cell = static_cast<const CellItem*>(item)->Cell();
-    if (cell.beyondGrid) {
+    const HostCodeRow* row = m_list.CurrentRow();
+    if (!row) return;
+    if (row->beyondGrid) {
         // No cell to go to: the list stays, and says so.
-        m_note.setText(QString::fromStdString(
-            FormatText(LoadString(IDS_BEYOND_GRID_NO_GO), {HostCodeText(cell.ShownHostCode())})));
+        m_note.setText(BeyondGridNoGoText(row->hostCode));
         QApplication::beep();
         return;
     }
-    m_chosen = GridCellOfFileHostCode(cell.ShownHostCode());
-    m_chosenHostCode = cell.ShownHostCode();
+    m_chosen = row->gridIndex;
+    m_chosenHostCode = row->hostCode;
     QDialog::accept();
 }
 
 void CFindResultDlg::EditCurrent() {
-    const QTreeWidgetItem* item = m_list.currentItem();
-    if (!item) return;
-    m_chosenHostCode = static_cast<const CellItem*>(item)->Cell().ShownHostCode();
+    const HostCodeRow* row = m_list.CurrentRow();
+    if (!row) return;
+    m_chosenHostCode = row->hostCode;
     m_edit = true;
     QDialog::accept();
 }

@@ -8,11 +8,11 @@
 // list asking for the cell editor of the current row, wherever its host code is.
 
 #include "core/table/cellcontent.h"
+#include "dialogs/hostcodelistview.h"
 #include "qtsupport/cellpainter.h"
 
 #include <QDialog>
 #include <QLabel>
-#include <QTreeWidget>
 
 #include <vector>
 
@@ -35,7 +35,7 @@ public:
     int ChosenHostCode() const { return m_chosenHostCode; }
     // Whether the row was chosen to edit it (the edit button), not to go to it.
     bool EditChosen() const { return m_edit; }
-    QTreeWidget& List() { return m_list; }
+    HostCodeListView& List() { return m_list; }
     // The line under the list: what it says of the current row.
     const QLabel& Note() const { return m_note; }
 
@@ -46,8 +46,7 @@ public slots:
     void EditCurrent();
 
 private:
-    CharacterFonts m_fonts;
-    QTreeWidget m_list;
+    HostCodeListView m_list;
     QLabel m_note;
     int m_chosen = -1;
     int m_chosenHostCode = 0;

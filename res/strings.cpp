@@ -290,6 +290,8 @@ constexpr Entry kStrings[] = {
      "外字ﾌｫﾝﾄﾌｧｲﾙ\r\n%s\r\nはTrueType/OpenTypeのﾌｫﾝﾄではありません。これまでの外字ﾌｫﾝﾄを引き続き使います。"},
     {IDS_PRINT_PREVIEW_TITLE, "印刷ﾌﾟﾚﾋﾞｭｰ - %s"},
     {IDS_LIBRARY_LOAD_FAILED, "ﾗｲﾌﾞﾗﾘ %s が読み込めません。"},
+    {IDS_LIST_KIND_FILTER, "種別(&K):"},
+    {IDS_LIST_ALL_KINDS, "すべて"},
 };
 
 constexpr bool SortedById() {

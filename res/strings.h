@@ -224,6 +224,9 @@ enum StringId : int {
     IDS_PRINT_PREVIEW_TITLE = 64930,    // %s the table file's name
     // A system library a command needs that cannot be opened.
     IDS_LIBRARY_LOAD_FAILED = 64950,  // %s the library's file name; the loader's reason as detail
+    // The lists' choice of the kind of rows shown.
+    IDS_LIST_KIND_FILTER = 64960,
+    IDS_LIST_ALL_KINDS = 64961,
 };
 
 // The UTF-8 text of string `id` in the language of the texts (res/language.h),

@@ -24,7 +24,6 @@
 #include <QPaintEngine>
 #include <QPrinter>
 #include <QScrollBar>
-#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -200,11 +199,11 @@ TEST_F(CompareWindow, ListMovesTheGridAndCopiesRows) {
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->isVisible());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
-    QTableWidget& table = list->Table();
+    HostCodeListView& table = list->Table();
     ASSERT_EQ(table.rowCount(), 4);
     auto rowText = [&table](int row) {
         QStringList fields;
-        for (int c = 0; c < table.columnCount(); ++c) fields << table.item(row, c)->text();
+        for (int c = 0; c < table.columnCount(); ++c) fields << table.Text(row, c);
         return fields.join('|');
     };
     EXPECT_EQ(rowText(0), "4142|変更|889F|亜|83C0|β|");
@@ -219,7 +218,7 @@ TEST_F(CompareWindow, ListMovesTheGridAndCopiesRows) {
     QTest::keyClick(&table, Qt::Key_Return);
     EXPECT_EQ(grid().GetCurIndex(), HostCodeToIndex(0x6941));
     EXPECT_TRUE(list->isVisible());  // Enter does not close the list
-    const QRect cell = table.visualItemRect(table.item(2, 0));
+    const QRect cell = table.visualRect(table.Index(2, 0));
     QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, cell.center());  // a double click's first press
     EXPECT_EQ(grid().GetCurIndex(), HostCodeToIndex(0x6941));
     QTest::mouseDClick(table.viewport(), Qt::LeftButton, {}, cell.center());
@@ -227,7 +226,7 @@ TEST_F(CompareWindow, ListMovesTheGridAndCopiesRows) {
 
     // Sorted by kind, the rows still lead to their own cells.
     table.sortByColumn(CDiffListDlg::kKind, Qt::AscendingOrder);
-    EXPECT_EQ(table.item(0, CDiffListDlg::kKind)->text(), "削除");
+    EXPECT_EQ(table.Text(0, CDiffListDlg::kKind), "削除");
     table.setCurrentCell(0, 0);
     QTest::keyClick(&table, Qt::Key_Enter);
     EXPECT_EQ(grid().GetCurIndex(), HostCodeToIndex(0x4143));
@@ -257,13 +256,13 @@ TEST_F(CompareWindow, ListIsUsableFromTheKeyboardAndSaysWhatWasThere) {
     view.ShowDifferences();
     CDiffListDlg* list = view.DiffList();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
-    QTableWidget& table = list->Table();
+    HostCodeListView& table = list->Table();
     ASSERT_EQ(table.rowCount(), 4);
 
     // A removed cell is empty on the table's side: its tooltip names what the reference holds.
-    EXPECT_EQ(table.item(1, CDiffListDlg::kText)->toolTip(), "削除（比較先 PCｺｰﾄﾞ 83C1 γ）");
-    EXPECT_EQ(table.item(1, CDiffListDlg::kPc)->toolTip(), "削除（比較先 PCｺｰﾄﾞ 83C1 γ）");
-    EXPECT_EQ(table.item(2, CDiffListDlg::kKind)->toolTip(), "追加（比較先は未定義）");
+    EXPECT_EQ(table.Text(1, CDiffListDlg::kText, Qt::ToolTipRole), "削除（比較先 PCｺｰﾄﾞ 83C1 γ）");
+    EXPECT_EQ(table.Text(1, CDiffListDlg::kPc, Qt::ToolTipRole), "削除（比較先 PCｺｰﾄﾞ 83C1 γ）");
+    EXPECT_EQ(table.Text(2, CDiffListDlg::kKind, Qt::ToolTipRole), "追加（比較先は未定義）");
     // The status bar's text says the same of the grid's cell.
     EXPECT_EQ(doc.Session().CellStatus(HostCodeToIndex(0x4143)),
               "ﾎｽﾄｺｰﾄﾞ 4143  PCｺｰﾄﾞ FCFB  未定義  削除（比較先 PCｺｰﾄﾞ 83C1 γ）");
@@ -280,13 +279,13 @@ TEST_F(CompareWindow, ListIsUsableFromTheKeyboardAndSaysWhatWasThere) {
     ASSERT_NE(qobject_cast<QComboBox*>(sortBy), nullptr);
     QTest::keyClick(sortBy, Qt::Key_Down);  // the kind column
     EXPECT_EQ(table.horizontalHeader()->sortIndicatorSection(), CDiffListDlg::kKind);
-    EXPECT_EQ(table.item(0, CDiffListDlg::kKind)->text(), "削除");
+    EXPECT_EQ(table.Text(0, CDiffListDlg::kKind), "削除");
     QTest::keyClick(sortBy, Qt::Key_Tab);
     auto* descending = qobject_cast<QCheckBox*>(QApplication::focusWidget());
     ASSERT_NE(descending, nullptr);
     QTest::keyClick(descending, Qt::Key_Space);
     EXPECT_EQ(table.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
-    EXPECT_EQ(table.item(0, CDiffListDlg::kKind)->text(), "追加");
+    EXPECT_EQ(table.Text(0, CDiffListDlg::kKind), "追加");
     // A click on a title is shown there too.
     table.sortByColumn(CDiffListDlg::kHost, Qt::AscendingOrder);
     EXPECT_EQ(qobject_cast<QComboBox*>(sortBy)->currentIndex(), CDiffListDlg::kHost);
@@ -305,7 +304,7 @@ TEST_F(CompareWindow, ListShowsTheCharactersAsTheGridDoes) {
     doc.LoadFile(dir / "CTRL.TBL");
     doc.OnCompareStandard();
     view.ShowDifferences();
-    QTableWidget& table = view.DiffList()->Table();
+    HostCodeListView& table = view.DiffList()->Table();
     ASSERT_EQ(table.rowCount(), 3);
     struct Case {
         int row;
@@ -314,8 +313,7 @@ TEST_F(CompareWindow, ListShowsTheCharactersAsTheGridDoes) {
     };
     const Case cases[] = {{0, "[", "\\x1B["}, {1, "", "\\r\\n"}, {2, "漢", "漢"}};
     for (const Case& c : cases) {
-        const QTableWidgetItem* item = table.item(c.row, CDiffListDlg::kText);
-        EXPECT_EQ(item->text(), QString::fromUtf8(c.shown)) << c.row;
+        EXPECT_EQ(table.Text(c.row, CDiffListDlg::kText), QString::fromUtf8(c.shown)) << c.row;
         // A line break in the cell makes no row taller than the others.
         EXPECT_EQ(table.rowHeight(c.row), table.rowHeight(2)) << c.row;
         table.clearSelection();
@@ -333,18 +331,18 @@ TEST_F(CompareWindow, ADifferenceBeyondTheGridIsListedButLeavesTheGrid) {
     view.ShowDifferences();
     CDiffListDlg* list = view.DiffList();
     ASSERT_NE(list, nullptr);
-    QTableWidget& table = list->Table();
+    HostCodeListView& table = list->Table();
     ASSERT_EQ(table.rowCount(), 5);
     const int last = 4;
     const QString note = QString::fromUtf8(LoadString(IDS_BEYOND_GRID_NOTE));
-    EXPECT_EQ(table.item(last, CDiffListDlg::kHost)->text(), "7FFE");
-    EXPECT_EQ(table.item(last, CDiffListDlg::kPc)->text(), "8ABF");
-    EXPECT_EQ(table.item(last, CDiffListDlg::kText)->text(), "漢");
-    EXPECT_EQ(table.item(last, CDiffListDlg::kArea)->text(), "ﾕｰｻﾞｰ定義域、" + note);
-    EXPECT_EQ(table.item(3, CDiffListDlg::kArea)->text(), "ﾕｰｻﾞｰ定義域");  // 6941: in the grid
+    EXPECT_EQ(table.Text(last, CDiffListDlg::kHost), "7FFE");
+    EXPECT_EQ(table.Text(last, CDiffListDlg::kPc), "8ABF");
+    EXPECT_EQ(table.Text(last, CDiffListDlg::kText), "漢");
+    EXPECT_EQ(table.Text(last, CDiffListDlg::kArea), "ﾕｰｻﾞｰ定義域、" + note);
+    EXPECT_EQ(table.Text(3, CDiffListDlg::kArea), "ﾕｰｻﾞｰ定義域");  // 6941: in the grid
     for (int c = 0; c < CDiffListDlg::kColumnCount; ++c) {
-        EXPECT_TRUE(table.item(last, c)->toolTip().startsWith(note)) << c;
-        EXPECT_FALSE(table.item(3, c)->toolTip().startsWith(note)) << c;
+        EXPECT_TRUE(table.Text(last, c, Qt::ToolTipRole).startsWith(note)) << c;
+        EXPECT_FALSE(table.Text(3, c, Qt::ToolTipRole).startsWith(note)) << c;
     }
 
     // Enter and double-click on it: the grid stays where it was, the note says why.
@@ -359,7 +357,7 @@ TEST_F(CompareWindow, ADifferenceBeyondTheGridIsListedButLeavesTheGrid) {
     EXPECT_EQ(list->Note().text(), why);
     table.setCurrentCell(0, 0);
     EXPECT_TRUE(list->Note().text().isEmpty());
-    const QRect cell = table.visualItemRect(table.item(last, 0));
+    const QRect cell = table.visualRect(table.Index(last, 0));
     QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, cell.center());  // a double click's first press
     EXPECT_EQ(list->Note().text(), note);
     QTest::mouseDClick(table.viewport(), Qt::LeftButton, {}, cell.center());

@@ -5,9 +5,12 @@
 #include "app/qtplatform.h"
 #include "app/velmoraapp.h"
 #include "core/layout/tablegeometry.h"
+#include "core/review/tablecheck.h"
 #include "dialogs/balloondlg.h"
+#include "dialogs/checklistdlg.h"
 #include "dialogs/finddlg.h"
 #include "document/velmoradoc.h"
+#include "qtsupport/fontcoverage.h"
 #include "res/resource.h"
 #include "res/strings.h"
 #include "tests/recordingplatform.h"
@@ -20,9 +23,11 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -470,6 +475,63 @@ TEST(SaveDialog, FilterAndCheckBoxComeBack) {
     EXPECT_EQ(choice->path, dir / "cells.json");
     EXPECT_EQ(choice->filter, 2);
     EXPECT_FALSE(choice->option);
+}
+
+// The check's list, one list of host codes: a kind chosen under it shows
+// only that kind's rows, each still leading to its own cell, and the rows
+// shown are the rows copied.
+TEST(HostCodeList, AKindChosenShowsItsRowsEachLeadingToItsOwnCell) {
+    TempDir dir;
+    const HostCodeTable table = test::LoadTableFile(
+        dir, test::MakeTblFile({{0x4143, 0x1B5B}, {0x4F58, 0x8ABF}, {0x5041, 0x8ABF}, {0x72EA, 0x8ABF}}));
+    const std::vector<Finding> findings = CheckTable(table);
+    CCheckListDlg list(CharacterFonts(DisplayFont("IBM MINCHO", 120), nullptr));
+    list.SetFindings(table, findings, FontCoverage("IBM MINCHO", nullptr));
+    HostCodeListView& rows = list.Table();
+    ASSERT_EQ(rows.rowCount(), static_cast<int>(findings.size()));
+    auto* kind = list.findChild<QComboBox*>("kindFilter");
+    ASSERT_NE(kind, nullptr);
+
+    kind->setCurrentIndex(kind->findText(QString::fromStdString(FindingKindText(FindingKind::Duplicate))));
+    QStringList shown;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        shown << rows.Text(r, CCheckListDlg::kHost);
+        EXPECT_EQ(rows.Text(r, CCheckListDlg::kKind).toStdString(), FindingKindText(FindingKind::Duplicate));
+    }
+    EXPECT_EQ(shown, QStringList({"4F58", "5041", "72EA"}));
+    EXPECT_EQ(rows.currentRow(), 0);
+
+    // Enter on a row goes to its own cell; beyond the grid, nowhere, and the note says why.
+    QSignalSpy chosen(&list, &CCheckListDlg::CellChosen);
+    struct Case {
+        int row;
+        int cell;  // -1: none
+    };
+    for (const Case c : {Case{1, CellOfHostCode(0x5041)}, Case{2, -1}, Case{0, CellOfHostCode(0x4F58)}}) {
+        chosen.clear();
+        rows.setCurrentCell(c.row, 0);
+        QTest::keyClick(&rows, Qt::Key_Return);
+        EXPECT_EQ(chosen.size(), c.cell >= 0 ? 1 : 0) << c.row;
+        if (c.cell >= 0) {
+            EXPECT_EQ(chosen.value(0).value(0).toInt(), c.cell) << c.row;
+        }
+        EXPECT_EQ(list.Note().text(), c.cell >= 0 ? QString() : BeyondGridNoGoText(0x72EA)) << c.row;
+        EXPECT_EQ(list.CurrentHostCode(), rows.Text(c.row, CCheckListDlg::kHost).toInt(nullptr, 16)) << c.row;
+    }
+
+    // A kind with no row shows none, and the note does not say the check found nothing.
+    kind->setCurrentIndex(kind->findText(QString::fromStdString(FindingKindText(FindingKind::NoGlyph))));
+    EXPECT_EQ(rows.rowCount(), 0);
+    EXPECT_EQ(list.CurrentHostCode(), 0);
+    EXPECT_TRUE(list.Note().text().isEmpty());
+
+    // Every kind again, then the selected row as text, its character escaped.
+    kind->setCurrentIndex(0);
+    ASSERT_EQ(rows.rowCount(), static_cast<int>(findings.size()));
+    rows.setCurrentCell(0, 0);
+    const QStringList lines = rows.SelectedRowsAsText().split('\n');
+    EXPECT_EQ(lines.value(0), "ﾎｽﾄｺｰﾄﾞ\t種別\tPCｺｰﾄﾞ\t文字\t内容");
+    EXPECT_TRUE(lines.value(1).startsWith("4143\t変換不可\t1B5B\t\\x1B[\t")) << lines.value(1).toStdString();
 }
 
 }  // namespace

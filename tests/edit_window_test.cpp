@@ -233,18 +233,18 @@ TEST_F(EditWindow, HostCodesBeyondTheGridAndInTheListsAreEditedToo) {
     CCheckListDlg* list = app->View().CheckList();
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isVisible());
-    QTableWidget& rows = list->Table();
+    HostCodeListView& rows = list->Table();
     int row = -1;
     for (int r = 0; r < rows.rowCount(); ++r)
-        if (rows.item(r, CCheckListDlg::kHost)->text() == "4F58") row = r;
+        if (rows.Text(r, CCheckListDlg::kHost) == "4F58") row = r;
     ASSERT_GE(row, 0);
-    EXPECT_EQ(rows.item(row, CCheckListDlg::kKind)->text().toStdString(), FindingKindText(FindingKind::Duplicate));
-    EXPECT_EQ(rows.item(row, CCheckListDlg::kText)->text(), "亜");
+    EXPECT_EQ(rows.Text(row, CCheckListDlg::kKind).toStdString(), FindingKindText(FindingKind::Duplicate));
+    EXPECT_EQ(rows.Text(row, CCheckListDlg::kText), "亜");
     rows.setCurrentCell(row, 0);
     platform.cellEdits = {"8ABF"};
     emit list->EditRequested(list->CurrentHostCode());
     EXPECT_EQ(TextOf(kKan), "漢");
-    for (int r = 0; r < rows.rowCount(); ++r) EXPECT_NE(rows.item(r, CCheckListDlg::kHost)->text(), "4F58");
+    for (int r = 0; r < rows.rowCount(); ++r) EXPECT_NE(rows.Text(r, CCheckListDlg::kHost), "4F58");
 }
 
 TEST_F(EditWindow, ImportOfAnExportOverTheTableFileIsAnUntitledModifiedTable) {
@@ -419,7 +419,7 @@ TEST(ResultListEdit, EditsARowBeyondTheGrid) {
     TempDir dir;
     const HostCodeTable table = test::LoadTableFile(dir, test::ReadFile(VELMORA_SAMPLE));
     CFindResultDlg list("list", {DescribeHostCode(table, kKan), DescribeHostCode(table, 0x72EA)}, QString());
-    list.List().setCurrentItem(list.List().topLevelItem(1));
+    list.List().setCurrentCell(1, 0);
     list.accept();  // no cell to go to: it stays open
     EXPECT_EQ(list.result(), QDialog::Rejected);
     EXPECT_FALSE(list.EditChosen());

@@ -183,18 +183,18 @@ TEST(ResultList, RowsAndTheWaysToGoThere) {
     ASSERT_EQ(table.LoadTblFile(dir / "T.TBL", 24000, dir / "temp.tbl", sink), LoadResult::Loaded);
 
     CFindResultDlg shown("検索結果", SomeCells(table), "IBM MINCHO");
-    QTreeWidget& list = shown.List();
-    ASSERT_EQ(list.topLevelItemCount(), 3);
+    HostCodeListView& list = shown.List();
+    ASSERT_EQ(list.rowCount(), 3);
     const auto row = [&list](int r) {
         QStringList texts;
-        for (int c = 0; c < 3; ++c) texts << list.topLevelItem(r)->text(c);
+        for (int c = 0; c < 3; ++c) texts << list.Text(r, c);
         return texts;
     };
     EXPECT_EQ(row(0), QStringList({"4040", "8140", "空白"}));
     EXPECT_EQ(row(1), QStringList({"4F58", "8ABF", "漢"}));
     EXPECT_EQ(row(2), QStringList({"6A41", "8ABF", "漢"}));
-    EXPECT_EQ(list.headerItem()->text(0), "ﾎｽﾄｺｰﾄﾞ");
-    EXPECT_EQ(list.currentItem(), list.topLevelItem(0));
+    EXPECT_EQ(list.model()->headerData(0, Qt::Horizontal).toString(), "ﾎｽﾄｺｰﾄﾞ");
+    EXPECT_EQ(list.currentRow(), 0);
 
     struct Way {
         const char* name;
@@ -204,14 +204,14 @@ TEST(ResultList, RowsAndTheWaysToGoThere) {
     const Way ways[] = {
         {"Enter",
          [](CFindResultDlg& d) {
-             d.List().setCurrentItem(d.List().topLevelItem(2));
+             d.List().setCurrentCell(2, 0);
              QTest::keyClick(&d.List(), Qt::Key_Return);
          },
          Cell(0x6A41)},
         {"double click",
          [](CFindResultDlg& d) {
-             QTreeWidget& l = d.List();
-             const QRect r = l.visualItemRect(l.topLevelItem(1));
+             HostCodeListView& l = d.List();
+             const QRect r = l.visualRect(l.Index(1, 0));
              QTest::mouseClick(l.viewport(), Qt::LeftButton, {}, r.center());
              QTest::mouseDClick(l.viewport(), Qt::LeftButton, {}, r.center());
          },
@@ -241,21 +241,21 @@ TEST(ResultList, ARowBeyondTheGridSaysWhyItGoesNowhere) {
     CFindResultDlg dlg("検索結果", cells, "IBM MINCHO");
     dlg.show();
     QApplication::setActiveWindow(&dlg);
-    QTreeWidget& list = dlg.List();
-    ASSERT_EQ(list.topLevelItemCount(), 2);
-    EXPECT_EQ(list.topLevelItem(1)->text(0), "72EA");
+    HostCodeListView& list = dlg.List();
+    ASSERT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(list.Text(1, 0), "72EA");
     for (int c = 0; c < 3; ++c) {
-        EXPECT_TRUE(list.topLevelItem(0)->toolTip(c).isEmpty()) << c;
-        EXPECT_TRUE(list.topLevelItem(1)->toolTip(c).startsWith(note)) << c;
+        EXPECT_TRUE(list.Text(0, c, Qt::ToolTipRole).isEmpty()) << c;
+        EXPECT_TRUE(list.Text(1, c, Qt::ToolTipRole).startsWith(note)) << c;
     }
-    EXPECT_NE(list.topLevelItem(1)->foreground(0), list.topLevelItem(0)->foreground(0));  // greyed
-    EXPECT_TRUE(dlg.Note().text().isEmpty());                                             // the first row has its cell
-    list.setCurrentItem(list.topLevelItem(1));
+    EXPECT_NE(list.Index(1, 0).data(Qt::ForegroundRole), list.Index(0, 0).data(Qt::ForegroundRole));  // greyed
+    EXPECT_TRUE(dlg.Note().text().isEmpty());  // the first row has its cell
+    list.setCurrentCell(1, 0);
     EXPECT_EQ(dlg.Note().text(), note);
 
     // Enter, double-click and the go button alike: the list stays and says why.
     const auto doubleClick = [&list] {
-        const QRect r = list.visualItemRect(list.topLevelItem(1));
+        const QRect r = list.visualRect(list.Index(1, 0));
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, r.center());
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, r.center());
     };
@@ -268,7 +268,7 @@ TEST(ResultList, ARowBeyondTheGridSaysWhyItGoesNowhere) {
                   "ﾎｽﾄｺｰﾄﾞ「72EA」は表示範囲外（72EA～7FFE）のため、表のｾﾙへは移動できません。");
     }
     // The row with a cell still goes there.
-    list.setCurrentItem(list.topLevelItem(0));
+    list.setCurrentCell(0, 0);
     QTest::keyClick(&list, Qt::Key_Return);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.ChosenIndex(), Cell(0x4F58));

@@ -194,11 +194,12 @@ TEST_F(SiteFont, ResultListShowsWhatTheGridShows) {
         CFindResultDlg list("検索結果", cells, "IBM MINCHO", nullptr, userFont);
         for (int r = 0; r < static_cast<int>(std::size(cases)); ++r) {
             const Case& c = cases[r];
-            const QTreeWidgetItem* item = list.List().topLevelItem(r);
-            EXPECT_EQ(item->text(2), QString::fromUtf8(siteFont ? c.with : c.without)) << std::hex << c.host;
+            const QModelIndex item = list.List().Index(r, 2);
+            EXPECT_EQ(item.data().toString(), QString::fromUtf8(siteFont ? c.with : c.without)) << std::hex << c.host;
             // In the font the grid draws it with: the site's first only where the grid takes it.
             const bool fromSiteFont = siteFont && c.host == kSquare;
-            EXPECT_EQ(item->font(2), fromSiteFont ? userFont->Over(display) : display) << std::hex << c.host;
+            EXPECT_EQ(item.data(Qt::FontRole).value<QFont>(), fromSiteFont ? userFont->Over(display) : display)
+                << std::hex << c.host;
         }
     }
 }

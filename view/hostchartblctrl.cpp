@@ -1,6 +1,7 @@
 #include "view/hostchartblctrl.h"
 
 #include "core/table/cellcontent.h"
+#include "view/gridaccessible.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -8,7 +9,10 @@
 
 namespace velmora {
 
-CHostCharTblCtrl::CHostCharTblCtrl(QWidget* parent) : CGridScrollArea(parent) {}
+CHostCharTblCtrl::CHostCharTblCtrl(QWidget* parent) : CGridScrollArea(parent) {
+    InstallGridAccessibility();
+    connect(this, &CGridScrollArea::CurrentCellChanged, this, [this] { AccessibleCurrentCellChanged(*this); });
+}
 
 void CHostCharTblCtrl::SetDisplayFont(const QString& face, int tenthsOfPoint) {
     m_dispFace = face;
@@ -28,6 +32,7 @@ void CHostCharTblCtrl::SetUserFont(const UserFont* font) {
 void CHostCharTblCtrl::RefillRows() {
     if (!m_table) return;
     SetRowCount(velmora::RowCount(m_table->DispTableSize()));
+    AccessibleRowsChanged(*this);
     SetCurSel(0);
 }
 
@@ -46,16 +51,17 @@ std::string CHostCharTblCtrl::GetCurCellString() const {
     return m_table->CellString(index);
 }
 
+CellContent CHostCharTblCtrl::Cell(int index) const {
+    if (!m_table || HostCodeToIndex(IndexToHostCode(index)) < 0) return {};
+    return DescribeCell(*m_table, index, m_coverage, m_comparison);
+}
+
 void CHostCharTblCtrl::DrawCells(QPainter& painter, int row, const GridGeometry& g) {
     const int h0 = RowToHostCode(row);
     if (h0 == 0 || !m_table) return;
     const int i0 = HostCodeToIndex(h0);
-    for (int j = 0; j < kCellsPerRow; ++j) {
-        // Cells past the table's last code share the shading of undefined ones.
-        const CellContent cell =
-            HostCodeToIndex(h0 + j) < 0 ? CellContent{} : DescribeCell(*m_table, i0 + j, m_coverage, m_comparison);
-        PaintCell(painter, cell, GridCellBoxes(g, j), m_style);
-    }
+    // Cells past the table's last code share the shading of undefined ones.
+    for (int j = 0; j < kCellsPerRow; ++j) PaintCell(painter, Cell(i0 + j), GridCellBoxes(g, j), m_style);
 }
 
 void CHostCharTblCtrl::mousePressEvent(QMouseEvent* event) {

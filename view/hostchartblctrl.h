@@ -2,7 +2,8 @@
 
 // The grid showing a display table: every cell one host code, with its PC
 // code and the character in the display font. It reads the table it is given
-// and announces what the user asks for; its owner acts.
+// and announces what the user asks for; its owner acts. Assistive technology
+// reads it as a table of its cells (view/gridaccessible.h).
 
 #include "qtsupport/cellpainter.h"
 #include "qtsupport/fontcoverage.h"
@@ -46,6 +47,9 @@ public:
     void RepaintCells();
     // The colours and fonts the grid draws its cells in.
     const CellStyle& Style() const { return m_style; }
+    // What cell `index` shows: DescribeCell's answer with the grid's faces and
+    // comparison; Outside past the table or without one.
+    CellContent Cell(int index) const;
 
     bool IsCodeDefined(int hostCode) const override;
     bool IsIndexDefined(int index) const override;

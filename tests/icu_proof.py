@@ -15,7 +15,11 @@ too, and its fallbacks reach the host as ICU's own converter of the code page.
 Python's csv and json modules read the CSV and JSON exports to the same rows as
 --dump.
 
-Usage: icu_proof.py VELMORA SAMPLE_TBL
+Each class below is one group of checks and makes only the converters it uses,
+so that the groups run side by side (tests/CMakeLists.txt makes each one a
+test of its own).
+
+Usage: icu_proof.py VELMORA SAMPLE_TBL [CLASS...]   (every class when none is named)
 """
 
 import csv
@@ -94,7 +98,19 @@ def ucm_mappings(path):
     return mappings
 
 
-class IcuProof(unittest.TestCase):
+# The converters a group may ask for: (converter, table, host code page); both tables with
+# IBM-939, the sample with the other code pages.
+SAMPLE_939, SITE_939 = ("velmora-sample", "velmora-sample", "939"), ("velmora-site", "velmora-site", "939")
+SAMPLE_OTHER_PAGES = [("velmora-sample-" + page, "velmora-sample", page) for page in ("930", "1390", "1399")]
+EVERY_CONVERTER = [SAMPLE_939, SITE_939] + SAMPLE_OTHER_PAGES
+
+
+class IcuProofCase(unittest.TestCase):
+    """The program in a folder of its own, the sample and a site's table, and the
+    converters of CONVERTERS exported from them and compiled with makeconv."""
+
+    CONVERTERS = []
+
     @classmethod
     def setUpClass(cls):
         cls.work = tempfile.mkdtemp(prefix="velmora-icu-")
@@ -109,9 +125,8 @@ class IcuProof(unittest.TestCase):
         cls.tables = {"velmora-sample": SAMPLE, "velmora-site": os.path.join(cls.work, "SITE.TBL")}
         with open(cls.tables["velmora-site"], "wb") as f:
             f.write(site_table(sample))
-        # (converter, table, host code page): both tables with IBM-939, the sample with the others.
-        cls.converters = [(name, table, "939") for name, table in cls.tables.items()]
-        cls.converters += [("velmora-sample-" + page, SAMPLE, page) for page in ("930", "1390", "1399")]
+        # (converter, table file, host code page)
+        cls.converters = [(name, cls.tables[table], page) for name, table, page in cls.CONVERTERS]
         for name, table, page in cls.converters:
             ucm = os.path.join(cls.work, name + ".ucm")
             cls.velmora("--export", "ucm", ucm, table, "--code-page", page)
@@ -137,6 +152,10 @@ class IcuProof(unittest.TestCase):
     def ucm(self, name):
         return ucm_mappings(os.path.join(self.work, name + ".ucm"))
 
+
+class ConvertsLikeIcu(IcuProofCase):
+    CONVERTERS = EVERY_CONVERTER
+
     def test_converts_like_icu(self):
         rng = random.Random(939)
         every_byte = bytes(b for b in range(256) if b not in (SO, SI))
@@ -151,6 +170,10 @@ class IcuProof(unittest.TestCase):
                 if ours != icu:
                     at = next((i for i in range(min(len(ours), len(icu))) if ours[i] != icu[i]), min(len(ours), len(icu)))
                     self.fail("the outputs differ first at byte %s: %r / %r" % (at, ours[at:at + 16], icu[at:at + 16]))
+
+
+class RoundTripOfEveryMapping(IcuProofCase):
+    CONVERTERS = EVERY_CONVERTER
 
     def test_round_trip_of_every_0_mapping(self):
         for name, table, page in self.converters:
@@ -168,6 +191,10 @@ class IcuProof(unittest.TestCase):
                 text = self.velmora("--convert", table, "--code-page", page, data=data)
                 self.assertEqual(self.uconv("-f", name, "-t", "UTF-8", data=data), text)
                 self.assertEqual(self.uconv("-f", "UTF-8", "-t", name, data=text), data)
+
+
+class SiteChangesInTheConverter(IcuProofCase):
+    CONVERTERS = [SITE_939]
 
     def test_site_changes_in_the_converter(self):
         mappings = {(text, host): kind for text, host, kind in self.ucm("velmora-site")}
@@ -192,10 +219,12 @@ class IcuProof(unittest.TestCase):
             self.assertEqual(self.uconv("--fallback", "-f", "UTF-8", "-t", "velmora-site", data=text.encode()),
                              bytes([SO, 0x70, 0x42, SI]))
 
+
+class FallbacksReachTheHostAsIcuDoes(IcuProofCase):
+    CONVERTERS = [SAMPLE_939] + SAMPLE_OTHER_PAGES
+
     def test_fallbacks_reach_the_host_as_icu_does(self):
         for name, _, page in self.converters:
-            if name == "velmora-site":
-                continue
             with self.subTest(table=name):
                 self.fallbacks_as_icu(name, "ibm-" + page, page in ("930", "939"))
 
@@ -224,6 +253,8 @@ class IcuProof(unittest.TestCase):
         self.assertEqual([d for d in differ if d[2] not in substitutes and d not in beyond], [])
         self.assertEqual(set(d[0] for d in differ) & fallbacks, set())
 
+
+class CsvAndJsonReadBackAsDump(IcuProofCase):
     def dump_rows(self, table):
         lines = self.velmora("--dump", table).decode("utf-8").split("\n")
         self.assertEqual(lines.pop(), "")
@@ -242,7 +273,8 @@ class IcuProof(unittest.TestCase):
                 # where the grid shows it, as --dump shows it (the dump's display fillers are no host codes).
                 hosts = ["4040"] + ["%02X%02X" % (a, b) for a in range(0x41, 0x80) for b in range(0x41, 0xFF)]
                 self.assertEqual([r[0] for r in rows], hosts)
-                shown = [d for d in self.dump_rows(table) if d[0] in set(hosts)]
+                host_codes = set(hosts)
+                shown = [d for d in self.dump_rows(table) if d[0] in host_codes]
                 self.assertEqual([[r[0], r[1], r[3]] for r in rows if r[0] <= "72E9"], shown)
                 for host, pc, unicode, char, kind in rows:
                     self.assertEqual(unicode, " ".join("U+%04X" % ord(c) for c in char))
@@ -267,4 +299,4 @@ class IcuProof(unittest.TestCase):
 
 if __name__ == "__main__":
     VELMORA, SAMPLE = sys.argv[1], os.path.abspath(sys.argv[2])
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)

@@ -29,10 +29,11 @@ long long NowNs() {
 
 // The dark pixels of `window` (w × h, 24 or 32 bits a pixel), -1 when it cannot be read.
 long long Ink(xcb_connection_t* c, xcb_window_t window, int w, int h) {
-    xcb_get_image_reply_t* image = xcb_get_image_reply(
-        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, static_cast<std::uint16_t>(w),
-                         static_cast<std::uint16_t>(h), ~0u),
-        nullptr);
+    xcb_get_image_reply_t* image =
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, static_cast<std::uint16_t>(w),
+                                          static_cast<std::uint16_t>(h), ~0u),
+                            nullptr);
     if (!image) return -1;
     const std::uint8_t* p = xcb_get_image_data(image);
     const int length = xcb_get_image_data_length(image);
@@ -114,7 +115,8 @@ xcb_void_cookie_t xcb_put_image(xcb_connection_t* c, std::uint8_t format, xcb_dr
                                 std::uint8_t leftPad, std::uint8_t depth, std::uint32_t length,
                                 const std::uint8_t* data) {
     static auto* next = Next<decltype(xcb_put_image)>("libxcb.so.1", "xcb_put_image");
-    const xcb_void_cookie_t cookie = next(c, format, drawable, gc, width, height, dstX, dstY, leftPad, depth, length, data);
+    const xcb_void_cookie_t cookie =
+        next(c, format, drawable, gc, width, height, dstX, dstY, leftPad, depth, length, data);
     Drawn(c, drawable, dstX, dstY, width, height);
     return cookie;
 }

@@ -81,8 +81,8 @@ public:
             char bytes[16];
             UErrorCode status = U_ZERO_ERROR;
             ucnv_resetToUnicode(in.get());
-            const int32_t length = ucnv_toUChars(in.get(), text, 16, inputs[i].data(),
-                                                 static_cast<int32_t>(inputs[i].size()), &status);
+            const int32_t length =
+                ucnv_toUChars(in.get(), text, 16, inputs[i].data(), static_cast<int32_t>(inputs[i].size()), &status);
             if (U_FAILURE(status) || length == 0) continue;
             ucnv_resetFromUnicode(out.get());
             const int32_t size = ucnv_fromUChars(out.get(), bytes, sizeof bytes, text, length, &status);
@@ -120,8 +120,7 @@ public:
             int32_t at = 0;
             if (U_FAILURE(status) || backLength == 0) continue;
             U16_NEXT_UNSAFE(back, at, roundTrip);
-            if (at == backLength)
-                found.emplace_back(static_cast<char32_t>(roundTrip), static_cast<char32_t>(fallback));
+            if (at == backLength) found.emplace_back(static_cast<char32_t>(roundTrip), static_cast<char32_t>(fallback));
         }
         return found;
     }
@@ -162,7 +161,7 @@ public:
         };
         const auto& rows = *sheet.rows;
         for (std::size_t r = 0; r < rows.size(); ++r) {
-            lxw_format* format = r == 0                          ? headerFormat
+            lxw_format* format = r == 0                           ? headerFormat
                                  : r - 1 < sheet.rowColors.size() ? formatOf(sheet.rowColors[r - 1])
                                                                   : nullptr;
             if (r > 0 && format) worksheet_set_row(worksheet, static_cast<lxw_row_t>(r), LXW_DEF_ROW_HEIGHT, format);
@@ -213,8 +212,8 @@ public:
 }  // namespace
 }  // namespace velmora
 
-extern "C" __attribute__((visibility("default"))) const velmora::OptionalFormats& velmora_formats() {
+extern "C" __attribute__((visibility("default"))) const velmora::OptionalFormats* velmora_formats() {
     static_assert(std::is_same_v<decltype(&velmora_formats), velmora::FormatsModuleEntry>);
     static const velmora::LinkedFormats formats;
-    return formats;
+    return &formats;
 }

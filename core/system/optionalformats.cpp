@@ -22,7 +22,7 @@ std::variant<const OptionalFormats*, Message> OpenFormats() {
     DynamicLibrary module(path.c_str());  // never closed
     const auto entry = module.Function<std::remove_pointer_t<FormatsModuleEntry>>(kFormatsModuleEntry);
     if (!entry) return *module.Failure();
-    return &entry();
+    return entry();
 }
 
 }  // namespace

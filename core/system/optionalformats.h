@@ -85,7 +85,7 @@ public:
 // The module's file name, and its entry point: the process's one OptionalFormats.
 inline constexpr const char* kFormatsModuleName = "velmora-formats.so";
 inline constexpr const char* kFormatsModuleEntry = "velmora_formats";
-using FormatsModuleEntry = const OptionalFormats& (*)();
+using FormatsModuleEntry = const OptionalFormats* (*)();
 
 // The module, opened beside the core's own library on the first call and kept
 // for the process; or the one message saying it cannot be opened, and why.

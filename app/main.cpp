@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
         StderrSink().ShowMessage(*same);
         return kExitFailed;
     }
-    if (cl.mode == CommandLine::Mode::Window || cl.mode == CommandLine::Mode::Pdf) return RunWindowModule(argc, argv);
+    if (cl.mode == CommandLine::Mode::Window || cl.mode == CommandLine::Mode::Pdf)
+        return RunWindowModule(argc, argv, cl);
     return RunCommandLineJob(cl);
 }

@@ -16,7 +16,7 @@
 
 namespace velmora {
 
-int RunWindowModule(int argc, char** argv) {
+int RunWindowModule(int argc, char** argv, const CommandLine& cl) {
     // A copy of the program finds its module beside it; the installed program, in its library folder.
     std::string path = GetProgramDir() + kWindowModuleName;
     if (::access(path.c_str(), F_OK) != 0) path = std::string(VELMORA_INSTALL_MODULEDIR) + "/" + kWindowModuleName;
@@ -27,7 +27,7 @@ int RunWindowModule(int argc, char** argv) {
         return kExitFailed;
     }
     // The module stays loaded to the end: Qt's clean-up runs at exit.
-    return entry(argc, argv);
+    return entry(argc, argv, cl);
 }
 
 }  // namespace velmora

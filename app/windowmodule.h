@@ -4,18 +4,22 @@
 // when one of them is asked for: every other form of the command line runs
 // without loading Qt.
 
+#include "app/commandline.h"
+
 namespace velmora {
 
 // The module's file name, and the entry point it exports.
 inline constexpr const char* kWindowModuleName = "velmora-window.so";
 inline constexpr const char* kWindowModuleEntry = "velmora_window_main";
 
-// The signature of that entry point: the program's own argc and argv.
-using WindowModuleEntry = int (*)(int argc, char** argv);
+// The signature of that entry point: the program's own argc and argv, and the
+// command line it has parsed (the language of the texts is set already: the
+// module shares the program's core).
+using WindowModuleEntry = int (*)(int argc, char** argv, const CommandLine& cl);
 
 // Loads the module (beside the program, else where the package installs it)
 // and runs its entry point; the exit status, or a message on stderr and
 // status 1 when the module cannot be loaded.
-int RunWindowModule(int argc, char** argv);
+int RunWindowModule(int argc, char** argv, const CommandLine& cl);
 
 }  // namespace velmora

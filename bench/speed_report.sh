@@ -2,7 +2,9 @@
 # Every speed and memory figure of the window and the command line beside its
 # bare baseline, measured one after another in this run (each benchmark
 # alternates its two sides or interleaves their repetitions):
-#   1. exec → the whole window first flushed, vs a bare QMainWindow+QLabel
+#   1. exec → the whole window first flushed, vs a bare QMainWindow+QLabel:
+#      by Qt's count (the frame handed to the connection) and by the X
+#      server's (the whole frame drawn there, the program's with its table)
 #   2. the first reading search after a load (index built), vs the bare scan
 #   3. one wheel step vs a full repaint of the viewport (offscreen and Xvfb)
 #   4. a whole `velmora --dump` process vs a bare C++ program printing the same
@@ -49,6 +51,7 @@ print(f"  ratio {wall:.2f}x wall, {cpu:.2f}x CPU")
 echo "== load: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== 1. exec → first flush of the whole window (goal ≤ 1.10x)"
 xvfb-run -a "${screen[@]}" "$build/bench/velmora_startup_bench" 31 "$build/velmora" "${older[@]}"
+VELMORA_STARTUP_PROBE=xserver xvfb-run -a "${screen[@]}" "$build/bench/velmora_startup_bench" 31 "$build/velmora" "${older[@]}"
 echo "== 2. first reading search after a load vs the bare scan (goal ≤ 2x)"
 "$build/bench/velmora_find_bench" --benchmark_filter='BM_FindAllByReading$|BM_BareReadingScan' "${reps[@]}" \
   --benchmark_format=json 2>/dev/null | ratio BM_FindAllByReading BM_BareReadingScan

@@ -13,21 +13,42 @@
 // it runs build/velmora (with the sample table) against the bare window;
 // programs named on the command line are run the same way (each with the
 // sample table), so builds can be compared side by side in one run.
+//
+// With VELMORA_STARTUP_PROBE=xserver, the probe is xflushprobe.cpp instead,
+// preloaded (LD_PRELOAD) into each program: it counts on to the moment the X
+// server has drawn the first whole top-level frame (a round trip after Qt has
+// sent it), and for the program a frame with the table drawn in it (at least
+// VELMORA_TABLE_INK dark pixels, 5000 unless set; the bare window: any).
+// Qt's own probe stops when Qt has handed its frame to the connection, before
+// the server has taken it: a frame as large as the program's costs the server
+// more than the bare window's small one.
 
 #include "probebench.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 using namespace velmora::bench;
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
     if (!SetUpProbe("velmora_startup_bench")) return 2;
+    const char* probe = std::getenv("VELMORA_STARTUP_PROBE");
+    const bool xserver = probe && std::string(probe) == "xserver";
+    if (xserver) {
+        ::unsetenv("QT_QPA_GENERIC_PLUGINS");
+        ::setenv("LD_PRELOAD", (BinaryDir() + "/probe/velmora_xflushprobe.so").c_str(), 1);
+    }
+    const char* tableInk = std::getenv("VELMORA_TABLE_INK");
+    const std::string ink = tableInk ? tableInk : "5000";
     std::vector<Program> programs = ProgramsToRun(argc, argv, VELMORA_SAMPLE);
+    std::printf("probe: %s\n", xserver ? "the X server's first whole frame (table drawn), preloaded"
+                                       : "Qt's first flush of the first exposed window (generic plugin)");
     // Milliseconds from just before the spawn to the program's marker.
-    const auto measure = [](const Program& p) -> double {
+    const auto measure = [&](const Program& p) -> double {
+        if (xserver) ::setenv("VELMORA_XPROBE_INK", &p == &programs[0] ? "0" : ink.c_str(), 1);
         long long start = 0;
         const long long mark = RunProbed(p, start);
         return mark > start ? static_cast<double>(mark - start) / 1e6 : -1;

@@ -11,15 +11,15 @@ PACKAGES=(
   qt6-base-dev qt6-translations-l10n
   fonts-ipafont-mincho fonts-ipafont-gothic kanjidic
   xvfb poppler-utils python3-fonttools
+  # bench/xflushprobe.cpp: the start-up probe between the program and the X server.
+  libxcb1-dev
   # qtsupport/rendericons.cpp: the icons' SVG drawings made PNG at build time (Qt Svg).
   qt6-svg-dev
-  # core/CMakeLists.txt: the sonames of the libraries opened when needed, read with objdump.
-  binutils
-  # core: ICU's converters (the standard mapping, converter names); the spreadsheet export.
+  # the optional formats' module: ICU's converters (the standard mapping, converter names); the spreadsheet export.
   libicu-dev libxlsxwriter-dev
-  # core: the characters of the site's font, for the table check.
+  # the optional formats' module: the characters of the site's font, for the table check.
   libfreetype-dev
-  # core: the import's CSV and JSON readers.
+  # the import's CSV (the optional formats' module) and JSON (core) readers.
   libcsv-dev nlohmann-json3-dev
   # tests/icu_proof.py: ICU's makeconv and uconv, and Debian's own python3.
   icu-devtools python3
@@ -46,7 +46,10 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Every build installs to /usr, so the plain build (build/) is the package's
+# too: scripts/package makes the package from it without building again.
 build() {
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON "$@" >/dev/null
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON \
+    -DCMAKE_INSTALL_PREFIX=/usr "$@" >/dev/null
   cmake --build "$BUILD"
 }

@@ -75,26 +75,35 @@ TEST_F(Cli, DumpPrintsEveryCellOfTheSample) {
 // The libraries only some forms use are opened by those forms alone: the
 // loader's own trace (LD_DEBUG) names every library a run opens.
 TEST_F(Cli, EachFormOpensOnlyTheLibrariesItUses) {
+    // ICU, libxlsxwriter, FreeType and libcsv come with the module of the
+    // optional formats, which a form opens only when it needs one of them; the
+    // core is the program's one library, and no data form opens the window.
     const std::string sample = "'" VELMORA_SAMPLE "'";
+    const std::vector<std::string> formats = {"velmora-formats.so", "libxlsxwriter", "libicuuc", "libfreetype",
+                                              "libcsv"};
     const struct {
         std::string args;
         std::vector<std::string> opened;
     } cases[] = {
         {"--dump " + sample, {}},
         {"--goto 4F58 " + sample, {}},
-        {"--export xlsx '" + (dir / "t.xlsx") + "' " + sample, {"libxlsxwriter"}},
-        {"--export ucm '" + (dir / "t.ucm") + "' " + sample, {"libicuuc"}},
-        {"--import csv '" + (dir / "t.csv") + "' '" + (dir / "t.tbl") + "'", {"libcsv"}},
+        {"--export xlsx '" + (dir / "t.xlsx") + "' " + sample, formats},
+        {"--export ucm '" + (dir / "t.ucm") + "' " + sample, formats},
+        {"--import csv '" + (dir / "t.csv") + "' '" + (dir / "t.tbl") + "'", formats},
     };
     ASSERT_EQ(Start("--export csv '" + (dir / "t.csv") + "' " + sample).status, 0);
     for (const auto& c : cases) {
         const Outcome r = Start(c.args, "env LD_DEBUG=files ");
         EXPECT_EQ(r.status, 0) << c.args << "\n" << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
-        for (const char* library : {"libxlsxwriter", "libicuuc", "libfreetype", "libcsv"}) {
+        for (const std::string& library : formats) {
             const bool expected = std::find(c.opened.begin(), c.opened.end(), library) != c.opened.end();
-            EXPECT_EQ(r.err.find(std::string("file=") + library) != std::string::npos, expected)
+            EXPECT_EQ(r.err.find("file=" + library) != std::string::npos ||
+                          r.err.find("/" + library + " ") != std::string::npos,
+                      expected)
                 << c.args << ": " << library;
         }
+        EXPECT_NE(r.err.find("libvelmora-core.so"), std::string::npos) << c.args;
+        EXPECT_EQ(r.err.find("velmora-window.so"), std::string::npos) << c.args;
     }
 }
 

@@ -21,12 +21,11 @@ TEST(DynamicLibrary, OpensOnFirstUseAndSaysWhyNot) {
     EXPECT_NE(FormatMessageText(*refused).find("libvelmora-nothing.so.0"), std::string::npos);
     EXPECT_NE(refused->detail.find("libvelmora-nothing.so.0"), std::string::npos) << refused->detail;
 
-    struct LibC {
-        DynamicLibrary library{"libc.so.6"};
-        VELMORA_DYNAMIC_FUNCTION(library, strlen);
-    } libc;
-    EXPECT_FALSE(libc.library.Failure());
-    EXPECT_EQ(libc.strlen("host"), 4u);
+    DynamicLibrary libc("libc.so.6");
+    const auto strlenOfLibc = libc.Function<decltype(std::strlen)>("strlen");
+    EXPECT_FALSE(libc.Failure());
+    ASSERT_NE(strlenOfLibc, nullptr);
+    EXPECT_EQ(strlenOfLibc("host"), 4u);
 
     DynamicLibrary lacking("libc.so.6");
     EXPECT_EQ(lacking.Function<void()>("velmora_no_such_function"), nullptr);

@@ -103,6 +103,11 @@ check "the repair lands in the user's Velmora.INI" grep -qx 'DispFontSize=360' "
 check "--pdf as the user succeeds" as_user velmora --pdf "$home/table.pdf" "$work/IBM939.TBL"
 check "--pdf writes a PDF" test "$(head -c 5 "$home/table.pdf")" = "%PDF-"
 
+# The optional formats' module, installed beside the core's library, with the libraries the Depends brought.
+check "--export xlsx as the user succeeds" as_user velmora --export xlsx "$home/table.xlsx" "$work/IBM939.TBL"
+check "--export xlsx writes a workbook" test "$(head -c 2 "$home/table.xlsx")" = "PK"
+check "--export ucm as the user succeeds" as_user velmora --export ucm "$home/table.ucm" "$work/IBM939.TBL"
+
 version_names() { as_user velmora --version | grep -qxF "設定ﾌｧｲﾙ: $1"; }
 check "--version names the user's settings file" version_names "$ini"
 

@@ -5,10 +5,9 @@
 #include "core/codes/hostcode.h"
 #include "core/codes/pccode.h"
 #include "core/codes/textescape.h"
-#include "core/system/dynamiclibrary.h"
+#include "core/system/optionalformats.h"
 #include "res/strings.h"
 
-#include <csv.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -18,16 +17,6 @@ namespace velmora {
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-// libcsv, opened when a CSV file is first read.
-struct LibCsv {
-    DynamicLibrary library{VELMORA_CSV_SONAME};
-    VELMORA_DYNAMIC_FUNCTION(library, csv_init);
-    VELMORA_DYNAMIC_FUNCTION(library, csv_set_space_func);
-    VELMORA_DYNAMIC_FUNCTION(library, csv_parse);
-    VELMORA_DYNAMIC_FUNCTION(library, csv_fini);
-    VELMORA_DYNAMIC_FUNCTION(library, csv_free);
-};
 
 Message LineError(int line, int id, std::vector<MsgArg> args = {}) {
     Message m(IDS_IMPORT_LINE_BAD, {static_cast<long long>(line)});
@@ -138,27 +127,22 @@ private:
 
 // CSV (RFC 4180, as spreadsheets save it) through libcsv.
 Cells ReadCsv(std::string_view text) {
-    struct State {
+    struct State final : CsvRecords {
         RowReader reader{false};
         std::vector<std::string> fields;
         int line = 1;      // the line the record starts on
         int nextLine = 1;  // the line after the bytes read so far
+        void Field(std::string_view field) override { fields.emplace_back(field); }
+        void RecordEnd() override {
+            reader.Take(fields, line);
+            fields.clear();
+            line = nextLine;
+        }
     } state;
-    const LibCsv& csv = Opened<LibCsv>();
-    if (auto failed = csv.library.Failure()) return *std::move(failed);
-    csv_parser parser;
-    if (csv.csv_init(&parser, CSV_APPEND_NULL) != 0) return Message(IDS_NO_INPUT_BUFFER);
-    // Spaces and tabs around a field are its own (a cell's character may be one).
-    csv.csv_set_space_func(&parser, [](unsigned char) { return 0; });
-    const auto onField = [](void* data, std::size_t size, void* out) {
-        static_cast<State*>(out)->fields.emplace_back(static_cast<const char*>(data), size);
-    };
-    const auto onRecord = [](int, void* out) {
-        auto* s = static_cast<State*>(out);
-        s->reader.Take(s->fields, s->line);
-        s->fields.clear();
-        s->line = s->nextLine;
-    };
+    const auto& formats = Formats();
+    if (const auto* missing = std::get_if<Message>(&formats)) return *missing;
+    const auto csv = std::get<const OptionalFormats*>(formats)->NewCsvReader(state);
+    if (!csv) return Message(IDS_NO_INPUT_BUFFER);
     // Line by line, so each record knows the line it started on.
     std::size_t at = 0;
     while (at < text.size()) {
@@ -166,12 +150,11 @@ Cells ReadCsv(std::string_view text) {
         end = end == std::string_view::npos ? text.size() : end + 1;
         ++state.nextLine;
         const std::string_view chunk = text.substr(at, end - at);
-        if (csv.csv_parse(&parser, chunk.data(), chunk.size(), onField, onRecord, &state) != chunk.size()) break;
+        if (!csv->Read(chunk)) break;
         if (state.fields.empty() && (chunk == "\n" || chunk == "\r\n")) state.line = state.nextLine;  // a blank line
         at = end;
     }
-    csv.csv_fini(&parser, onField, onRecord, &state);
-    csv.csv_free(&parser);
+    csv->Finish();
     return state.reader.Result();
 }
 

@@ -4,17 +4,17 @@
 #include "core/codes/hostcode.h"
 #include "core/codes/hostsinglebyte.h"
 #include "core/hostdata/hostdataconverter.h"
-#include "core/system/icufunctions.h"
+#include "core/system/optionalformats.h"
 #include "res/strings.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <set>
 #include <utility>
+#include <variant>
 
 namespace velmora {
 namespace {
@@ -28,7 +28,8 @@ struct Mapping {
     Direction direction = Direction::ToUnicode;
 };
 
-inline constexpr char kSubchar1 = '\x3F';  // the single-byte substitute of ICU's IBM-939
+inline constexpr char kSubchar1 = '\x3F';                   // the single-byte substitute of ICU's IBM-939
+inline constexpr std::size_t kMaxConverterNameLength = 60;  // ICU's UCNV_MAX_CONVERTER_NAME_LENGTH
 
 std::u32string CodePoints(std::string_view utf8) {
     std::u32string out;
@@ -60,50 +61,14 @@ bool IsTableFileHostCode(int code) {
     return code == kSpaceHostCode || (first >= 0x41 && first <= 0x7F && second >= 0x41 && second <= 0xFE);
 }
 
-struct ConverterCloser {
-    void operator()(UConverter* converter) const { Icu().ucnv_close(converter); }
-};
-struct SetCloser {
-    void operator()(USet* set) const { Icu().uset_close(set); }
-};
-
 // The pairs {round trip, fallback} of ICU's own IBM-939 converter: each
 // fallback converts to the host code of its round trip (U+FF5E to that of
 // U+301C, U+2015 to that of U+2014, a kanji's variant to that of the kanji).
 // Empty when the system's ICU lacks the converter.
 std::vector<std::pair<char32_t, char32_t>> FindIcuFallbackPairs(HostCodePage page) {
-    std::vector<std::pair<char32_t, char32_t>> found;
-    if (Icu().library.Failure()) return found;
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<UConverter, ConverterCloser> host(Icu().ucnv_open(IcuName(page), &status));
-    const std::unique_ptr<USet, SetCloser> roundTrips(Icu().uset_openEmpty()), fallbacks(Icu().uset_openEmpty());
-    if (U_FAILURE(status)) return found;
-    Icu().ucnv_getUnicodeSet(host.get(), roundTrips.get(), UCNV_ROUNDTRIP_SET, &status);
-    Icu().ucnv_getUnicodeSet(host.get(), fallbacks.get(), UCNV_ROUNDTRIP_AND_FALLBACK_SET, &status);
-    Icu().ucnv_setFromUCallBack(host.get(), Icu().UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    Icu().ucnv_setToUCallBack(host.get(), Icu().UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    Icu().ucnv_setFallback(host.get(), true);
-    if (U_FAILURE(status)) return found;
-    Icu().uset_removeAll(fallbacks.get(), roundTrips.get());
-    for (int32_t i = 0, n = Icu().uset_size(fallbacks.get()); i < n; ++i) {
-        const UChar32 fallback = Icu().uset_charAt(fallbacks.get(), i);
-        UChar text[2];
-        int32_t length = 0;
-        U16_APPEND_UNSAFE(text, length, fallback);
-        char bytes[8];
-        UChar back[4];
-        status = U_ZERO_ERROR;
-        Icu().ucnv_reset(host.get());
-        const int32_t byteCount = Icu().ucnv_fromUChars(host.get(), bytes, sizeof bytes, text, length, &status);
-        Icu().ucnv_reset(host.get());
-        const int32_t backLength = Icu().ucnv_toUChars(host.get(), back, 4, bytes, byteCount, &status);
-        UChar32 roundTrip = 0;
-        int32_t at = 0;
-        if (U_FAILURE(status) || backLength == 0) continue;
-        U16_NEXT_UNSAFE(back, at, roundTrip);
-        if (at == backLength) found.emplace_back(static_cast<char32_t>(roundTrip), static_cast<char32_t>(fallback));
-    }
-    return found;
+    const auto& formats = Formats();
+    if (!std::holds_alternative<const OptionalFormats*>(formats)) return {};
+    return std::get<const OptionalFormats*>(formats)->FallbackPairs(IcuName(page));
 }
 
 const std::vector<std::pair<char32_t, char32_t>>& IcuFallbackPairs(HostCodePage page) {
@@ -167,13 +132,12 @@ std::string ConverterNameOfFile(const std::string& path) {
 }
 
 std::optional<Message> CheckConverterName(const std::string& name) {
-    if (auto failed = Icu().library.Failure()) return failed;
-    if (name.empty() || name.size() >= UCNV_MAX_CONVERTER_NAME_LENGTH ||
-        !std::all_of(name.begin(), name.end(), IsNameChar))
+    const auto& formats = Formats();
+    if (const auto* missing = std::get_if<Message>(&formats)) return *missing;
+    if (name.empty() || name.size() >= kMaxConverterNameLength || !std::all_of(name.begin(), name.end(), IsNameChar))
         return Message(IDS_UCM_NAME_BAD, {name});
-    UErrorCode status = U_ZERO_ERROR;
-    if (const char* known = Icu().ucnv_getAlias(name.c_str(), 0, &status); known && U_SUCCESS(status))
-        return Message(IDS_UCM_NAME_KNOWN, {name, std::string(known)});
+    if (const auto known = std::get<const OptionalFormats*>(formats)->KnownConverter(name))
+        return Message(IDS_UCM_NAME_KNOWN, {name, *known});
     return std::nullopt;
 }
 

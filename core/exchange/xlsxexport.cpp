@@ -1,17 +1,14 @@
 #include "core/exchange/xlsxexport.h"
 
 #include "core/codes/cp932.h"
-#include "core/system/dynamiclibrary.h"
+#include "core/system/optionalformats.h"
 #include "core/system/posixfile.h"
 #include "res/strings.h"
-
-#include <xlsxwriter.h>
 
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <map>
 #include <memory>
 
 namespace velmora {
@@ -78,9 +75,6 @@ const std::string& Field(const std::vector<std::string>& row, int column) {
 struct RowStyle {
     std::uint32_t color = 0;
     std::uint32_t fill = 0;
-    bool operator<(const RowStyle& other) const {
-        return color != other.color ? color < other.color : fill < other.fill;
-    }
 };
 
 RowStyle StyleOf(const std::vector<std::string>& row, int kindColumn, int differenceColumn) {
@@ -95,27 +89,6 @@ RowStyle StyleOf(const std::vector<std::string>& row, int kindColumn, int differ
     return style;
 }
 
-// libxlsxwriter, opened when a workbook is first written.
-struct XlsxWriter {
-    DynamicLibrary library{VELMORA_XLSXWRITER_SONAME};
-    VELMORA_DYNAMIC_FUNCTION(library, workbook_new_opt);
-    VELMORA_DYNAMIC_FUNCTION(library, workbook_add_worksheet);
-    VELMORA_DYNAMIC_FUNCTION(library, workbook_add_format);
-    VELMORA_DYNAMIC_FUNCTION(library, workbook_close);
-    VELMORA_DYNAMIC_FUNCTION(library, format_set_bold);
-    VELMORA_DYNAMIC_FUNCTION(library, format_set_bg_color);
-    VELMORA_DYNAMIC_FUNCTION(library, format_set_font_color);
-    VELMORA_DYNAMIC_FUNCTION(library, worksheet_set_row);
-    VELMORA_DYNAMIC_FUNCTION(library, worksheet_write_string);
-    VELMORA_DYNAMIC_FUNCTION(library, worksheet_set_column);
-    VELMORA_DYNAMIC_FUNCTION(library, worksheet_freeze_panes);
-    VELMORA_DYNAMIC_FUNCTION(library, lxw_strerror);
-};
-
-struct WorkbookCloser {
-    void operator()(lxw_workbook* workbook) const { Opened<XlsxWriter>().workbook_close(workbook); }
-};
-
 }  // namespace
 
 std::optional<std::string> XlsxWorkbook(const std::vector<std::vector<std::string>>& rows, std::string* error) {
@@ -123,56 +96,33 @@ std::optional<std::string> XlsxWorkbook(const std::vector<std::vector<std::strin
         if (error) *error = std::move(reason);
         return std::nullopt;
     };
-    const XlsxWriter& xlsx = Opened<XlsxWriter>();
-    if (!xlsx.library.Error().empty()) return fail(xlsx.library.Error());
+    const auto& formats = Formats();
+    if (const auto* missing = std::get_if<Message>(&formats)) return fail(missing->detail);
     ScratchFolder folder;
     if (!folder.ok()) return fail(folder.error());
-    const std::string file = folder.File();
-    lxw_workbook_options options{};
-    options.tmpdir = const_cast<char*>(folder.path().c_str());
-    std::unique_ptr<lxw_workbook, WorkbookCloser> workbook(xlsx.workbook_new_opt(file.c_str(), &options));
-    if (!workbook) return fail(xlsx.lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
-    lxw_worksheet* sheet = xlsx.workbook_add_worksheet(workbook.get(), LoadString(IDS_XLSX_SHEET_NAME));
-    if (!sheet) return fail(xlsx.lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
 
-    lxw_format* headerFormat = xlsx.workbook_add_format(workbook.get());
-    xlsx.format_set_bold(headerFormat);
-    xlsx.format_set_bg_color(headerFormat, GridRgb::kHeaderFill);
-    std::map<RowStyle, lxw_format*> formats;
-    auto formatOf = [&](const RowStyle& style) -> lxw_format* {
-        if (style.color == 0 && style.fill == 0) return nullptr;
-        lxw_format*& format = formats[style];
-        if (!format) {
-            format = xlsx.workbook_add_format(workbook.get());
-            if (style.color) xlsx.format_set_font_color(format, style.color);
-            if (style.fill) xlsx.format_set_bg_color(format, style.fill);
-        }
-        return format;
-    };
-
+    WorkbookSheet sheet;
+    sheet.name = LoadString(IDS_XLSX_SHEET_NAME);
+    sheet.rows = &rows;
+    sheet.headerFill = GridRgb::kHeaderFill;
     const std::vector<std::string> header = rows.empty() ? std::vector<std::string>{} : rows.front();
     const int kindColumn = ColumnOf(header, "kind"), differenceColumn = ColumnOf(header, "difference");
     std::vector<double> widths;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const std::vector<std::string>& row = rows[r];
-        lxw_format* format = r == 0 ? headerFormat : formatOf(StyleOf(row, kindColumn, differenceColumn));
-        if (r > 0 && format) xlsx.worksheet_set_row(sheet, static_cast<lxw_row_t>(r), LXW_DEF_ROW_HEIGHT, format);
-        if (widths.size() < row.size()) widths.resize(row.size(), 0);
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            widths[c] = std::max(widths[c], TextWidth(row[c]));
-            if (row[c].empty()) continue;
-            const lxw_error written = xlsx.worksheet_write_string(sheet, static_cast<lxw_row_t>(r),
-                                                                  static_cast<lxw_col_t>(c), row[c].c_str(), format);
-            if (written != LXW_NO_ERROR) return fail(xlsx.lxw_strerror(written));
+        if (r > 0) {
+            const RowStyle style = StyleOf(row, kindColumn, differenceColumn);
+            sheet.rowColors.emplace_back(style.color, style.fill);
         }
+        if (widths.size() < row.size()) widths.resize(row.size(), 0);
+        for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], TextWidth(row[c]));
     }
-    for (std::size_t c = 0; c < widths.size(); ++c)
-        xlsx.worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                                  std::min(widths[c] + 2, kMaxColumnWidth), nullptr);
-    if (!rows.empty()) xlsx.worksheet_freeze_panes(sheet, 1, 0);
+    for (const double width : widths) sheet.columnWidths.push_back(std::min(width + 2, kMaxColumnWidth));
 
-    const lxw_error closed = xlsx.workbook_close(workbook.release());
-    if (closed != LXW_NO_ERROR) return fail(xlsx.lxw_strerror(closed));
+    std::string reason;
+    const std::string file = folder.File();
+    if (!std::get<const OptionalFormats*>(formats)->WriteWorkbook(sheet, folder.path(), file, reason))
+        return fail(reason);
     std::string bytes;
     if (ReadWholeFile(file, kMaxWorkbookSize, bytes) != ReadResult::Ok) return fail(ErrnoText(errno));
     return bytes;

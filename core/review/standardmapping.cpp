@@ -1,20 +1,16 @@
 #include "core/review/standardmapping.h"
 
-#include "core/system/icufunctions.h"
+#include "core/system/optionalformats.h"
 #include "res/strings.h"
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <mutex>
+#include <variant>
+#include <vector>
 
 namespace velmora {
 namespace {
-
-struct ConverterCloser {
-    void operator()(UConverter* converter) const { Icu().ucnv_close(converter); }
-};
-using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
 // Where a table file holds the PC code of `hostCode` (0x4040, or first byte
 // 0x41..0x7F and second byte 0x41..0xFE).
@@ -24,44 +20,28 @@ std::size_t TblFileOffset(int hostCode) {
            2 * static_cast<std::size_t>((hostCode & 0xFF) - 0x41);
 }
 
-Converter OpenConverter(const char* name) {
-    if (Icu().library.Failure()) return nullptr;
-    UErrorCode status = U_ZERO_ERROR;
-    Converter converter(Icu().ucnv_open(name, &status));
-    if (U_FAILURE(status)) return nullptr;
-    // A character either converter lacks is an error, never a substitute.
-    Icu().ucnv_setToUCallBack(converter.get(), Icu().UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    Icu().ucnv_setFromUCallBack(converter.get(), Icu().UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    return U_FAILURE(status) ? nullptr : std::move(converter);
-}
-
 }  // namespace
 
 std::string BuildStandardTblFile(HostCodePage page) {
-    const Converter host = OpenConverter(IcuName(page));
-    const Converter pc = OpenConverter("windows-932");
-    if (!host || !pc) return {};
+    const auto& formats = Formats();
+    if (!std::holds_alternative<const OptionalFormats*>(formats)) return {};
+    // Every host code of the layout: the space, then each first byte's 190 second bytes.
+    std::vector<int> hostCodes{0x4040};
+    for (int first = 0x41; first <= 0x7F; ++first)
+        for (int second = 0x41; second <= 0xFE; ++second) hostCodes.push_back(first << 8 | second);
+    // One double-byte character each: shift out, the two bytes, shift in.
+    std::vector<std::string> texts;
+    texts.reserve(hostCodes.size());
+    for (const int code : hostCodes)
+        texts.push_back({'\x0E', static_cast<char>(code >> 8), static_cast<char>(code & 0xFF), '\x0F'});
     // Windows' own conversion takes a character it has no code of its own for
     // (U+00A6 of host 426A) to the code of its look-alike, as Java's does.
-    Icu().ucnv_setFallback(pc.get(), true);
-
+    const auto pcCodes =
+        std::get<const OptionalFormats*>(formats)->ConvertEach(IcuName(page), "windows-932", true, texts);
+    if (!pcCodes) return {};
     std::string file(kStandardTblFileSize, '\xFC');
-    auto put = [&](int hostCode) {
-        // One double-byte character: shift out, the two bytes, shift in.
-        const char in[] = {'\x0E', static_cast<char>(hostCode >> 8), static_cast<char>(hostCode & 0xFF), '\x0F'};
-        UChar text[8];
-        char out[8];
-        UErrorCode status = U_ZERO_ERROR;
-        Icu().ucnv_resetToUnicode(host.get());
-        const int32_t length = Icu().ucnv_toUChars(host.get(), text, 8, in, sizeof in, &status);
-        if (U_FAILURE(status) || length == 0) return;
-        Icu().ucnv_resetFromUnicode(pc.get());
-        if (Icu().ucnv_fromUChars(pc.get(), out, sizeof out, text, length, &status) != 2 || U_FAILURE(status)) return;
-        file.replace(TblFileOffset(hostCode), 2, out, 2);
-    };
-    put(0x4040);
-    for (int first = 0x41; first <= 0x7F; ++first)
-        for (int second = 0x41; second <= 0xFE; ++second) put(first << 8 | second);
+    for (std::size_t i = 0; i < hostCodes.size(); ++i)
+        if ((*pcCodes)[i].size() == 2) file.replace(TblFileOffset(hostCodes[i]), 2, (*pcCodes)[i]);
     return file;
 }
 

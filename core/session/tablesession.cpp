@@ -6,7 +6,7 @@
 #include "core/review/standardmapping.h"
 #include "core/search/kanjidic.h"
 #include "core/search/kanjisearch.h"
-#include "core/system/icufunctions.h"
+#include "core/system/optionalformats.h"
 #include "core/system/posixfile.h"
 #include "core/system/safefile.h"
 #include "core/system/sha256.h"
@@ -361,7 +361,7 @@ bool TableSession::CompareWithStandard(MessageSink& sink) {
     const HostCodeTable& standard = StandardMapping(m_codePage);
     if (!standard.HasTable()) {
         Message failed(IDS_STANDARD_MAPPING_FAILED);
-        failed.detail = Icu().library.Error();
+        if (const auto* missing = std::get_if<Message>(&Formats())) failed.detail = missing->detail;
         sink.ShowMessage(failed);
         return false;
     }
@@ -494,7 +494,8 @@ std::optional<Message> TableSession::Export(const std::string& path, ExportForma
     // makeconv names a converter after its source file: a name it cannot take,
     // or one ICU already has (whose own table would then be used), is refused.
     if (format == ExportFormat::Ucm) {
-        if (auto failed = Icu().library.Failure()) return failed;  // the fallbacks come from ICU's own converter
+        if (const auto* missing = std::get_if<Message>(&Formats()))
+            return *missing;  // the fallbacks come from ICU's own converter
         if (path != kStandardOutputName)
             if (auto refused = CheckConverterName(ConverterNameOfFile(path))) return refused;
     }

@@ -13,7 +13,7 @@
 
 namespace velmora {
 
-CAboutDlg::CAboutDlg(const std::string& settingsFile, QWidget* parent) : QDialog(parent) {
+AboutDlg::AboutDlg(const std::string& settingsFile, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString::fromUtf8(LoadString(IDS_ABOUT_CAPTION)));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFont(DialogFont());

@@ -7,11 +7,11 @@
 namespace velmora {
 
 // The About box: icon, version, the maker's notice and the settings file in use.
-class CAboutDlg : public QDialog {
+class AboutDlg : public QDialog {
     Q_OBJECT
 
 public:
-    explicit CAboutDlg(const std::string& settingsFile, QWidget* parent = nullptr);
+    explicit AboutDlg(const std::string& settingsFile, QWidget* parent = nullptr);
 };
 
 }  // namespace velmora

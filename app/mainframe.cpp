@@ -14,7 +14,7 @@
 
 namespace velmora {
 
-CMainFrame::CMainFrame(QWidget* view, QWidget* parent) : QMainWindow(parent) {
+MainFrame::MainFrame(QWidget* view, QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QString::fromUtf8(LoadString(IDS_APP_TITLE)));
     setWindowIcon(AppIcon());
     setCentralWidget(view);
@@ -26,7 +26,7 @@ CMainFrame::CMainFrame(QWidget* view, QWidget* parent) : QMainWindow(parent) {
     resize(sizeHint());
 }
 
-QAction* CMainFrame::EnsureAction(int command, const QString& text) {
+QAction* MainFrame::EnsureAction(int command, const QString& text) {
     QAction*& action = m_actions[command];
     if (!action) {
         action = new QAction(text, this);
@@ -36,7 +36,7 @@ QAction* CMainFrame::EnsureAction(int command, const QString& text) {
     return action;
 }
 
-void CMainFrame::BuildMenus() {
+void MainFrame::BuildMenus() {
     QMenu* popup = nullptr;
     for (const MenuEntry& entry : MainMenu()) {
         if (entry.command == 0) {
@@ -70,28 +70,28 @@ void CMainFrame::BuildMenus() {
     connect(statusBarShown, &QAction::toggled, statusBar(), &QWidget::setVisible);
 }
 
-void CMainFrame::BuildAccelerators() {
+void MainFrame::BuildAccelerators() {
     QHash<int, QList<QKeySequence>> keys;
     for (const Accelerator& acc : MainAccelerators())
         keys[acc.command] << QKeySequence(QString::fromLatin1(acc.keys), QKeySequence::PortableText);
     for (auto it = keys.cbegin(); it != keys.cend(); ++it) EnsureAction(it.key(), QString())->setShortcuts(it.value());
 }
 
-void CMainFrame::ShowCellStatus(const QString& text) { m_cellStatus->setText(text); }
+void MainFrame::ShowCellStatus(const QString& text) { m_cellStatus->setText(text); }
 
-QString CMainFrame::CellStatus() const { return m_cellStatus->text(); }
+QString MainFrame::CellStatus() const { return m_cellStatus->text(); }
 
-void CMainFrame::EnableTableCommands(bool present) {
+void MainFrame::EnableTableCommands(bool present) {
     for (QAction* action : std::as_const(m_actions))
         if (NeedsTable(action->data().toInt())) action->setEnabled(present);
 }
 
-void CMainFrame::EnableComparisonCommands(bool active) {
+void MainFrame::EnableComparisonCommands(bool active) {
     for (QAction* action : std::as_const(m_actions))
         if (NeedsComparison(action->data().toInt())) action->setEnabled(active);
 }
 
-void CMainFrame::closeEvent(QCloseEvent* event) {
+void MainFrame::closeEvent(QCloseEvent* event) {
     if (m_closeGuard && !m_closeGuard()) {
         event->ignore();
         return;
@@ -99,7 +99,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-void CMainFrame::BringToFront() {
+void MainFrame::BringToFront() {
     if (isMinimized()) showNormal();
     raise();
     activateWindow();

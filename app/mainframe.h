@@ -13,11 +13,11 @@ class QLabel;
 
 namespace velmora {
 
-class CMainFrame : public QMainWindow {
+class MainFrame : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit CMainFrame(QWidget* view, QWidget* parent = nullptr);
+    explicit MainFrame(QWidget* view, QWidget* parent = nullptr);
 
     // The action of a command number; every command of the menus and of the
     // accelerator table has one. Commands without a handler keep theirs

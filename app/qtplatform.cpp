@@ -163,13 +163,13 @@ std::optional<SaveFileChoice> QtPlatform::RunSaveFileDialog(const SaveFileReques
 }
 
 std::optional<FindAnswer> QtPlatform::RunFindDialog(const std::string& fontFace) {
-    CFindDlg dialog(*this, QString::fromStdString(fontFace), m_window);
+    FindDlg dialog(*this, QString::fromStdString(fontFace), m_window);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return FindAnswer(dialog.FindText(), dialog.ListAll(), dialog.Prefix());
 }
 
 std::optional<GoToTarget> QtPlatform::RunGoToDialog(const std::string& initial) {
-    CGoToDlg dialog(*this, QString::fromStdString(initial), m_window);
+    GoToDlg dialog(*this, QString::fromStdString(initial), m_window);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.Target();
 }
@@ -177,8 +177,8 @@ std::optional<GoToTarget> QtPlatform::RunGoToDialog(const std::string& initial) 
 std::optional<ListChoice> QtPlatform::RunResultListDialog(const std::string& title,
                                                           const std::vector<CellContent>& cells,
                                                           const std::string& fontFace) {
-    CFindResultDlg dialog(QString::fromStdString(title), cells, QString::fromStdString(fontFace), m_window,
-                          m_grid ? m_grid->GetUserFont() : nullptr);
+    FindResultDlg dialog(QString::fromStdString(title), cells, QString::fromStdString(fontFace), m_window,
+                         m_grid ? m_grid->GetUserFont() : nullptr);
     // Beside the grid, whose current cell the chosen row becomes.
     if (m_grid) PlaceBesideGrid(dialog, *m_grid);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
@@ -187,8 +187,8 @@ std::optional<ListChoice> QtPlatform::RunResultListDialog(const std::string& tit
 
 std::optional<int> QtPlatform::RunCellEditDialog(const CellContent& cell) {
     const FontCoverage noGrid;
-    CCellEditDlg dialog(cell, m_grid ? m_grid->Style() : ScreenCellStyle(QString(), 0, nullptr),
-                        m_grid ? m_grid->Coverage() : static_cast<const GlyphCoverage&>(noGrid), m_window);
+    CellEditDlg dialog(cell, m_grid ? m_grid->Style() : ScreenCellStyle(QString(), 0, nullptr),
+                       m_grid ? m_grid->Coverage() : static_cast<const GlyphCoverage&>(noGrid), m_window);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.PcCode();
 }

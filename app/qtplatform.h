@@ -12,14 +12,14 @@
 
 namespace velmora {
 
-class CHostCharTblCtrl;
+class HostCharTblCtrl;
 
 class QtPlatform : public Platform {
 public:
     // `window`: owner of the dialogs and message boxes, and the window captioned.
     void SetWindow(QWidget* window) { m_window = window; }
     // The grid whose look the lists of cells take (its site font); may be unset.
-    void SetGrid(const CHostCharTblCtrl* grid) { m_grid = grid; }
+    void SetGrid(const HostCharTblCtrl* grid) { m_grid = grid; }
 
     void ShowMessage(const Message& message) override;
     std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) override;
@@ -44,7 +44,7 @@ public:
 
 private:
     QPointer<QWidget> m_window;
-    const CHostCharTblCtrl* m_grid = nullptr;
+    const HostCharTblCtrl* m_grid = nullptr;
     int m_waitCursors = 0;
     bool m_holding = false;
     std::vector<Message> m_held;

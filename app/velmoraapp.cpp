@@ -26,15 +26,15 @@
 
 namespace velmora {
 
-CVelmoraApp::CVelmoraApp(Settings settings, UserPlaces places, Platform* platform)
+VelmoraApp::VelmoraApp(Settings settings, UserPlaces places, Platform* platform)
     : m_settings(std::move(settings)),
       m_places(places),
       m_settingsFile(places.settingsFile),
       m_ownPlatform(platform ? nullptr : std::make_unique<QtPlatform>()),
       m_platform(platform ? *platform : *m_ownPlatform),
-      m_doc(std::make_unique<CVelmoraDoc>(m_settings, std::move(places), m_platform)),
-      m_view(new CVelmoraView(*m_doc)),
-      m_frame(std::make_unique<CMainFrame>(m_view)) {
+      m_doc(std::make_unique<VelmoraDoc>(m_settings, std::move(places), m_platform)),
+      m_view(new VelmoraView(*m_doc)),
+      m_frame(std::make_unique<MainFrame>(m_view)) {
     if (auto* qt = dynamic_cast<QtPlatform*>(&m_platform)) {
         qt->SetWindow(m_frame.get());
         qt->SetGrid(&m_view->Grid());
@@ -43,7 +43,7 @@ CVelmoraApp::CVelmoraApp(Settings settings, UserPlaces places, Platform* platfor
     RestoreWindowState();
 }
 
-CVelmoraApp::~CVelmoraApp() = default;
+VelmoraApp::~VelmoraApp() = default;
 
 namespace {
 constexpr const char* kGeometryKey = "MainWindow/Geometry";
@@ -52,17 +52,17 @@ constexpr const char* kStripKey = "MainWindow/CompareStrip";
 constexpr int kModalRetryMs = 300;
 }  // namespace
 
-void CVelmoraApp::RestoreWindowState() {
+void VelmoraApp::RestoreWindowState() {
     const QSettings state(QFile::decodeName(m_places.WindowStateFile().c_str()), QSettings::IniFormat);
     const QByteArray geometry = state.value(kGeometryKey).toByteArray();
     if (!geometry.isEmpty() && m_frame->restoreGeometry(geometry) && state.value(kStripKey, false).toBool() &&
         !(m_frame->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         // The window had grown by the comparison's strip, which a start does not show.
-        m_frame->resize(m_frame->size() - QSize(0, CCompareStrip::kHeight));
+        m_frame->resize(m_frame->size() - QSize(0, CompareStrip::kHeight));
     m_frame->Action(ID_VIEW_STATUS_BAR)->setChecked(state.value(kStatusBarKey, true).toBool());
 }
 
-bool CVelmoraApp::SaveWindowState() {
+bool VelmoraApp::SaveWindowState() {
     if (const auto refused = MakeStateFolder(m_places)) {
         m_platform.ShowMessage(*refused);
         return false;
@@ -71,15 +71,15 @@ bool CVelmoraApp::SaveWindowState() {
     QSettings state(QFile::decodeName(file.c_str()), QSettings::IniFormat);
     state.setValue(kGeometryKey, m_frame->saveGeometry());
     state.setValue(kStatusBarKey, m_frame->Action(ID_VIEW_STATUS_BAR)->isChecked());
-    state.setValue(kStripKey, m_view->CompareStrip().isVisibleTo(m_view));
+    state.setValue(kStripKey, m_view->Strip().isVisibleTo(m_view));
     state.sync();
     if (state.status() == QSettings::NoError) return true;
     m_platform.ShowMessage(Message(IDS_WINDOW_STATE_NOT_SAVED, {file}));
     return false;
 }
 
-void CVelmoraApp::ConnectCommands() {
-    CMainFrame& frame = *m_frame;
+void VelmoraApp::ConnectCommands() {
+    MainFrame& frame = *m_frame;
     auto on = [&frame](int command, auto&& handler) {
         QObject::connect(frame.Action(command), &QAction::triggered, &frame, handler);
     };
@@ -123,9 +123,9 @@ void CVelmoraApp::ConnectCommands() {
     });
 
     // The commands that need a table follow its presence.
-    QObject::connect(m_doc.get(), &CVelmoraDoc::TableStateChanged, &frame, &CMainFrame::EnableTableCommands);
-    QObject::connect(m_doc.get(), &CVelmoraDoc::ComparisonChanged, &frame, &CMainFrame::EnableComparisonCommands);
-    QObject::connect(m_view, &CVelmoraView::LoadTableRequested, &frame, [this] { OnFirstLoad(); });
+    QObject::connect(m_doc.get(), &VelmoraDoc::TableStateChanged, &frame, &MainFrame::EnableTableCommands);
+    QObject::connect(m_doc.get(), &VelmoraDoc::ComparisonChanged, &frame, &MainFrame::EnableComparisonCommands);
+    QObject::connect(m_view, &VelmoraView::LoadTableRequested, &frame, [this] { OnFirstLoad(); });
     m_view->Grid().SetContextActions(frame.ContextActions());
 
     // Copies of the current cell.
@@ -137,11 +137,11 @@ void CVelmoraApp::ConnectCommands() {
 
     // The status bar follows the current cell and what it holds.
     auto status = [this] { ShowCellStatus(); };
-    QObject::connect(&m_view->Grid(), &CGridScrollArea::CurrentCellChanged, &frame, status);
-    QObject::connect(m_doc.get(), &CVelmoraDoc::CellsChanged, &frame, status);
-    QObject::connect(m_doc.get(), &CVelmoraDoc::ComparisonChanged, &frame, status);
-    QObject::connect(m_doc.get(), &CVelmoraDoc::UpdateAllViews, &frame, status);
-    QObject::connect(m_doc.get(), &CVelmoraDoc::TableStateChanged, &frame, status);
+    QObject::connect(&m_view->Grid(), &GridScrollArea::CurrentCellChanged, &frame, status);
+    QObject::connect(m_doc.get(), &VelmoraDoc::CellsChanged, &frame, status);
+    QObject::connect(m_doc.get(), &VelmoraDoc::ComparisonChanged, &frame, status);
+    QObject::connect(m_doc.get(), &VelmoraDoc::UpdateAllViews, &frame, status);
+    QObject::connect(m_doc.get(), &VelmoraDoc::TableStateChanged, &frame, status);
 
     // The host code page in use (the settings' HostCodePage): shown, not chosen.
     QAction* codePage = frame.Action(ID_HOST_CODE_PAGE);
@@ -150,20 +150,20 @@ void CVelmoraApp::ConnectCommands() {
     codePage->setEnabled(false);
 }
 
-void CVelmoraApp::ShowCellStatus() {
+void VelmoraApp::ShowCellStatus() {
     m_frame->ShowCellStatus(QString::fromStdString(m_doc->Session().CellStatus(m_view->Grid().GetCurIndex())));
 }
 
-void CVelmoraApp::CopyCurrentCell(CopyForm form) {
+void VelmoraApp::CopyCurrentCell(CopyForm form) {
     const std::string text = m_doc->Session().CopyText(m_view->Grid().GetCurIndex(), form);
     if (!text.empty()) QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
-void CVelmoraApp::UseSiteFont() {
+void VelmoraApp::UseSiteFont() {
     if (!m_settings.GetEudcFontFile().empty()) m_view->UseEudcFontFile(m_settings.GetEudcFontFile());
 }
 
-void CVelmoraApp::LoadStartFile() {
+void VelmoraApp::LoadStartFile() {
     if (m_startFile.empty() || m_startFileLoaded) return;
     m_startFileLoaded = true;
     m_platform.HoldMessages();
@@ -171,7 +171,7 @@ void CVelmoraApp::LoadStartFile() {
     m_doc->LoadFile(m_startFile);
 }
 
-void CVelmoraApp::OnFirstLoad() {
+void VelmoraApp::OnFirstLoad() {
     if (m_startFile.empty()) {
         // The site's font first, so that a message about it comes before the load's dialog.
         UseSiteFont();
@@ -183,7 +183,7 @@ void CVelmoraApp::OnFirstLoad() {
     m_platform.ReleaseMessages();
 }
 
-void CVelmoraApp::OpenFromSecondStart(const std::string& path) {
+void VelmoraApp::OpenFromSecondStart(const std::string& path) {
     m_frame->BringToFront();
     if (QApplication::activeModalWidget()) {
         // Not under an open dialog: once it has closed.
@@ -193,12 +193,12 @@ void CVelmoraApp::OpenFromSecondStart(const std::string& path) {
     m_doc->LoadFile(path);
 }
 
-void CVelmoraApp::OnAppAbout() {
-    CAboutDlg about(m_settingsFile, m_frame.get());
+void VelmoraApp::OnAppAbout() {
+    AboutDlg about(m_settingsFile, m_frame.get());
     about.exec();
 }
 
-int CVelmoraApp::Run(int& argc, char** argv, const std::string& startFile) {
+int VelmoraApp::Run(int& argc, char** argv, const std::string& startFile) {
     SingleInstance instance;
     if (!instance.Acquire()) {
         // Another instance runs: bring it forward (if it has a window yet), with our file, and end quietly.
@@ -225,12 +225,12 @@ int CVelmoraApp::Run(int& argc, char** argv, const std::string& startFile) {
     const UserPlaces places = FindUserPlaces();
     StderrSink stderrSink;
     Settings settings = TableSession::SettingsStep(places, stderrSink);
-    CVelmoraApp app(std::move(settings), places);
+    VelmoraApp app(std::move(settings), places);
     app.SetStartFile(startFile);
     app.LoadStartFile();
     app.Frame().show();
 
-    QObject::connect(&instance, &SingleInstance::RaiseRequested, &app.Frame(), &CMainFrame::BringToFront);
+    QObject::connect(&instance, &SingleInstance::RaiseRequested, &app.Frame(), &MainFrame::BringToFront);
     QObject::connect(&instance, &SingleInstance::OpenRequested, &app.Frame(),
                      [&app](const QString& path) { app.OpenFromSecondStart(QFile::encodeName(path).toStdString()); });
     instance.Listen();

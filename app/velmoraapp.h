@@ -13,17 +13,17 @@
 
 namespace velmora {
 
-class CMainFrame;
-class CVelmoraDoc;
-class CVelmoraView;
+class MainFrame;
+class VelmoraDoc;
+class VelmoraView;
 
-class CVelmoraApp {
+class VelmoraApp {
 public:
     // The window program's objects for `settings`, read from the places
     // `places` name, where temp.tbl goes too. `platform` shows the dialogs and
     // messages; by default Qt's. Needs the QApplication.
-    CVelmoraApp(Settings settings, UserPlaces places, Platform* platform = nullptr);
-    ~CVelmoraApp();
+    VelmoraApp(Settings settings, UserPlaces places, Platform* platform = nullptr);
+    ~VelmoraApp();
 
     // The whole run of the window program: a second start hands over to the
     // first and ends with 0; otherwise the settings step, the main window, the
@@ -39,9 +39,9 @@ public:
     void LoadStartFile();
 
     const Settings& GetSettings() const { return m_settings; }
-    CVelmoraDoc& Doc() const { return *m_doc; }
-    CVelmoraView& View() const { return *m_view; }
-    CMainFrame& Frame() const { return *m_frame; }
+    VelmoraDoc& Doc() const { return *m_doc; }
+    VelmoraView& View() const { return *m_view; }
+    MainFrame& Frame() const { return *m_frame; }
 
     void OnAppAbout();
     // A second start's file (an absolute path): the window comes to the front
@@ -69,9 +69,9 @@ private:
     const std::string m_settingsFile;
     std::unique_ptr<Platform> m_ownPlatform;
     Platform& m_platform;
-    std::unique_ptr<CVelmoraDoc> m_doc;
-    CVelmoraView* m_view;  // owned by the frame
-    std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<VelmoraDoc> m_doc;
+    VelmoraView* m_view;  // owned by the frame
+    std::unique_ptr<MainFrame> m_frame;
     std::string m_startFile;
     bool m_startFileLoaded = false;
 };

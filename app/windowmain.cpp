@@ -12,5 +12,5 @@ extern "C" __attribute__((visibility("default"))) int velmora_window_main(int ar
     using namespace velmora;
     static_assert(std::is_same_v<decltype(&velmora_window_main), WindowModuleEntry>);
     if (cl.mode == CommandLine::Mode::Pdf) return RunPdfJob(argc, argv, cl);
-    return CVelmoraApp::Run(argc, argv, cl.file);
+    return VelmoraApp::Run(argc, argv, cl.file);
 }

@@ -72,7 +72,7 @@ struct Fixture {
         }
     }
 
-    CHostCharTblCtrl& grid() { return view.Grid(); }
+    HostCharTblCtrl& grid() { return view.Grid(); }
     int VisibleRows() { return grid().viewport()->height() / GridGeometry::kRowHeight + 1; }
 
     // Every glyph rendered once, so that neither side pays for the glyph cache.
@@ -87,8 +87,8 @@ struct Fixture {
     bench::ScratchDir dir;
     bench::SilentPlatform platform;
     Settings settings;
-    CVelmoraDoc doc;
-    CVelmoraView view;
+    VelmoraDoc doc;
+    VelmoraView view;
     QImage image;
     std::vector<QString> labels, chars;
 };

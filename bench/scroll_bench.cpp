@@ -65,7 +65,7 @@ struct Fixture {
         grid().viewport()->installEventFilter(&painted);
     }
 
-    CHostCharTblCtrl& grid() { return view.Grid(); }
+    HostCharTblCtrl& grid() { return view.Grid(); }
 
     // One notch of the wheel, down or up, delivered as the window system does.
     void Wheel(bool down) {
@@ -86,8 +86,8 @@ struct Fixture {
     bench::ScratchDir dir;
     bench::SilentPlatform platform;
     Settings settings;
-    CVelmoraDoc doc;
-    CVelmoraView view;
+    VelmoraDoc doc;
+    VelmoraView view;
     PaintedArea painted;
 };
 

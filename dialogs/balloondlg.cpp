@@ -13,7 +13,7 @@ namespace {
 const QColor kFill(255, 255, 128);
 }  // namespace
 
-CBalloonDlg::CBalloonDlg(QPoint corner, CellContent cell, int textWidth, CharacterFonts fonts, QWidget* parent)
+BalloonDlg::BalloonDlg(QPoint corner, CellContent cell, int textWidth, CharacterFonts fonts, QWidget* parent)
     // A pop-up: the window system hands it every press and key until it
     // closes, and a press outside it closes it without reaching anything else.
     : QDialog(parent, Qt::Popup | Qt::FramelessWindowHint),
@@ -34,7 +34,7 @@ CBalloonDlg::CBalloonDlg(QPoint corner, CellContent cell, int textWidth, Charact
     setCursor(Qt::ArrowCursor);
 }
 
-QRegion CBalloonDlg::CreateBalloonRgn() const {
+QRegion BalloonDlg::CreateBalloonRgn() const {
     // The rounded body from rectangles and four small corner ellipses, so that
     // even a huge balloon needs no big polygon.
     const QRect body = ToQRect(m_geometry.Body());
@@ -50,9 +50,9 @@ QRegion CBalloonDlg::CreateBalloonRgn() const {
     return region.united(QRegion(pointer));
 }
 
-QRect CBalloonDlg::GetTextRect() const { return ToQRect(m_geometry.TextBox()); }
+QRect BalloonDlg::GetTextRect() const { return ToQRect(m_geometry.TextBox()); }
 
-void CBalloonDlg::paintEvent(QPaintEvent*) {
+void BalloonDlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRegion outline = CreateBalloonRgn();
     for (const QRect& r : outline) painter.fillRect(r, kFill);
@@ -68,8 +68,8 @@ void CBalloonDlg::paintEvent(QPaintEvent*) {
                    Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic);
 }
 
-void CBalloonDlg::keyPressEvent(QKeyEvent*) { accept(); }
+void BalloonDlg::keyPressEvent(QKeyEvent*) { accept(); }
 
-void CBalloonDlg::mousePressEvent(QMouseEvent*) { accept(); }
+void BalloonDlg::mousePressEvent(QMouseEvent*) { accept(); }
 
 }  // namespace velmora

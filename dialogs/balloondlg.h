@@ -13,14 +13,14 @@
 
 namespace velmora {
 
-class CBalloonDlg : public QDialog {
+class BalloonDlg : public QDialog {
     Q_OBJECT
 
 public:
     // `corner`: where the pointer's tip goes, in global coordinates, unless
     // the desktop's edges pull the window back. `cell`: the cell whose glyphs
     // show, in `fonts`; `textWidth`: the side of the text box in pixels.
-    CBalloonDlg(QPoint corner, CellContent cell, int textWidth, CharacterFonts fonts, QWidget* parent = nullptr);
+    BalloonDlg(QPoint corner, CellContent cell, int textWidth, CharacterFonts fonts, QWidget* parent = nullptr);
 
     // The balloon's outline: the rounded body and the pointer, in window coordinates.
     QRegion CreateBalloonRgn() const;

@@ -32,18 +32,18 @@ GridGeometry FirstCellGeometry() {
 
 }  // namespace
 
-CCellPreview::CCellPreview(const CellStyle& style, QWidget* parent) : QWidget(parent), m_style(style) {
+CellPreview::CellPreview(const CellStyle& style, QWidget* parent) : QWidget(parent), m_style(style) {
     setFixedSize(sizeHint());
 }
 
-QSize CCellPreview::sizeHint() const { return {GridGeometry::kCellWidth, GridGeometry::kRowHeight}; }
+QSize CellPreview::sizeHint() const { return {GridGeometry::kCellWidth, GridGeometry::kRowHeight}; }
 
-void CCellPreview::SetCell(CellContent cell) {
+void CellPreview::SetCell(CellContent cell) {
     m_cell = std::move(cell);
     update();
 }
 
-void CCellPreview::paintEvent(QPaintEvent*) {
+void CellPreview::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     PaintCell(painter, m_cell, GridCellBoxes(FirstCellGeometry(), 0), m_style);
@@ -51,15 +51,15 @@ void CCellPreview::paintEvent(QPaintEvent*) {
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-CCellEditDlg::CCellEditDlg(const CellContent& cell, CellStyle style, const GlyphCoverage& faces, QWidget* parent)
+CellEditDlg::CellEditDlg(const CellContent& cell, CellStyle style, const GlyphCoverage& faces, QWidget* parent)
     : QDialog(parent),
       m_cell(WithGlyphs(cell, faces)),
       m_style(std::move(style)),
       m_faces(faces),
       m_edit(new QLineEdit(this)),
       m_problem(new QLabel(this)),
-      m_current(new CCellPreview(m_style, this)),
-      m_preview(new CCellPreview(m_style, this)) {
+      m_current(new CellPreview(m_style, this)),
+      m_preview(new CellPreview(m_style, this)) {
     setWindowTitle(Text(IDS_CELL_EDIT_TITLE));
     setWindowIcon(AppIcon());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -99,7 +99,7 @@ CCellEditDlg::CCellEditDlg(const CellContent& cell, CellStyle style, const Glyph
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(m_edit, &QLineEdit::textChanged, this, &CCellEditDlg::TextChanged);
+    connect(m_edit, &QLineEdit::textChanged, this, &CellEditDlg::TextChanged);
     // The field starts with the code the cell holds, selected: typing replaces it.
     m_edit->setText(m_cell.IsDefined() ? QString::fromStdString(PcCodeText(m_cell)) : QString());
     TextChanged(m_edit->text());
@@ -107,7 +107,7 @@ CCellEditDlg::CCellEditDlg(const CellContent& cell, CellStyle style, const Glyph
     m_edit->setFocus();
 }
 
-void CCellEditDlg::TextChanged(const QString& text) {
+void CellEditDlg::TextChanged(const QString& text) {
     m_pc.reset();
     m_problem->clear();
     CellContent after;

@@ -21,9 +21,9 @@ class QPushButton;
 namespace velmora {
 
 // One cell drawn as the grid draws it, a grid cell's size.
-class CCellPreview : public QWidget {
+class CellPreview : public QWidget {
 public:
-    CCellPreview(const CellStyle& style, QWidget* parent = nullptr);
+    CellPreview(const CellStyle& style, QWidget* parent = nullptr);
     void SetCell(CellContent cell);
     const CellContent& Cell() const { return m_cell; }
     QSize sizeHint() const override;
@@ -36,14 +36,14 @@ private:
     CellContent m_cell;
 };
 
-class CCellEditDlg : public QDialog {
+class CellEditDlg : public QDialog {
     Q_OBJECT
 
 public:
     // `cell`: what the file host code holds now (see DescribeHostCode);
     // `style`: the grid's colours and fonts; `faces`: the glyphs its faces
     // have (outlives the dialog).
-    CCellEditDlg(const CellContent& cell, CellStyle style, const GlyphCoverage& faces, QWidget* parent = nullptr);
+    CellEditDlg(const CellContent& cell, CellStyle style, const GlyphCoverage& faces, QWidget* parent = nullptr);
 
     // The PC code the field names, while the editor takes it.
     std::optional<int> PcCode() const { return m_pc; }
@@ -52,8 +52,8 @@ public:
     const QLabel& Problem() const { return *m_problem; }
     QPushButton& OkButton() const { return *m_ok; }
     // The cell as it would be, and as it is.
-    const CCellPreview& Preview() const { return *m_preview; }
-    const CCellPreview& Current() const { return *m_current; }
+    const CellPreview& Preview() const { return *m_preview; }
+    const CellPreview& Current() const { return *m_current; }
 
 private:
     void TextChanged(const QString& text);
@@ -64,8 +64,8 @@ private:
     QLineEdit* m_edit;
     QLabel* m_problem;
     QPushButton* m_ok;
-    CCellPreview* m_current;
-    CCellPreview* m_preview;
+    CellPreview* m_current;
+    CellPreview* m_preview;
     std::optional<int> m_pc;
 };
 

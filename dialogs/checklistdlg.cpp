@@ -25,7 +25,7 @@ ListColumns CheckColumns() {
 
 }  // namespace
 
-CCheckListDlg::CCheckListDlg(CharacterFonts fonts, QWidget* parent)
+CheckListDlg::CheckListDlg(CharacterFonts fonts, QWidget* parent)
     : QDialog(parent), m_table(new HostCodeListView(CheckColumns(), std::move(fonts), this)), m_note(new QLabel(this)) {
     setWindowTitle(Text(IDS_CHECK_TITLE));
     setWindowIcon(AppIcon());
@@ -35,7 +35,7 @@ CCheckListDlg::CCheckListDlg(CharacterFonts fonts, QWidget* parent)
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->horizontalHeader()->setSortIndicatorShown(true);
     m_table->setSortingEnabled(true);
-    connect(m_table, &HostCodeListView::RowChosen, this, &CCheckListDlg::ChooseRow);
+    connect(m_table, &HostCodeListView::RowChosen, this, &CheckListDlg::ChooseRow);
 
     // The cell editor of the current row, from the button and the rows' context menu.
     auto* edit = new QAction(Text(IDS_LIST_EDIT_CELL), this);
@@ -46,7 +46,7 @@ CCheckListDlg::CCheckListDlg(CharacterFonts fonts, QWidget* parent)
     m_table->addAction(edit);
 
     m_note->setWordWrap(true);
-    connect(m_table, &HostCodeListView::CurrentRowChanged, this, &CCheckListDlg::ShowNote);
+    connect(m_table, &HostCodeListView::CurrentRowChanged, this, &CheckListDlg::ShowNote);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     auto* editButton = buttons->addButton(Text(IDS_LIST_EDIT_CELL), QDialogButtonBox::ActionRole);
@@ -70,8 +70,8 @@ CCheckListDlg::CCheckListDlg(CharacterFonts fonts, QWidget* parent)
     resize(620, 420);
 }
 
-void CCheckListDlg::SetFindings(const HostCodeTable& table, const std::vector<Finding>& findings,
-                                const GlyphCoverage& faces) {
+void CheckListDlg::SetFindings(const HostCodeTable& table, const std::vector<Finding>& findings,
+                               const GlyphCoverage& faces) {
     std::vector<HostCodeRow> rows;
     rows.reserve(findings.size());
     for (const Finding& finding : findings) {
@@ -88,12 +88,12 @@ void CCheckListDlg::SetFindings(const HostCodeTable& table, const std::vector<Fi
     m_table->FitColumns();
 }
 
-int CCheckListDlg::CurrentHostCode() const {
+int CheckListDlg::CurrentHostCode() const {
     const HostCodeRow* row = m_table->CurrentRow();
     return row ? row->hostCode : 0;
 }
 
-void CCheckListDlg::ChooseRow(int row) {
+void CheckListDlg::ChooseRow(int row) {
     const HostCodeRow& chosen = m_table->Row(row);
     if (!chosen.beyondGrid) {
         emit CellChosen(chosen.gridIndex);
@@ -104,6 +104,6 @@ void CCheckListDlg::ChooseRow(int row) {
     QApplication::beep();
 }
 
-void CCheckListDlg::ShowNote() { m_note->setText(CurrentRowNote(*m_table, Text(IDS_CHECK_NOTHING_FOUND))); }
+void CheckListDlg::ShowNote() { m_note->setText(CurrentRowNote(*m_table, Text(IDS_CHECK_NOTHING_FOUND))); }
 
 }  // namespace velmora

@@ -22,7 +22,7 @@ class QLabel;
 
 namespace velmora {
 
-class CCheckListDlg : public QDialog {
+class CheckListDlg : public QDialog {
     Q_OBJECT
 
 public:
@@ -32,7 +32,7 @@ public:
     static constexpr int kHostCodeRole = HostCodeListModel::kHostCodeRole;
 
     // `fonts`: the fonts of the character column.
-    explicit CCheckListDlg(CharacterFonts fonts, QWidget* parent = nullptr);
+    explicit CheckListDlg(CharacterFonts fonts, QWidget* parent = nullptr);
 
     // Lists `findings` of `table` in host code order, the characters shown as
     // the grid shows them, the glyphs decided with `faces`; none: the note says so.

@@ -34,7 +34,7 @@ ListColumns DiffColumns() {
 
 }  // namespace
 
-CDiffListDlg::CDiffListDlg(CharacterFonts fonts, QWidget* parent)
+DiffListDlg::DiffListDlg(CharacterFonts fonts, QWidget* parent)
     : QDialog(parent), m_table(new HostCodeListView(DiffColumns(), std::move(fonts), this)), m_note(new QLabel(this)) {
     setWindowTitle(Text(IDS_DIFF_LIST_TITLE));
     setWindowIcon(AppIcon());
@@ -47,7 +47,7 @@ CDiffListDlg::CDiffListDlg(CharacterFonts fonts, QWidget* parent)
     m_table->sortByColumn(kHost, Qt::AscendingOrder);
     // Tab leaves the list for the buttons instead of walking through its cells.
     m_table->setTabKeyNavigation(false);
-    connect(m_table, &HostCodeListView::RowChosen, this, &CDiffListDlg::ChooseRow);
+    connect(m_table, &HostCodeListView::RowChosen, this, &DiffListDlg::ChooseRow);
 
     auto* copy = new QAction(this);
     copy->setShortcuts(QKeySequence::Copy);
@@ -57,7 +57,7 @@ CDiffListDlg::CDiffListDlg(CharacterFonts fonts, QWidget* parent)
 
     // The note beside the button speaks of the current row.
     m_note->setWordWrap(true);
-    connect(m_table, &HostCodeListView::CurrentRowChanged, this, &CDiffListDlg::ShowNote);
+    connect(m_table, &HostCodeListView::CurrentRowChanged, this, &DiffListDlg::ShowNote);
 
     // The cell editor of the current row, from the button and the rows' context menu.
     auto* edit = new QAction(Text(IDS_LIST_EDIT_CELL), this);
@@ -109,8 +109,8 @@ CDiffListDlg::CDiffListDlg(CharacterFonts fonts, QWidget* parent)
     resize(620, 420);
 }
 
-void CDiffListDlg::SetDifferences(const HostCodeTable& table, const HostCodeTable& reference,
-                                  const TableComparison& comparison, const GlyphCoverage& faces) {
+void DiffListDlg::SetDifferences(const HostCodeTable& table, const HostCodeTable& reference,
+                                 const TableComparison& comparison, const GlyphCoverage& faces) {
     std::vector<HostCodeRow> rows;
     rows.reserve(comparison.Differences().size());
     for (const int code : comparison.Differences()) {
@@ -131,7 +131,7 @@ void CDiffListDlg::SetDifferences(const HostCodeTable& table, const HostCodeTabl
     m_table->FitColumns();
 }
 
-void CDiffListDlg::ChooseRow(int row) {
+void DiffListDlg::ChooseRow(int row) {
     const HostCodeRow& chosen = m_table->Row(row);
     if (!chosen.beyondGrid) {
         emit CellChosen(chosen.gridIndex);
@@ -142,8 +142,8 @@ void CDiffListDlg::ChooseRow(int row) {
     QApplication::beep();
 }
 
-void CDiffListDlg::ShowNote() { m_note->setText(CurrentRowNote(*m_table, Text(IDS_DIFF_NONE))); }
+void DiffListDlg::ShowNote() { m_note->setText(CurrentRowNote(*m_table, Text(IDS_DIFF_NONE))); }
 
-QString CDiffListDlg::SelectedRowsAsText() const { return m_table->SelectedRowsAsText(); }
+QString DiffListDlg::SelectedRowsAsText() const { return m_table->SelectedRowsAsText(); }
 
 }  // namespace velmora

@@ -25,7 +25,7 @@ class QLabel;
 
 namespace velmora {
 
-class CDiffListDlg : public QDialog {
+class DiffListDlg : public QDialog {
     Q_OBJECT
 
 public:
@@ -35,7 +35,7 @@ public:
     static constexpr int kHostCodeRole = HostCodeListModel::kHostCodeRole;
 
     // `fonts`: the fonts of the character columns.
-    explicit CDiffListDlg(CharacterFonts fonts, QWidget* parent = nullptr);
+    explicit DiffListDlg(CharacterFonts fonts, QWidget* parent = nullptr);
 
     // Lists the cells `comparison` of `table` with `reference` found different,
     // in host code order; their characters shown as the grid shows them, the

@@ -23,7 +23,7 @@ public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override {
         const std::string text = input.toStdString();
-        return Cp932Length(text) <= static_cast<std::size_t>(CFindDlg::kMaxTextBytes) || IsLongFormText(text)
+        return Cp932Length(text) <= static_cast<std::size_t>(FindDlg::kMaxTextBytes) || IsLongFormText(text)
                    ? Acceptable
                    : Invalid;
     }
@@ -31,7 +31,7 @@ public:
 
 }  // namespace
 
-CFindDlg::CFindDlg(MessageSink& sink, const QString& fontFace, QWidget* parent)
+FindDlg::FindDlg(MessageSink& sink, const QString& fontFace, QWidget* parent)
     : QDialog(parent),
       m_sink(sink),
       m_edit(this),
@@ -63,12 +63,12 @@ CFindDlg::CFindDlg(MessageSink& sink, const QString& fontFace, QWidget* parent)
     auto* ok = new QPushButton("OK", this);
     ok->setGeometry(du.rect(124, 7, 50, 14));
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &CFindDlg::accept);
+    connect(ok, &QPushButton::clicked, this, &FindDlg::accept);
     auto* cancel = new QPushButton(QString::fromUtf8(LoadString(IDS_BUTTON_CANCEL)), this);
     cancel->setGeometry(du.rect(124, 24, 50, 14));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     m_list.setGeometry(du.rect(124, 41, 50, 14));
-    connect(&m_list, &QPushButton::clicked, this, &CFindDlg::OnListAll);
+    connect(&m_list, &QPushButton::clicked, this, &FindDlg::OnListAll);
 
     setTabOrder(&m_edit, ok);
     setTabOrder(ok, cancel);
@@ -78,16 +78,16 @@ CFindDlg::CFindDlg(MessageSink& sink, const QString& fontFace, QWidget* parent)
     setFixedSize(du.x(181), du.y(84));
 }
 
-void CFindDlg::FocusEdit() {
+void FindDlg::FocusEdit() {
     m_edit.setFocus(Qt::OtherFocusReason);
     m_edit.selectAll();
 }
 
-void CFindDlg::accept() { Finish(false); }
+void FindDlg::accept() { Finish(false); }
 
-void CFindDlg::OnListAll() { Finish(true); }
+void FindDlg::OnListAll() { Finish(true); }
 
-void CFindDlg::Finish(bool listAll) {
+void FindDlg::Finish(bool listAll) {
     const std::string text = m_edit.text().toStdString();
     if (!IsLongFormText(text) && Cp932Length(text) > static_cast<std::size_t>(kMaxTextBytes)) {
         m_sink.ShowMessage(Message(IDS_TEXT_TOO_LONG, {static_cast<long long>(kMaxTextBytes)}));

@@ -23,19 +23,19 @@ extern std::string g_strLastFind;
 // The prefix check box as it was then.
 extern bool g_bLastFindPrefix;
 
-class CFindDlg : public QDialog {
+class FindDlg : public QDialog {
     Q_OBJECT
 
 public:
     // `sink` shows the dialog's messages; `fontFace` is the field's face.
-    CFindDlg(MessageSink& sink, const QString& fontFace, QWidget* parent = nullptr);
+    FindDlg(MessageSink& sink, const QString& fontFace, QWidget* parent = nullptr);
 
     // The text accepted with OK.
     const std::string& FindText() const { return m_findText; }
     // Whether the list button closed the dialog, and the prefix option then.
     bool ListAll() const { return m_listAll; }
     bool Prefix() const { return m_prefix.isChecked(); }
-    CSearchField& Edit() { return m_edit; }
+    SearchField& Edit() { return m_edit; }
     QCheckBox& PrefixBox() { return m_prefix; }
     QPushButton& ListButton() { return m_list; }
 
@@ -52,7 +52,7 @@ private:
     void Finish(bool listAll);
 
     MessageSink& m_sink;
-    CSearchField m_edit;
+    SearchField m_edit;
     QCheckBox m_prefix;
     QPushButton m_list;
     std::string m_findText;

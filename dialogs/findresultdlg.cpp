@@ -26,8 +26,8 @@ ListColumns ResultColumns() {
 
 }  // namespace
 
-CFindResultDlg::CFindResultDlg(const QString& title, const std::vector<CellContent>& cells, const QString& fontFace,
-                               QWidget* parent, const UserFont* userFont)
+FindResultDlg::FindResultDlg(const QString& title, const std::vector<CellContent>& cells, const QString& fontFace,
+                             QWidget* parent, const UserFont* userFont)
     : QDialog(parent),
       m_list(ResultColumns(), CharacterFonts(DisplayFont(fontFace, 120), userFont), this),
       m_note(this) {
@@ -42,7 +42,7 @@ CFindResultDlg::CFindResultDlg(const QString& title, const std::vector<CellConte
     m_list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list.setSelectionMode(QAbstractItemView::SingleSelection);
     m_list.horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    connect(&m_list, &HostCodeListView::RowChosen, this, &CFindResultDlg::accept);
+    connect(&m_list, &HostCodeListView::RowChosen, this, &FindResultDlg::accept);
     // The note under the list speaks of the current row.
     m_note.setGeometry(du.rect(7, 160, 217, 18));
     m_note.setWordWrap(true);
@@ -63,20 +63,20 @@ CFindResultDlg::CFindResultDlg(const QString& title, const std::vector<CellConte
     auto* go = new QPushButton(Text(IDS_RESULT_GO), this);
     go->setGeometry(du.rect(174, 7, 50, 14));
     go->setDefault(true);
-    connect(go, &QPushButton::clicked, this, &CFindResultDlg::accept);
+    connect(go, &QPushButton::clicked, this, &FindResultDlg::accept);
     auto* cancel = new QPushButton(Text(IDS_BUTTON_CANCEL), this);
     cancel->setGeometry(du.rect(174, 24, 50, 14));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* edit = new QPushButton(Text(IDS_LIST_EDIT_CELL), this);
     edit->setGeometry(du.rect(174, 41, 50, 14));
-    connect(edit, &QPushButton::clicked, this, &CFindResultDlg::EditCurrent);
+    connect(edit, &QPushButton::clicked, this, &FindResultDlg::EditCurrent);
 
     m_list.SetRows(std::move(rows));
     m_list.setFocus();
     setFixedSize(du.x(231), du.y(182));
 }
 
-void CFindResultDlg::accept() {
+void FindResultDlg::accept() {
     const HostCodeRow* row = m_list.CurrentRow();
     if (!row) return;
     if (row->beyondGrid) {
@@ -90,7 +90,7 @@ void CFindResultDlg::accept() {
     QDialog::accept();
 }
 
-void CFindResultDlg::EditCurrent() {
+void FindResultDlg::EditCurrent() {
     const HostCodeRow* row = m_list.CurrentRow();
     if (!row) return;
     m_chosenHostCode = row->hostCode;

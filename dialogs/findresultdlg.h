@@ -18,7 +18,7 @@
 
 namespace velmora {
 
-class CFindResultDlg : public QDialog {
+class FindResultDlg : public QDialog {
     Q_OBJECT
 
 public:
@@ -26,8 +26,8 @@ public:
     // content; one beyond the grid has no cell index to go to); the
     // characters in `fontFace`, with the site's font `userFont` (may be null)
     // where the grid draws from it.
-    CFindResultDlg(const QString& title, const std::vector<CellContent>& cells, const QString& fontFace,
-                   QWidget* parent = nullptr, const UserFont* userFont = nullptr);
+    FindResultDlg(const QString& title, const std::vector<CellContent>& cells, const QString& fontFace,
+                  QWidget* parent = nullptr, const UserFont* userFont = nullptr);
 
     // The cell index of the row gone to; -1 until then.
     int ChosenIndex() const { return m_chosen; }

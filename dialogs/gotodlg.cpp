@@ -8,7 +8,7 @@
 
 namespace velmora {
 
-CGoToDlg::CGoToDlg(MessageSink& sink, const QString& initial, QWidget* parent)
+GoToDlg::GoToDlg(MessageSink& sink, const QString& initial, QWidget* parent)
     : QDialog(parent), m_sink(sink), m_edit(this) {
     setWindowTitle(QString::fromUtf8(LoadString(IDS_GOTO_TITLE)));
     setWindowIcon(AppIcon());
@@ -30,7 +30,7 @@ CGoToDlg::CGoToDlg(MessageSink& sink, const QString& initial, QWidget* parent)
     auto* ok = new QPushButton("OK", this);
     ok->setGeometry(du.rect(124, 7, 50, 14));
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &CGoToDlg::accept);
+    connect(ok, &QPushButton::clicked, this, &GoToDlg::accept);
     auto* cancel = new QPushButton(QString::fromUtf8(LoadString(IDS_BUTTON_CANCEL)), this);
     cancel->setGeometry(du.rect(124, 24, 50, 14));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -41,7 +41,7 @@ CGoToDlg::CGoToDlg(MessageSink& sink, const QString& initial, QWidget* parent)
     setFixedSize(du.x(181), du.y(48));
 }
 
-void CGoToDlg::accept() {
+void GoToDlg::accept() {
     const std::string text = m_edit.text().toStdString();
     const GoToTarget target = ParseGoToText(text);
     if (target.error) {

@@ -13,12 +13,12 @@
 
 namespace velmora {
 
-class CGoToDlg : public QDialog {
+class GoToDlg : public QDialog {
     Q_OBJECT
 
 public:
     // `sink` shows the dialog's messages; the field starts with `initial`, selected.
-    CGoToDlg(MessageSink& sink, const QString& initial, QWidget* parent = nullptr);
+    GoToDlg(MessageSink& sink, const QString& initial, QWidget* parent = nullptr);
 
     // The text accepted with OK, what it names (parsed once, here), and its
     // cell (-1 for a host code beyond the grid).

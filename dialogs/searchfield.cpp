@@ -7,26 +7,26 @@
 
 namespace velmora {
 
-CSearchField::CSearchField(QWidget* parent) : QLineEdit(parent) {
+SearchField::SearchField(QWidget* parent) : QLineEdit(parent) {
     QPalette p = palette();
     p.setColor(QPalette::Text, QColor(0, 0, 255));
     setPalette(p);
     SetBackground(QApplication::palette(this).color(QPalette::Base));
 }
 
-void CSearchField::SetBackground(const QColor& color) {
+void SearchField::SetBackground(const QColor& color) {
     QPalette p = palette();
     p.setColor(QPalette::Base, color);
     setPalette(p);
 }
 
-void CSearchField::InitFont(const QString& face) {
+void SearchField::InitFont(const QString& face) {
     if (m_fontSet) return;
     m_fontSet = true;
     setFont(DisplayFont(face, 120));
 }
 
-void CSearchField::InsertCarriageReturn() {
+void SearchField::InsertCarriageReturn() {
     const QString text = this->text();
     const int start = hasSelectedText() ? selectionStart() : cursorPosition();
     const int end = hasSelectedText() ? selectionEnd() : cursorPosition();
@@ -34,21 +34,21 @@ void CSearchField::InsertCarriageReturn() {
     setCursorPosition(start + 2);
 }
 
-void CSearchField::focusInEvent(QFocusEvent* event) {
+void SearchField::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     selectAll();
     if (parentWidget())
         QCoreApplication::postEvent(parentWidget(), new EditFocusEvent(EditFocusEvent::kSetFocus, this));
 }
 
-void CSearchField::focusOutEvent(QFocusEvent* event) {
+void SearchField::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     deselect();
     if (parentWidget())
         QCoreApplication::postEvent(parentWidget(), new EditFocusEvent(EditFocusEvent::kKillFocus, this));
 }
 
-void CSearchField::keyPressEvent(QKeyEvent* event) {
+void SearchField::keyPressEvent(QKeyEvent* event) {
     // Ctrl+M types a carriage return; Enter itself belongs to the dialog.
     if (event->key() == Qt::Key_M && event->modifiers() == Qt::ControlModifier) {
         InsertCarriageReturn();
@@ -57,7 +57,7 @@ void CSearchField::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
 }
 
-bool CSearchField::event(QEvent* event) {
+bool SearchField::event(QEvent* event) {
     const bool handled = QLineEdit::event(event);
     // After a change of the system colours the field takes the menu colour.
     if (event->type() == QEvent::ApplicationPaletteChange)

@@ -22,11 +22,11 @@ private:
     QLineEdit* m_edit;
 };
 
-class CSearchField : public QLineEdit {
+class SearchField : public QLineEdit {
     Q_OBJECT
 
 public:
-    explicit CSearchField(QWidget* parent = nullptr);
+    explicit SearchField(QWidget* parent = nullptr);
 
     // Gives the field the display face at 12 points, once.
     void InitFont(const QString& face);

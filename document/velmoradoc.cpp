@@ -70,32 +70,32 @@ private:
 
 }  // namespace
 
-void CVelmoraDoc::PushChanges(ChangeList changes) {
+void VelmoraDoc::PushChanges(ChangeList changes) {
     if (!changes.Empty())
         m_undoStack.push(new ChangeCommand(m_session, std::move(changes), [this] { EmitCellsChanged(); }));
 }
 
-void CVelmoraDoc::EmitCellsChanged() {
+void VelmoraDoc::EmitCellsChanged() {
     emit CellsChanged();
     if (IsComparing()) emit ComparisonChanged(true);
 }
 
-CVelmoraDoc::CVelmoraDoc(const Settings& settings, UserPlaces places, Platform& platform, QObject* parent)
+VelmoraDoc::VelmoraDoc(const Settings& settings, UserPlaces places, Platform& platform, QObject* parent)
     : QObject(parent),
       m_session(settings, std::move(places)),
       m_platform(platform),
-      m_strEudcFontFile(settings.GetEudcFontFile()) {
+      m_eudcFontFile(settings.GetEudcFontFile()) {
     connect(&m_undoStack, &QUndoStack::cleanChanged, this, [this](bool clean) { m_platform.SetModified(!clean); });
 }
 
-void CVelmoraDoc::OnTblFileLoad() {
+void VelmoraDoc::OnTblFileLoad() {
     // The next dialog starts where the last chosen file was.
     const OpenFileRequest request =
         RequestFrom(IDS_LOAD_DIALOG_TITLE, FiltersOf(IDS_LOAD_DIALOG_FILTER), Table().TblFilePath());
     if (const auto chosen = m_platform.RunOpenFileDialog(request)) LoadFile(*chosen);
 }
 
-void CVelmoraDoc::LoadFile(const std::string& path) {
+void VelmoraDoc::LoadFile(const std::string& path) {
     if (!SaveModified()) return;
     m_platform.BeginWaitCursor();
     const LoadResult result = m_session.Load(path, m_platform);
@@ -150,7 +150,7 @@ std::vector<FileFilter> ImportFilters() {
 
 }  // namespace
 
-void CVelmoraDoc::OnTableExport() {
+void VelmoraDoc::OnTableExport() {
     if (!HasTable()) return;
     // The dialog starts where the last export went, else beside the table. It
     // proposes the last export's name for the same table, else the table's.
@@ -183,7 +183,7 @@ void CVelmoraDoc::OnTableExport() {
     ExportTo(path, format, choice->option);
 }
 
-bool CVelmoraDoc::ExportTo(const std::string& path, ExportFormat format, bool readings) {
+bool VelmoraDoc::ExportTo(const std::string& path, ExportFormat format, bool readings) {
     m_platform.BeginWaitCursor();
     const auto failed = m_session.Export(path, format, readings);
     m_platform.EndWaitCursor();
@@ -216,7 +216,7 @@ std::optional<ImportFormat> ImportFormatOf(const std::string& path, int filter) 
 
 }  // namespace
 
-void CVelmoraDoc::OnTableImport() {
+void VelmoraDoc::OnTableImport() {
     if (!SaveModified()) return;
     // The dialog starts at the last import, else beside the table's file.
     const auto chosen = m_platform.RunOpenFileDialogWithFilter(
@@ -238,7 +238,7 @@ void CVelmoraDoc::OnTableImport() {
     ImportFile(chosen->path, *format, base);
 }
 
-bool CVelmoraDoc::ImportFile(const std::string& path, ImportFormat format, const std::optional<std::string>& base) {
+bool VelmoraDoc::ImportFile(const std::string& path, ImportFormat format, const std::optional<std::string>& base) {
     m_platform.BeginWaitCursor();
     const bool imported = m_session.Import(path, format, base, m_platform);
     m_platform.EndWaitCursor();
@@ -253,7 +253,7 @@ bool CVelmoraDoc::ImportFile(const std::string& path, ImportFormat format, const
     return true;
 }
 
-void CVelmoraDoc::OnApplyDiff() {
+void VelmoraDoc::OnApplyDiff() {
     if (!HasTable()) return;
     // The dialog starts at the last difference file, else beside the table's file.
     const auto chosen = m_platform.RunOpenFileDialog(RequestFromLast(
@@ -263,7 +263,7 @@ void CVelmoraDoc::OnApplyDiff() {
     ApplyDiffFile(*chosen);
 }
 
-bool CVelmoraDoc::ApplyDiffFile(const std::string& path) {
+bool VelmoraDoc::ApplyDiffFile(const std::string& path) {
     if (!HasTable()) return false;
     const auto diffLines = m_session.ReadDiffFile(path, m_platform);
     if (!diffLines) return false;
@@ -278,14 +278,14 @@ bool CVelmoraDoc::ApplyDiffFile(const std::string& path) {
     return plan.outcome.applied > 0;
 }
 
-void CVelmoraDoc::OnCompareStandard() {
+void VelmoraDoc::OnCompareStandard() {
     m_platform.BeginWaitCursor();
     const bool compared = m_session.CompareWithStandard(m_platform);
     m_platform.EndWaitCursor();
     if (compared) emit ComparisonChanged(true);
 }
 
-void CVelmoraDoc::OnCompareOther() {
+void VelmoraDoc::OnCompareOther() {
     // The dialog starts at the file compared last, else at the table's own.
     const HostCodeTable* other = m_session.OtherTable();
     const std::string& previous = other ? other->TblFilePath() : Table().TblFilePath();
@@ -294,7 +294,7 @@ void CVelmoraDoc::OnCompareOther() {
         CompareWithFile(*chosen);
 }
 
-bool CVelmoraDoc::CompareWithFile(const std::string& path) {
+bool VelmoraDoc::CompareWithFile(const std::string& path) {
     m_platform.BeginWaitCursor();
     const bool compared = m_session.CompareWithFile(path, m_platform);
     m_platform.EndWaitCursor();
@@ -302,12 +302,12 @@ bool CVelmoraDoc::CompareWithFile(const std::string& path) {
     return compared;
 }
 
-void CVelmoraDoc::OnCompareEnd() {
+void VelmoraDoc::OnCompareEnd() {
     m_session.EndComparison();
     emit ComparisonChanged(false);
 }
 
-void CVelmoraDoc::OnKanjiSearch() {
+void VelmoraDoc::OnKanjiSearch() {
     const auto answer = m_platform.RunFindDialog(GetSettings().GetShowFontName());
     if (!answer) return;
     const SearchQuery& query = answer->query;
@@ -318,16 +318,16 @@ void CVelmoraDoc::OnKanjiSearch() {
     ShowFound(WithWaitCursor([&] { return m_session.Find(query); }));
 }
 
-std::vector<int> CVelmoraDoc::FindAll(const SearchQuery& query) {
+std::vector<int> VelmoraDoc::FindAll(const SearchQuery& query) {
     return WithWaitCursor([&] { return m_session.FindAll(query); });
 }
 
-void CVelmoraDoc::ShowFound(const FindOutcome& outcome) {
+void VelmoraDoc::ShowFound(const FindOutcome& outcome) {
     if (outcome.message) m_platform.ShowMessage(*outcome.message);
     if (outcome.cell >= 0) emit CellSelected(outcome.cell);
 }
 
-void CVelmoraDoc::ShowAllOccurrences(const SearchQuery& query) {
+void VelmoraDoc::ShowAllOccurrences(const SearchQuery& query) {
     const FindAllOutcome found = WithWaitCursor([&] { return m_session.FindAllCells(query); });
     if (found.message) {
         m_platform.ShowMessage(*found.message);
@@ -345,21 +345,21 @@ void CVelmoraDoc::ShowAllOccurrences(const SearchQuery& query) {
     if (const int cell = GridCellOfFileHostCode(chosen->hostCode); cell >= 0) emit CellSelected(cell);
 }
 
-void CVelmoraDoc::OnFindNext() { FindAgain(FindDirection::Next); }
+void VelmoraDoc::OnFindNext() { FindAgain(FindDirection::Next); }
 
-void CVelmoraDoc::OnFindPrevious() { FindAgain(FindDirection::Previous); }
+void VelmoraDoc::OnFindPrevious() { FindAgain(FindDirection::Previous); }
 
-void CVelmoraDoc::FindAgain(FindDirection direction) {
+void VelmoraDoc::FindAgain(FindDirection direction) {
     if (!m_session.LastSearch()) {
         OnKanjiSearch();
         return;
     }
-    const int from = m_pFirstView ? m_pFirstView->CurrentCell() : -1;
+    const int from = m_firstView ? m_firstView->CurrentCell() : -1;
     ShowFound(WithWaitCursor([&] { return m_session.FindAgain(from, direction); }));
 }
 
-void CVelmoraDoc::OnGoToHostCode() {
-    const int current = m_pFirstView ? m_pFirstView->CurrentCell() : -1;
+void VelmoraDoc::OnGoToHostCode() {
+    const int current = m_firstView ? m_firstView->CurrentCell() : -1;
     std::string initial;
     if (const int host = IndexToHostCode(current); host != 0) initial = HostCodeText(ShownHostCode(host));
     const auto target = m_platform.RunGoToDialog(initial);
@@ -375,37 +375,37 @@ void CVelmoraDoc::OnGoToHostCode() {
     ShowFound(outcome);
 }
 
-void CVelmoraDoc::OnEnlargedDisplay() { emit BalloonAsked(); }
+void VelmoraDoc::OnEnlargedDisplay() { emit BalloonAsked(); }
 
-void CVelmoraDoc::OnReadingDisplay() { emit ReadingAsked(); }
+void VelmoraDoc::OnReadingDisplay() { emit ReadingAsked(); }
 
-void CVelmoraDoc::OnEudcFontSelect() {
+void VelmoraDoc::OnEudcFontSelect() {
     const auto chosen = m_platform.RunOpenFileDialog(
-        RequestFrom(IDS_EUDC_DIALOG_TITLE, FiltersOf(IDS_EUDC_DIALOG_FILTER), m_strEudcFontFile));
-    if (!chosen || !m_pFirstView || !m_pFirstView->UseEudcFontFile(*chosen)) return;
-    m_strEudcFontFile = *chosen;
+        RequestFrom(IDS_EUDC_DIALOG_TITLE, FiltersOf(IDS_EUDC_DIALOG_FILTER), m_eudcFontFile));
+    if (!chosen || !m_firstView || !m_firstView->UseEudcFontFile(*chosen)) return;
+    m_eudcFontFile = *chosen;
     m_session.SetUserFontFile(*chosen);
     const std::string& ini = m_session.Places().settingsFile;
     if (!SaveEudcFontFile(ini, *chosen)) m_platform.ShowMessage(Message(IDS_EUDC_SAVE_FAILED, {ini}));
 }
 
-void CVelmoraDoc::OnEditCell() {
-    const int current = m_pFirstView ? m_pFirstView->CurrentCell() : -1;
+void VelmoraDoc::OnEditCell() {
+    const int current = m_firstView ? m_firstView->CurrentCell() : -1;
     if (const int host = IndexToHostCode(current); host != 0) EditHostCode(ShownHostCode(host));
 }
 
-void CVelmoraDoc::EditHostCode(int code) {
+void VelmoraDoc::EditHostCode(int code) {
     if (!HasTable() || m_session.PcCodeOf(code) < 0) return;
     if (const auto pc = m_platform.RunCellEditDialog(m_session.HostCell(code))) SetPcCode(code, *pc);
 }
 
-void CVelmoraDoc::OnClearCell() {
-    const int current = m_pFirstView ? m_pFirstView->CurrentCell() : -1;
+void VelmoraDoc::OnClearCell() {
+    const int current = m_firstView ? m_firstView->CurrentCell() : -1;
     if (const int host = IndexToHostCode(current); host != 0 && HasTable())
         SetPcCode(ShownHostCode(host), kUndefinedPcCode);
 }
 
-bool CVelmoraDoc::SetPcCode(int code, int pc) {
+bool VelmoraDoc::SetPcCode(int code, int pc) {
     ChangePlan plan = m_session.PlanEdit(code, pc);
     if (plan.refusal) {
         m_platform.ShowMessage(*plan.refusal);
@@ -415,14 +415,14 @@ bool CVelmoraDoc::SetPcCode(int code, int pc) {
     return true;
 }
 
-bool CVelmoraDoc::OnFileSave() {
+bool VelmoraDoc::OnFileSave() {
     if (!HasTable()) return false;
     // A table with no file yet (an import) is saved under a name chosen first.
     if (Table().TblFilePath().empty()) return OnFileSaveAs();
     return SaveTo(Table().TblFilePath());
 }
 
-bool CVelmoraDoc::OnFileSaveAs() {
+bool VelmoraDoc::OnFileSaveAs() {
     if (!HasTable()) return false;
     const std::string& path = Table().TblFilePath();
     // An imported table is offered the name of its text file, as a table file beside it.
@@ -439,7 +439,7 @@ bool CVelmoraDoc::OnFileSaveAs() {
     return choice && SaveTo(choice->path);
 }
 
-bool CVelmoraDoc::SaveTo(const std::string& path) {
+bool VelmoraDoc::SaveTo(const std::string& path) {
     if (!HasTable()) return false;
     const SavePlan plan = WithWaitCursor([&] { return m_session.PlanSave(path); });
     if (plan.findingsQuestion && !m_platform.AskYesNo(*plan.findingsQuestion)) return false;
@@ -454,7 +454,7 @@ bool CVelmoraDoc::SaveTo(const std::string& path) {
     return true;
 }
 
-bool CVelmoraDoc::SaveModified() {
+bool VelmoraDoc::SaveModified() {
     if (!HasTable() || !IsModified()) return true;
     switch (m_platform.AskSaveChanges(Message(IDS_SAVE_CHANGES, {TableName()}))) {
         case SaveAnswer::Save: return OnFileSave();
@@ -464,12 +464,12 @@ bool CVelmoraDoc::SaveModified() {
     return false;
 }
 
-std::string CVelmoraDoc::TableName() const {
+std::string VelmoraDoc::TableName() const {
     const std::string& path = Table().TblFilePath();
     return path.empty() ? LoadString(IDS_UNTITLED) : path;
 }
 
-void CVelmoraDoc::OnTableCheck() {
+void VelmoraDoc::OnTableCheck() {
     if (!HasTable()) return;
     const CheckOutcome outcome = WithWaitCursor([&] { return m_session.Check(); });
     if (outcome.problem) {

@@ -17,12 +17,12 @@
 
 namespace velmora {
 
-class CVelmoraDoc : public QObject {
+class VelmoraDoc : public QObject {
     Q_OBJECT
 
 public:
     // Loads write temp.tbl in the scratch folder of `places`.
-    CVelmoraDoc(const Settings& settings, UserPlaces places, Platform& platform, QObject* parent = nullptr);
+    VelmoraDoc(const Settings& settings, UserPlaces places, Platform& platform, QObject* parent = nullptr);
 
     // The load command: the open-file dialog, then LoadFile with the chosen path.
     void OnTblFileLoad();
@@ -128,9 +128,9 @@ public:
     void OnTableCheck();
 
     // The view the commands act on (the document's first view), or none.
-    void AddView(DocView* view) { m_pFirstView = view; }
+    void AddView(DocView* view) { m_firstView = view; }
     void RemoveView(DocView* view) {
-        if (m_pFirstView == view) m_pFirstView = nullptr;
+        if (m_firstView == view) m_firstView = nullptr;
     }
 
     // Where readings come from: KANJIDIC unless replaced.
@@ -184,7 +184,7 @@ private:
 
     TableSession m_session;
     Platform& m_platform;
-    DocView* m_pFirstView = nullptr;
+    DocView* m_firstView = nullptr;
     // The text file of the last import (where the next import dialog starts,
     // and the name save as offers while the table has no file yet); the last
     // difference file chosen, where the next apply dialog starts.
@@ -196,7 +196,7 @@ private:
     int m_lastExportFilter = 0;
     bool m_lastExportReadings = false;
 
-    std::string m_strEudcFontFile;
+    std::string m_eudcFontFile;
     QUndoStack m_undoStack;
 };
 

@@ -85,8 +85,8 @@ class Shell : public ::testing::Test {
 protected:
     explicit Shell(const std::string& ini = "") {
         if (!ini.empty()) WriteFile(dir / "Velmora.INI", ini);
-        app = std::make_unique<CVelmoraApp>(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()),
-                                            &platform);
+        app = std::make_unique<VelmoraApp>(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()),
+                                           &platform);
         WriteFile(dir / "GOOD.TBL", std::string(24000, '\x88'));
         WriteFile(dir / "SHORT.TBL", std::string(23999, '\x88'));
     }
@@ -104,7 +104,7 @@ protected:
 
     TempDir dir;
     RecordingPlatform platform;
-    std::unique_ptr<CVelmoraApp> app;
+    std::unique_ptr<VelmoraApp> app;
 };
 
 TEST_F(Shell, CommandsFollowTheTable) {
@@ -292,7 +292,7 @@ TEST_F(Shell, KeysWithoutHandlersDoNothing) {
 }
 
 TEST_F(Shell, MainWindowGrowsByRowsAndKeepsItsSizeForTheNextStart) {
-    CMainFrame& frame = app->Frame();
+    MainFrame& frame = app->Frame();
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     QStringList menus;
@@ -301,7 +301,7 @@ TEST_F(Shell, MainWindowGrowsByRowsAndKeepsItsSizeForTheNextStart) {
     EXPECT_EQ(frame.Action(ID_TBL_FILE_LOAD)->text(), "PCOMMﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ読込(&L)\tCtrl+L");
 
     // The first size: the grid's 8 columns and its 7 rows, the last of them cut short, as always.
-    CHostCharTblCtrl& grid = app->View().Grid();
+    HostCharTblCtrl& grid = app->View().Grid();
     const QSize first = frame.size();
     const int width = grid.width();
     EXPECT_EQ(width, GridGeometry::kWidth + grid.verticalScrollBar()->width());
@@ -322,8 +322,7 @@ TEST_F(Shell, MainWindowGrowsByRowsAndKeepsItsSizeForTheNextStart) {
     frame.Action(ID_VIEW_STATUS_BAR)->setChecked(false);
     ASSERT_TRUE(frame.close());
     EXPECT_EQ(test::ReadFile(dir / "Velmora.INI").find("Geometry"), std::string::npos);
-    app =
-        std::make_unique<CVelmoraApp>(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()), &platform);
+    app = std::make_unique<VelmoraApp>(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()), &platform);
     app->Frame().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->Frame()));
     EXPECT_EQ(app->Frame().size(), grown);
@@ -334,18 +333,16 @@ TEST_F(Shell, MainWindowGrowsByRowsAndKeepsItsSizeForTheNextStart) {
     Load(dir / "SITE.TBL");
     app->Frame().Action(ID_COMPARE_STANDARD)->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(app->Frame().size(), grown + QSize(0, CCompareStrip::kHeight));
+    EXPECT_EQ(app->Frame().size(), grown + QSize(0, CompareStrip::kHeight));
     ASSERT_TRUE(app->Frame().close());
-    app =
-        std::make_unique<CVelmoraApp>(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()), &platform);
+    app = std::make_unique<VelmoraApp>(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()), &platform);
     app->Frame().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->Frame()));
     EXPECT_EQ(app->Frame().size(), grown);
     app->Frame().showMaximized();
     QApplication::processEvents();
     ASSERT_TRUE(app->Frame().close());
-    app =
-        std::make_unique<CVelmoraApp>(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()), &platform);
+    app = std::make_unique<VelmoraApp>(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()), &platform);
     app->Frame().show();
     EXPECT_TRUE(app->Frame().isMaximized());
     EXPECT_GT(app->View().Grid().viewport()->height(), viewportHeight);
@@ -354,7 +351,7 @@ TEST_F(Shell, MainWindowGrowsByRowsAndKeepsItsSizeForTheNextStart) {
 
 TEST_F(Shell, StatusBarAndCopiesSpeakOfTheCurrentCell) {
     WriteFile(dir / "SITE.TBL", test::MakeTblFile({{0x4040, 0x8140}, {0x4F58, 0x8ABF}, {0x6941, 0xF040}}));
-    CMainFrame& frame = app->Frame();
+    MainFrame& frame = app->Frame();
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     EXPECT_TRUE(frame.statusBar()->isVisible());
@@ -431,7 +428,7 @@ TEST(WindowState, AStateFolderThatMayNotBeUsedIsReported) {
     RecordingPlatform platform;
     std::filesystem::create_directory(dir / "shared");
     ASSERT_EQ(::chmod((dir / "shared").c_str(), 0777), 0);
-    CVelmoraApp app(Settings(), UserPlaces{dir / "config/Velmora.INI", dir / "run/", true, dir / "shared/"}, &platform);
+    VelmoraApp app(Settings(), UserPlaces{dir / "config/Velmora.INI", dir / "run/", true, dir / "shared/"}, &platform);
     EXPECT_FALSE(app.SaveWindowState());
     EXPECT_EQ(platform.MessageIds(), std::vector<int>{IDS_PRIVATE_FOLDER_BAD});
     EXPECT_FALSE(std::filesystem::exists(dir / "shared/VelmoraWindow.ini"));
@@ -444,7 +441,7 @@ TEST(PerUserScratch, LoadsUseOnlyAPrivateFolder) {
     RecordingPlatform platform;
 
     const UserPlaces fresh{dir / "config/Velmora.INI", dir / "run/velmora/", true, dir / "state/"};
-    CVelmoraDoc doc(settings, fresh, platform);
+    VelmoraDoc doc(settings, fresh, platform);
     doc.LoadFile(VELMORA_SAMPLE);
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_TRUE(doc.HasTable());
@@ -457,8 +454,8 @@ TEST(PerUserScratch, LoadsUseOnlyAPrivateFolder) {
     std::filesystem::create_directory(dir / "shared");
     ::chmod((dir / "shared").c_str(), 0777);
     const auto captions = platform.captions;
-    CVelmoraDoc refused(settings, UserPlaces{dir / "config/Velmora.INI", dir / "shared/", true, dir / "state/"},
-                        platform);
+    VelmoraDoc refused(settings, UserPlaces{dir / "config/Velmora.INI", dir / "shared/", true, dir / "state/"},
+                       platform);
     refused.LoadFile(VELMORA_SAMPLE);
     EXPECT_EQ(platform.MessageIds(), std::vector<int>{IDS_PRIVATE_FOLDER_BAD});
     EXPECT_FALSE(refused.HasTable());
@@ -476,7 +473,7 @@ TEST(AboutBox, ShowsTheSettingsFileInUse) {
         {"/home/" + std::string(200, 'd') + "/.config/velmora/Velmora.INI", false},
     };
     for (const Case& c : cases) {
-        CAboutDlg about(c.path);
+        AboutDlg about(c.path);
         const auto* label = about.findChild<QLabel*>("settingsFile");
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->toolTip().toStdString(), c.path);
@@ -528,10 +525,10 @@ TEST(MessageBoxes, CentredOnTheMainWindowFromTheStart) {
     TempDir dir;
     WriteFile(dir / "GOOD.TBL", std::string(24000, '\x88'));
     std::filesystem::create_directory(dir / "temp.tbl");  // every load ends with message 3003
-    CVelmoraApp app(Settings::Load(dir / "Velmora.INI"),
-                    UserPlaces::InFolder(dir.dir()));  // the window system's own boxes
+    VelmoraApp app(Settings::Load(dir / "Velmora.INI"),
+                   UserPlaces::InFolder(dir.dir()));  // the window system's own boxes
     app.SetStartFile(dir / "GOOD.TBL");
-    CMainFrame& frame = app.Frame();
+    MainFrame& frame = app.Frame();
     // As a window manager does: the window is placed when it is mapped, just before it is first exposed.
     struct WindowManager : QObject {
         QWidget* window = nullptr;
@@ -608,10 +605,10 @@ TEST(Languages, TheWindowAndQtsOwnButtonsSpeakTheLanguageChosen) {
     };
     for (const Case& c : cases) {
         InLanguage language(c.language);
-        CMainFrame frame(new QWidget);
+        MainFrame frame(new QWidget);
         EXPECT_EQ(frame.menuBar()->actions().value(0)->text().toStdString(), c.fileMenu) << c.language;
         EXPECT_EQ(frame.Action(ID_FILE_SAVE_AS)->text().toStdString(), c.saveAs) << c.language;
-        EXPECT_EQ(CAboutDlg("/x/Velmora.INI").windowTitle().toStdString(), c.about) << c.language;
+        EXPECT_EQ(AboutDlg("/x/Velmora.INI").windowTitle().toStdString(), c.about) << c.language;
         QMessageBox box(QMessageBox::Question, "", "", QMessageBox::Yes | QMessageBox::No);
         EXPECT_EQ(box.button(QMessageBox::Yes)->text().toStdString(), c.yes) << c.language;
     }
@@ -625,10 +622,10 @@ TEST(Languages, FixedDialogsHoldTheirTextsInEveryLanguage) {
     for (const char* name : {"ja", "en"}) {
         InLanguage language(name);
         std::vector<std::unique_ptr<QDialog>> dialogs;
-        dialogs.push_back(std::make_unique<CFindDlg>(sink, kGothicFace));
-        dialogs.push_back(std::make_unique<CGoToDlg>(sink, "4040"));
-        dialogs.push_back(std::make_unique<CAboutDlg>("/x/Velmora.INI"));
-        dialogs.push_back(std::make_unique<CFindResultDlg>(
+        dialogs.push_back(std::make_unique<FindDlg>(sink, kGothicFace));
+        dialogs.push_back(std::make_unique<GoToDlg>(sink, "4040"));
+        dialogs.push_back(std::make_unique<AboutDlg>("/x/Velmora.INI"));
+        dialogs.push_back(std::make_unique<FindResultDlg>(
             QString::fromStdString(FormatText(LoadString(IDS_RESULT_TITLE), {std::string("漢"), 3LL})), cells,
             kGothicFace));
         for (const auto& dialog : dialogs) {

@@ -115,7 +115,7 @@ protected:
         EXPECT_TRUE(platform.messages.empty());
     }
 
-    CHostCharTblCtrl& grid() { return view.Grid(); }
+    HostCharTblCtrl& grid() { return view.Grid(); }
 
     QImage Render() {
         QImage image(grid().viewport()->size(), QImage::Format_RGB32);
@@ -133,8 +133,8 @@ protected:
     TempDir dir;
     RecordingPlatform platform;
     Settings settings;
-    CVelmoraDoc doc;
-    CVelmoraView view;
+    VelmoraDoc doc;
+    VelmoraView view;
 };
 
 TEST_F(CompareWindow, MarksEachKindWithoutHidingLabelOrCharacter) {
@@ -195,7 +195,7 @@ TEST_F(CompareWindow, MarksEachKindWithoutHidingLabelOrCharacter) {
 TEST_F(CompareWindow, ListMovesTheGridAndCopiesRows) {
     doc.OnCompareStandard();
     view.ShowDifferences();
-    CDiffListDlg* list = view.DiffList();
+    DiffListDlg* list = view.DiffList();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->isVisible());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
@@ -225,14 +225,14 @@ TEST_F(CompareWindow, ListMovesTheGridAndCopiesRows) {
     EXPECT_EQ(grid().GetCurIndex(), HostCodeToIndex(0x4159));
 
     // Sorted by kind, the rows still lead to their own cells.
-    table.sortByColumn(CDiffListDlg::kKind, Qt::AscendingOrder);
-    EXPECT_EQ(table.Text(0, CDiffListDlg::kKind), "削除");
+    table.sortByColumn(DiffListDlg::kKind, Qt::AscendingOrder);
+    EXPECT_EQ(table.Text(0, DiffListDlg::kKind), "削除");
     table.setCurrentCell(0, 0);
     QTest::keyClick(&table, Qt::Key_Enter);
     EXPECT_EQ(grid().GetCurIndex(), HostCodeToIndex(0x4143));
 
     // Ctrl+C: the column titles, then the selected rows in the order shown, tab-separated, characters escaped.
-    table.sortByColumn(CDiffListDlg::kHost, Qt::AscendingOrder);
+    table.sortByColumn(DiffListDlg::kHost, Qt::AscendingOrder);
     table.clearSelection();
     table.selectRow(0);
     table.setSelectionMode(QAbstractItemView::MultiSelection);
@@ -254,15 +254,15 @@ TEST_F(CompareWindow, ListMovesTheGridAndCopiesRows) {
 TEST_F(CompareWindow, ListIsUsableFromTheKeyboardAndSaysWhatWasThere) {
     doc.OnCompareStandard();
     view.ShowDifferences();
-    CDiffListDlg* list = view.DiffList();
+    DiffListDlg* list = view.DiffList();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
     HostCodeListView& table = list->Table();
     ASSERT_EQ(table.rowCount(), 4);
 
     // A removed cell is empty on the table's side: its tooltip names what the reference holds.
-    EXPECT_EQ(table.Text(1, CDiffListDlg::kText, Qt::ToolTipRole), "削除（比較先 PCｺｰﾄﾞ 83C1 γ）");
-    EXPECT_EQ(table.Text(1, CDiffListDlg::kPc, Qt::ToolTipRole), "削除（比較先 PCｺｰﾄﾞ 83C1 γ）");
-    EXPECT_EQ(table.Text(2, CDiffListDlg::kKind, Qt::ToolTipRole), "追加（比較先は未定義）");
+    EXPECT_EQ(table.Text(1, DiffListDlg::kText, Qt::ToolTipRole), "削除（比較先 PCｺｰﾄﾞ 83C1 γ）");
+    EXPECT_EQ(table.Text(1, DiffListDlg::kPc, Qt::ToolTipRole), "削除（比較先 PCｺｰﾄﾞ 83C1 γ）");
+    EXPECT_EQ(table.Text(2, DiffListDlg::kKind, Qt::ToolTipRole), "追加（比較先は未定義）");
     // The status bar's text says the same of the grid's cell.
     EXPECT_EQ(doc.Session().CellStatus(HostCodeToIndex(0x4143)),
               "ﾎｽﾄｺｰﾄﾞ 4143  PCｺｰﾄﾞ FCFB  未定義  削除（比較先 PCｺｰﾄﾞ 83C1 γ）");
@@ -278,17 +278,17 @@ TEST_F(CompareWindow, ListIsUsableFromTheKeyboardAndSaysWhatWasThere) {
     ASSERT_NE(sortBy, &table);
     ASSERT_NE(qobject_cast<QComboBox*>(sortBy), nullptr);
     QTest::keyClick(sortBy, Qt::Key_Down);  // the kind column
-    EXPECT_EQ(table.horizontalHeader()->sortIndicatorSection(), CDiffListDlg::kKind);
-    EXPECT_EQ(table.Text(0, CDiffListDlg::kKind), "削除");
+    EXPECT_EQ(table.horizontalHeader()->sortIndicatorSection(), DiffListDlg::kKind);
+    EXPECT_EQ(table.Text(0, DiffListDlg::kKind), "削除");
     QTest::keyClick(sortBy, Qt::Key_Tab);
     auto* descending = qobject_cast<QCheckBox*>(QApplication::focusWidget());
     ASSERT_NE(descending, nullptr);
     QTest::keyClick(descending, Qt::Key_Space);
     EXPECT_EQ(table.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
-    EXPECT_EQ(table.Text(0, CDiffListDlg::kKind), "追加");
+    EXPECT_EQ(table.Text(0, DiffListDlg::kKind), "追加");
     // A click on a title is shown there too.
-    table.sortByColumn(CDiffListDlg::kHost, Qt::AscendingOrder);
-    EXPECT_EQ(qobject_cast<QComboBox*>(sortBy)->currentIndex(), CDiffListDlg::kHost);
+    table.sortByColumn(DiffListDlg::kHost, Qt::AscendingOrder);
+    EXPECT_EQ(qobject_cast<QComboBox*>(sortBy)->currentIndex(), DiffListDlg::kHost);
     EXPECT_FALSE(descending->isChecked());
 
     // The same table as the reference: no row, and the list says so.
@@ -313,12 +313,12 @@ TEST_F(CompareWindow, ListShowsTheCharactersAsTheGridDoes) {
     };
     const Case cases[] = {{0, "[", "\\x1B["}, {1, "", "\\r\\n"}, {2, "漢", "漢"}};
     for (const Case& c : cases) {
-        EXPECT_EQ(table.Text(c.row, CDiffListDlg::kText), QString::fromUtf8(c.shown)) << c.row;
+        EXPECT_EQ(table.Text(c.row, DiffListDlg::kText), QString::fromUtf8(c.shown)) << c.row;
         // A line break in the cell makes no row taller than the others.
         EXPECT_EQ(table.rowHeight(c.row), table.rowHeight(2)) << c.row;
         table.clearSelection();
         table.selectRow(c.row);
-        EXPECT_EQ(view.DiffList()->SelectedRowsAsText().split('\n').value(1).split('\t').value(CDiffListDlg::kText),
+        EXPECT_EQ(view.DiffList()->SelectedRowsAsText().split('\n').value(1).split('\t').value(DiffListDlg::kText),
                   c.copied)
             << c.row;
     }
@@ -329,18 +329,18 @@ TEST_F(CompareWindow, ADifferenceBeyondTheGridIsListedButLeavesTheGrid) {
     doc.LoadFile(dir / "PAST.TBL");
     doc.OnCompareStandard();
     view.ShowDifferences();
-    CDiffListDlg* list = view.DiffList();
+    DiffListDlg* list = view.DiffList();
     ASSERT_NE(list, nullptr);
     HostCodeListView& table = list->Table();
     ASSERT_EQ(table.rowCount(), 5);
     const int last = 4;
     const QString note = QString::fromUtf8(LoadString(IDS_BEYOND_GRID_NOTE));
-    EXPECT_EQ(table.Text(last, CDiffListDlg::kHost), "7FFE");
-    EXPECT_EQ(table.Text(last, CDiffListDlg::kPc), "8ABF");
-    EXPECT_EQ(table.Text(last, CDiffListDlg::kText), "漢");
-    EXPECT_EQ(table.Text(last, CDiffListDlg::kArea), "ﾕｰｻﾞｰ定義域、" + note);
-    EXPECT_EQ(table.Text(3, CDiffListDlg::kArea), "ﾕｰｻﾞｰ定義域");  // 6941: in the grid
-    for (int c = 0; c < CDiffListDlg::kColumnCount; ++c) {
+    EXPECT_EQ(table.Text(last, DiffListDlg::kHost), "7FFE");
+    EXPECT_EQ(table.Text(last, DiffListDlg::kPc), "8ABF");
+    EXPECT_EQ(table.Text(last, DiffListDlg::kText), "漢");
+    EXPECT_EQ(table.Text(last, DiffListDlg::kArea), "ﾕｰｻﾞｰ定義域、" + note);
+    EXPECT_EQ(table.Text(3, DiffListDlg::kArea), "ﾕｰｻﾞｰ定義域");  // 6941: in the grid
+    for (int c = 0; c < DiffListDlg::kColumnCount; ++c) {
         EXPECT_TRUE(table.Text(last, c, Qt::ToolTipRole).startsWith(note)) << c;
         EXPECT_FALSE(table.Text(3, c, Qt::ToolTipRole).startsWith(note)) << c;
     }
@@ -410,8 +410,8 @@ TEST_F(CompareWindow, PrintingWhileComparingNamesTheReference) {
 class CompareShell : public ::testing::Test {
 protected:
     CompareShell() {
-        app = std::make_unique<CVelmoraApp>(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()),
-                                            &platform);
+        app = std::make_unique<VelmoraApp>(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()),
+                                           &platform);
         WriteFile(dir / "SITE.TBL", SiteTable());
         WriteFile(dir / "SHORT.TBL", std::string(23999, '\x88'));
     }
@@ -422,9 +422,9 @@ protected:
         EXPECT_EQ(Enabled(ID_COMPARE_OTHER), table);
         EXPECT_EQ(Enabled(ID_COMPARE_END), comparing);
         EXPECT_EQ(Enabled(ID_DIFF_LIST), comparing);
-        EXPECT_EQ(app->View().CompareStrip().isVisibleTo(&app->View()), comparing);
+        EXPECT_EQ(app->View().Strip().isVisibleTo(&app->View()), comparing);
     }
-    CCompareStrip& strip() { return app->View().CompareStrip(); }
+    CompareStrip& strip() { return app->View().Strip(); }
     // What the strip paints, its pieces run together.
     QString StripText() { return PaintedTexts(strip()).join(QString()); }
     // Whether it ends with the counts `counts`.
@@ -436,7 +436,7 @@ protected:
 
     TempDir dir;
     RecordingPlatform platform;
-    std::unique_ptr<CVelmoraApp> app;
+    std::unique_ptr<VelmoraApp> app;
 };
 
 TEST_F(CompareShell, CommandsStripAndReference) {
@@ -447,7 +447,7 @@ TEST_F(CompareShell, CommandsStripAndReference) {
 
     Run(ID_COMPARE_STANDARD);
     ExpectStates(true, true);
-    EXPECT_EQ(app->View().size(), form + QSize(0, CCompareStrip::kHeight));
+    EXPECT_EQ(app->View().size(), form + QSize(0, CompareStrip::kHeight));
     EXPECT_EQ(strip().ReferenceText(), "比較先：標準ﾏｯﾋﾟﾝｸﾞ（IBM939→CP932）");
     EXPECT_EQ(StripText(), "比較先：標準ﾏｯﾋﾟﾝｸﾞ（IBM939→CP932）変更 2件追加 1件削除 1件（ﾕｰｻﾞｰ定義域 1件）");
 

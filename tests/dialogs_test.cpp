@@ -57,7 +57,7 @@ protected:
 
 TEST_F(FindDialog, RemembersTheLastTextForTheRun) {
     {
-        CFindDlg first(sink, "IBM MINCHO");
+        FindDlg first(sink, "IBM MINCHO");
         EXPECT_EQ(first.Edit().text(), "");
         first.Edit().setText("82a0");
         first.accept();
@@ -66,7 +66,7 @@ TEST_F(FindDialog, RemembersTheLastTextForTheRun) {
     }
     {
         // A rejected text is remembered too, and Cancel keeps it.
-        CFindDlg second(sink, "IBM MINCHO");
+        FindDlg second(sink, "IBM MINCHO");
         EXPECT_EQ(second.Edit().text(), "82a0");
         second.show();
         second.Edit().setText("abc");
@@ -76,7 +76,7 @@ TEST_F(FindDialog, RemembersTheLastTextForTheRun) {
         second.reject();
     }
     {
-        CFindDlg third(sink, "IBM MINCHO");
+        FindDlg third(sink, "IBM MINCHO");
         EXPECT_EQ(third.Edit().text(), "abc");
         third.Edit().setText("zz");
         third.reject();
@@ -92,7 +92,7 @@ TEST_F(FindDialog, TextRuleOnTheShiftJisForm) {
     const Case cases[] = {{"漢", true},    {"AB", true},   {"ｱｲ", true}, {"8ABF", true},
                           {"漢字", false}, {"ABC", false}, {"😀", false}, {"", false}};
     for (const Case& c : cases) {
-        CFindDlg dlg(sink, "IBM MINCHO");
+        FindDlg dlg(sink, "IBM MINCHO");
         dlg.show();
         dlg.Edit().setText(QString::fromUtf8(c.text));
         dlg.accept();
@@ -101,7 +101,7 @@ TEST_F(FindDialog, TextRuleOnTheShiftJisForm) {
 }
 
 TEST_F(FindDialog, FieldStopsAtFourBytes) {
-    CFindDlg dlg(sink, "IBM MINCHO");
+    FindDlg dlg(sink, "IBM MINCHO");
     dlg.show();
     // Typed character by character, as an input method delivers them.
     auto type = [&dlg](const QString& text) {
@@ -118,9 +118,9 @@ TEST_F(FindDialog, FieldStopsAtFourBytes) {
 }
 
 TEST_F(FindDialog, CarriageReturnBecomesALineBreak) {
-    CFindDlg dlg(sink, "IBM MINCHO");
+    FindDlg dlg(sink, "IBM MINCHO");
     dlg.show();
-    CSearchField& edit = dlg.Edit();
+    SearchField& edit = dlg.Edit();
     edit.setText("ABCD");
     edit.setSelection(1, 2);  // from 1 to 3
     QTest::keyClick(&edit, Qt::Key_M, Qt::ControlModifier);
@@ -140,7 +140,7 @@ TEST_F(FindDialog, CarriageReturnBecomesALineBreak) {
 }
 
 TEST_F(FindDialog, FieldLooksAndTellsItsParent) {
-    CFindDlg dlg(sink, "IBM MINCHO");
+    FindDlg dlg(sink, "IBM MINCHO");
     struct Recorder : QObject {
         std::vector<QEvent::Type> types;
         bool eventFilter(QObject*, QEvent* e) override {
@@ -228,7 +228,7 @@ TEST(Balloon, ClosesOnAKeyOrAButtonNotOnAMove) {
         {"middle", [](QWidget* w) { QTest::mousePress(w, Qt::MiddleButton, {}, QPoint(60, 60)); }, true},
     };
     for (const Input& in : inputs) {
-        CBalloonDlg balloon(QPoint(100, 100), Kanji(), 180, {});
+        BalloonDlg balloon(QPoint(100, 100), Kanji(), 180, {});
         balloon.show();
         in.send(&balloon);
         EXPECT_EQ(!balloon.isVisible(), in.closes) << in.name;
@@ -239,12 +239,12 @@ TEST(Balloon, ClosesOnAKeyOrAButtonNotOnAMove) {
 TEST(Balloon, FirstClickAnywhereClosesItAndLeavesTheWindowFree) {
     TempDir dir;
     RecordingPlatform platform;
-    CVelmoraApp app(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()), &platform);
-    CMainFrame& frame = app.Frame();
+    VelmoraApp app(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()), &platform);
+    MainFrame& frame = app.Frame();
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     app.Doc().LoadFile(VELMORA_SAMPLE);
-    CHostCharTblCtrl& grid = app.View().Grid();
+    HostCharTblCtrl& grid = app.View().Grid();
     QWindow* window = frame.windowHandle();
     // Presses as the window system delivers them: to the window under the
     // pointer, or to the balloon's own window while it holds the pointer.
@@ -266,7 +266,7 @@ TEST(Balloon, FirstClickAnywhereClosesItAndLeavesTheWindowFree) {
         grid.SetCurIndex(HostCodeToIndex(0x4141));
         bool opened = false, open = true;
         QTimer::singleShot(0, [&] {
-            auto* balloon = qobject_cast<CBalloonDlg*>(QApplication::activeModalWidget());
+            auto* balloon = qobject_cast<BalloonDlg*>(QApplication::activeModalWidget());
             if (!balloon) return;
             opened = true;
             const auto [w, p] = t.where(balloon);
@@ -291,7 +291,7 @@ TEST(Balloon, FirstClickAnywhereClosesItAndLeavesTheWindowFree) {
 }
 
 TEST(Balloon, ShapeIsBodyAndPointer) {
-    CBalloonDlg balloon(QPoint(100, 100), Kanji(), 100, {});
+    BalloonDlg balloon(QPoint(100, 100), Kanji(), 100, {});
     const QRegion shape = balloon.CreateBalloonRgn();
     EXPECT_TRUE(shape.contains(QPoint(1, 1)));    // near the tip
     EXPECT_TRUE(shape.contains(QPoint(19, 16)));  // the pointer's base
@@ -314,13 +314,13 @@ protected:
         view.show();
         doc.LoadFile(VELMORA_SAMPLE);
     }
-    CHostCharTblCtrl& grid() { return view.Grid(); }
+    HostCharTblCtrl& grid() { return view.Grid(); }
 
     TempDir dir;
     RecordingPlatform platform;
     Settings settings;
-    CVelmoraDoc doc;
-    CVelmoraView view;
+    VelmoraDoc doc;
+    VelmoraView view;
 };
 
 TEST_F(Commands, SearchMovesToTheFoundCellAfterItsMessage) {
@@ -361,7 +361,7 @@ TEST_F(Commands, BalloonOpensAtTheCurrentCellOnlyWhereItIsDefined) {
     QString shown;
     auto watch = [&] {
         QTimer::singleShot(0, [&] {
-            if (auto* balloon = qobject_cast<CBalloonDlg*>(QApplication::activeModalWidget())) {
+            if (auto* balloon = qobject_cast<BalloonDlg*>(QApplication::activeModalWidget())) {
                 opened = balloon->geometry();
                 QTest::keyClick(balloon, Qt::Key_Escape);
             }
@@ -393,8 +393,8 @@ TEST(KanjidicSetting, TheWindowReadsTheDictionaryTheSettingsName) {
     test::WriteFile(dir / "Velmora.INI", "[Settings]\nKanjidicFile=dic\n");
     const Settings settings = Settings::Load(dir / "Velmora.INI");
     RecordingPlatform platform;
-    CVelmoraDoc doc(settings, UserPlaces::InFolder(dir.dir()), platform);
-    CVelmoraView view(doc);
+    VelmoraDoc doc(settings, UserPlaces::InFolder(dir.dir()), platform);
+    VelmoraView view(doc);
     view.show();
     doc.LoadFile(VELMORA_SAMPLE);
     view.Grid().SetCurIndex(HostCodeToIndex(0x4F58));
@@ -485,7 +485,7 @@ TEST(HostCodeList, AKindChosenShowsItsRowsEachLeadingToItsOwnCell) {
     const HostCodeTable table = test::LoadTableFile(
         dir, test::MakeTblFile({{0x4143, 0x1B5B}, {0x4F58, 0x8ABF}, {0x5041, 0x8ABF}, {0x72EA, 0x8ABF}}));
     const std::vector<Finding> findings = CheckTable(table);
-    CCheckListDlg list(CharacterFonts(DisplayFont("IBM MINCHO", 120), nullptr));
+    CheckListDlg list(CharacterFonts(DisplayFont("IBM MINCHO", 120), nullptr));
     list.SetFindings(table, findings, FontCoverage("IBM MINCHO", nullptr));
     HostCodeListView& rows = list.Table();
     ASSERT_EQ(rows.rowCount(), static_cast<int>(findings.size()));
@@ -495,14 +495,14 @@ TEST(HostCodeList, AKindChosenShowsItsRowsEachLeadingToItsOwnCell) {
     kind->setCurrentIndex(kind->findText(QString::fromStdString(FindingKindText(FindingKind::Duplicate))));
     QStringList shown;
     for (int r = 0; r < rows.rowCount(); ++r) {
-        shown << rows.Text(r, CCheckListDlg::kHost);
-        EXPECT_EQ(rows.Text(r, CCheckListDlg::kKind).toStdString(), FindingKindText(FindingKind::Duplicate));
+        shown << rows.Text(r, CheckListDlg::kHost);
+        EXPECT_EQ(rows.Text(r, CheckListDlg::kKind).toStdString(), FindingKindText(FindingKind::Duplicate));
     }
     EXPECT_EQ(shown, QStringList({"4F58", "5041", "72EA"}));
     EXPECT_EQ(rows.currentRow(), 0);
 
     // Enter on a row goes to its own cell; beyond the grid, nowhere, and the note says why.
-    QSignalSpy chosen(&list, &CCheckListDlg::CellChosen);
+    QSignalSpy chosen(&list, &CheckListDlg::CellChosen);
     struct Case {
         int row;
         int cell;  // -1: none
@@ -516,7 +516,7 @@ TEST(HostCodeList, AKindChosenShowsItsRowsEachLeadingToItsOwnCell) {
             EXPECT_EQ(chosen.value(0).value(0).toInt(), c.cell) << c.row;
         }
         EXPECT_EQ(list.Note().text(), c.cell >= 0 ? QString() : BeyondGridNoGoText(0x72EA)) << c.row;
-        EXPECT_EQ(list.CurrentHostCode(), rows.Text(c.row, CCheckListDlg::kHost).toInt(nullptr, 16)) << c.row;
+        EXPECT_EQ(list.CurrentHostCode(), rows.Text(c.row, CheckListDlg::kHost).toInt(nullptr, 16)) << c.row;
     }
 
     // A kind with no row shows none, and the note does not say the check found nothing.

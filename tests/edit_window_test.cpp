@@ -54,8 +54,8 @@ class EditWindow : public ::testing::Test {
 protected:
     EditWindow() {
         test::WriteFile(dir / "SITE.TBL", test::ReadFile(VELMORA_SAMPLE));
-        app = std::make_unique<CVelmoraApp>(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()),
-                                            &platform);
+        app = std::make_unique<VelmoraApp>(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()),
+                                           &platform);
         app->Frame().show();
         QApplication::setActiveWindow(&app->Frame());
         doc().LoadFile(dir / "SITE.TBL");
@@ -64,8 +64,8 @@ protected:
         platform.messages.clear();
     }
 
-    CVelmoraDoc& doc() { return app->Doc(); }
-    CHostCharTblCtrl& grid() { return app->View().Grid(); }
+    VelmoraDoc& doc() { return app->Doc(); }
+    HostCharTblCtrl& grid() { return app->View().Grid(); }
     std::string TextOf(int host) { return DescribeHostCode(doc().Table(), host).text; }
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(&grid(), static_cast<Qt::Key>(key), modifiers);
@@ -73,12 +73,12 @@ protected:
 
     TempDir dir;
     RecordingPlatform platform;
-    std::unique_ptr<CVelmoraApp> app;
+    std::unique_ptr<VelmoraApp> app;
 };
 
 TEST_F(EditWindow, F2EditsTheCellInPlaceAndUndoRedoFollowTheStack) {
     const int scroll = grid().verticalScrollBar()->value();
-    CMainFrame& frame = app->Frame();
+    MainFrame& frame = app->Frame();
     EXPECT_FALSE(frame.Action(ID_EDIT_UNDO)->isEnabled());
     platform.cellEdits = {"889F"};
     Key(Qt::Key_F2);
@@ -230,21 +230,21 @@ TEST_F(EditWindow, HostCodesBeyondTheGridAndInTheListsAreEditedToo) {
     platform.cellEdits = {"889F"};
     Key(Qt::Key_F2);
     app->Frame().Action(ID_TABLE_CHECK)->trigger();
-    CCheckListDlg* list = app->View().CheckList();
+    CheckListDlg* list = app->View().CheckList();
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isVisible());
     HostCodeListView& rows = list->Table();
     int row = -1;
     for (int r = 0; r < rows.rowCount(); ++r)
-        if (rows.Text(r, CCheckListDlg::kHost) == "4F58") row = r;
+        if (rows.Text(r, CheckListDlg::kHost) == "4F58") row = r;
     ASSERT_GE(row, 0);
-    EXPECT_EQ(rows.Text(row, CCheckListDlg::kKind).toStdString(), FindingKindText(FindingKind::Duplicate));
-    EXPECT_EQ(rows.Text(row, CCheckListDlg::kText), "亜");
+    EXPECT_EQ(rows.Text(row, CheckListDlg::kKind).toStdString(), FindingKindText(FindingKind::Duplicate));
+    EXPECT_EQ(rows.Text(row, CheckListDlg::kText), "亜");
     rows.setCurrentCell(row, 0);
     platform.cellEdits = {"8ABF"};
     emit list->EditRequested(list->CurrentHostCode());
     EXPECT_EQ(TextOf(kKan), "漢");
-    for (int r = 0; r < rows.rowCount(); ++r) EXPECT_NE(rows.Text(r, CCheckListDlg::kHost), "4F58");
+    for (int r = 0; r < rows.rowCount(); ++r) EXPECT_NE(rows.Text(r, CheckListDlg::kHost), "4F58");
 }
 
 TEST_F(EditWindow, ImportOfAnExportOverTheTableFileIsAnUntitledModifiedTable) {
@@ -386,7 +386,7 @@ TEST(CellEditDialog, TakesValidCodesAndRefusesOthersSayingWhy) {
     TempDir dir;
     const HostCodeTable table = test::LoadTableFile(dir, test::ReadFile(VELMORA_SAMPLE));
     const FontCoverage faces;
-    CCellEditDlg dialog(DescribeHostCode(table, kKan), ScreenCellStyle(QString(), 160, nullptr), faces);
+    CellEditDlg dialog(DescribeHostCode(table, kKan), ScreenCellStyle(QString(), 160, nullptr), faces);
     EXPECT_EQ(dialog.Edit().text(), "8ABF");
     EXPECT_EQ(dialog.Current().Cell().text, "漢");
     struct Case {
@@ -418,7 +418,7 @@ TEST(CellEditDialog, TakesValidCodesAndRefusesOthersSayingWhy) {
 TEST(ResultListEdit, EditsARowBeyondTheGrid) {
     TempDir dir;
     const HostCodeTable table = test::LoadTableFile(dir, test::ReadFile(VELMORA_SAMPLE));
-    CFindResultDlg list("list", {DescribeHostCode(table, kKan), DescribeHostCode(table, 0x72EA)}, QString());
+    FindResultDlg list("list", {DescribeHostCode(table, kKan), DescribeHostCode(table, 0x72EA)}, QString());
     list.List().setCurrentCell(1, 0);
     list.accept();  // no cell to go to: it stays open
     EXPECT_EQ(list.result(), QDialog::Rejected);

@@ -68,7 +68,7 @@ TEST_F(FindDialogMore, LongFormsGoPastTheFourBytes) {
         {"漢字漢", "漢字"},
     };
     for (const Case& c : cases) {
-        CFindDlg dlg(sink, "IBM MINCHO");
+        FindDlg dlg(sink, "IBM MINCHO");
         dlg.show();
         Type(dlg.Edit(), QString::fromUtf8(c.typed));
         EXPECT_EQ(dlg.Edit().text(), QString::fromUtf8(c.kept)) << c.typed;
@@ -92,7 +92,7 @@ TEST_F(FindDialogMore, ChecksEachFormAndTellsWhatIsWrong) {
     };
     for (const Case& c : cases) {
         sink.messages.clear();
-        CFindDlg dlg(sink, "IBM MINCHO");
+        FindDlg dlg(sink, "IBM MINCHO");
         dlg.show();
         dlg.Edit().setText(QString::fromUtf8(c.text));
         dlg.PrefixBox().setChecked(c.prefix);
@@ -104,7 +104,7 @@ TEST_F(FindDialogMore, ChecksEachFormAndTellsWhatIsWrong) {
 
 TEST_F(FindDialogMore, ListButtonAndPrefixAreRememberedForTheRun) {
     {
-        CFindDlg dlg(sink, "IBM MINCHO");
+        FindDlg dlg(sink, "IBM MINCHO");
         EXPECT_FALSE(dlg.PrefixBox().isChecked());
         dlg.show();
         dlg.Edit().setText("8ABF");
@@ -117,7 +117,7 @@ TEST_F(FindDialogMore, ListButtonAndPrefixAreRememberedForTheRun) {
         EXPECT_EQ(dlg.FindText(), "8ABF");
     }
     {
-        CFindDlg dlg(sink, "IBM MINCHO");
+        FindDlg dlg(sink, "IBM MINCHO");
         EXPECT_EQ(dlg.Edit().text(), "8ABF");
         EXPECT_TRUE(dlg.PrefixBox().isChecked());
         dlg.show();
@@ -133,7 +133,7 @@ TEST_F(FindDialogMore, ListButtonAndPrefixAreRememberedForTheRun) {
 
 TEST(GoToDialog, StaysOpenWithAMessageUntilTheCodeNamesACell) {
     RecordingSink sink;
-    CGoToDlg dlg(sink, "4F58");
+    GoToDlg dlg(sink, "4F58");
     dlg.show();
     EXPECT_EQ(dlg.Edit().selectedText(), "4F58");
     Type(dlg.Edit(), "72EA9");
@@ -162,7 +162,7 @@ TEST(GoToDialog, StaysOpenWithAMessageUntilTheCodeNamesACell) {
     EXPECT_EQ(dlg.Target().hostCode, 0x4040);
 
     // A host code beyond the grid is handed back parsed, without a cell.
-    CGoToDlg beyond(sink, "");
+    GoToDlg beyond(sink, "");
     beyond.show();
     beyond.Edit().setText("7ffe");
     beyond.accept();
@@ -182,7 +182,7 @@ TEST(ResultList, RowsAndTheWaysToGoThere) {
     RecordingSink sink;
     ASSERT_EQ(table.LoadTblFile(dir / "T.TBL", 24000, dir / "temp.tbl", sink), LoadResult::Loaded);
 
-    CFindResultDlg shown("検索結果", SomeCells(table), "IBM MINCHO");
+    FindResultDlg shown("検索結果", SomeCells(table), "IBM MINCHO");
     HostCodeListView& list = shown.List();
     ASSERT_EQ(list.rowCount(), 3);
     const auto row = [&list](int r) {
@@ -198,28 +198,28 @@ TEST(ResultList, RowsAndTheWaysToGoThere) {
 
     struct Way {
         const char* name;
-        std::function<void(CFindResultDlg&)> go;
+        std::function<void(FindResultDlg&)> go;
         int chosen;  // -1: closed without going
     };
     const Way ways[] = {
         {"Enter",
-         [](CFindResultDlg& d) {
+         [](FindResultDlg& d) {
              d.List().setCurrentCell(2, 0);
              QTest::keyClick(&d.List(), Qt::Key_Return);
          },
          Cell(0x6A41)},
         {"double click",
-         [](CFindResultDlg& d) {
+         [](FindResultDlg& d) {
              HostCodeListView& l = d.List();
              const QRect r = l.visualRect(l.Index(1, 0));
              QTest::mouseClick(l.viewport(), Qt::LeftButton, {}, r.center());
              QTest::mouseDClick(l.viewport(), Qt::LeftButton, {}, r.center());
          },
          Cell(0x4F58)},
-        {"Escape", [](CFindResultDlg& d) { QTest::keyClick(&d.List(), Qt::Key_Escape); }, -1},
+        {"Escape", [](FindResultDlg& d) { QTest::keyClick(&d.List(), Qt::Key_Escape); }, -1},
     };
     for (const Way& w : ways) {
-        CFindResultDlg dlg("検索結果", SomeCells(table), "IBM MINCHO");
+        FindResultDlg dlg("検索結果", SomeCells(table), "IBM MINCHO");
         dlg.show();
         QApplication::setActiveWindow(&dlg);
         w.go(dlg);
@@ -238,7 +238,7 @@ TEST(ResultList, ARowBeyondTheGridSaysWhyItGoesNowhere) {
     const std::vector<CellContent> cells = {DescribeHostCode(table, 0x4F58), DescribeHostCode(table, 0x72EA)};
     const QString note = QString::fromUtf8(LoadString(IDS_BEYOND_GRID_NOTE));
 
-    CFindResultDlg dlg("検索結果", cells, "IBM MINCHO");
+    FindResultDlg dlg("検索結果", cells, "IBM MINCHO");
     dlg.show();
     QApplication::setActiveWindow(&dlg);
     HostCodeListView& list = dlg.List();
@@ -302,8 +302,8 @@ protected:
     TempDir dir;
     RecordingPlatform platform;
     Settings settings;
-    CVelmoraDoc doc;
-    CVelmoraView view;
+    VelmoraDoc doc;
+    VelmoraView view;
 };
 
 TEST_F(FindCommands, NextAndPreviousRepeatTheLastSearchWrapping) {
@@ -484,8 +484,8 @@ TEST_F(FindCommands, GoToHostCode) {
 class FindKeys : public ::testing::Test {
 protected:
     FindKeys() {
-        app = std::make_unique<CVelmoraApp>(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()),
-                                            &platform);
+        app = std::make_unique<VelmoraApp>(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()),
+                                           &platform);
         app->Frame().show();
         QApplication::setActiveWindow(&app->Frame());
     }
@@ -494,11 +494,11 @@ protected:
 
     TempDir dir;
     RecordingPlatform platform;
-    std::unique_ptr<CVelmoraApp> app;
+    std::unique_ptr<VelmoraApp> app;
 };
 
 TEST_F(FindKeys, CtrlGF3AndShiftF3) {
-    CMainFrame& frame = app->Frame();
+    MainFrame& frame = app->Frame();
     for (int command : {ID_GOTO_HOST_CODE, ID_FIND_NEXT, ID_FIND_PREVIOUS})
         EXPECT_FALSE(frame.Action(command)->isEnabled()) << command;
     EXPECT_EQ(frame.Action(ID_GOTO_HOST_CODE)->text(), "ﾎｽﾄｺｰﾄﾞへ移動(&G)...\tCtrl+G");
@@ -511,7 +511,7 @@ TEST_F(FindKeys, CtrlGF3AndShiftF3) {
     for (int command : {ID_GOTO_HOST_CODE, ID_FIND_NEXT, ID_FIND_PREVIOUS})
         EXPECT_TRUE(frame.Action(command)->isEnabled()) << command;
 
-    CHostCharTblCtrl& grid = app->View().Grid();
+    HostCharTblCtrl& grid = app->View().Grid();
     grid.setFocus();
     platform.goToAnswers = {"4F58"};
     QTest::keyClick(&grid, Qt::Key_G, Qt::ControlModifier);

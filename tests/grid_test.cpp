@@ -56,7 +56,7 @@ protected:
         EXPECT_TRUE(platform.messages.empty());
     }
 
-    CHostCharTblCtrl& grid() { return view.Grid(); }
+    HostCharTblCtrl& grid() { return view.Grid(); }
 
     QImage Render() {
         QImage image(grid().viewport()->size(), QImage::Format_RGB32);
@@ -82,8 +82,8 @@ protected:
     TempDir dir;
     RecordingPlatform platform;
     Settings settings;
-    CVelmoraDoc doc;
-    CVelmoraView view;
+    VelmoraDoc doc;
+    VelmoraView view;
 };
 
 TEST_F(Grid, RowsFollowTheTable) {
@@ -98,8 +98,8 @@ TEST_F(Grid, RowsFollowTheTable) {
     EXPECT_FALSE(grid().IsIndexDefined(1));
 
     RecordingPlatform otherPlatform;
-    CVelmoraDoc empty(settings, UserPlaces::InFolder(dir.dir()), otherPlatform);
-    CVelmoraView emptyView(empty);
+    VelmoraDoc empty(settings, UserPlaces::InFolder(dir.dir()), otherPlatform);
+    VelmoraView emptyView(empty);
     emptyView.OnUpdate();
     EXPECT_EQ(emptyView.Grid().RowCount(), 0);
     EXPECT_EQ(emptyView.Grid().GetCurIndex(), -1);
@@ -228,7 +228,7 @@ TEST_F(Grid, RightClickSelectsTheCellAndTheMenuFollowsTheTable) {
 }
 
 TEST_F(Grid, MovesAndAnnouncesBalloonRequestsWithoutActing) {
-    QSignalSpy balloon(&grid(), &CHostCharTblCtrl::BalloonRequested);
+    QSignalSpy balloon(&grid(), &HostCharTblCtrl::BalloonRequested);
     QTest::keyClick(&grid(), Qt::Key_Down);
     EXPECT_EQ(grid().GetCurIndex(), 8);
     QTest::keyClick(&grid(), Qt::Key_Right);

@@ -28,7 +28,7 @@ using test::TempDir;
 std::vector<std::pair<QAccessible::Event, int>> g_events;
 
 void Record(QAccessibleEvent* event) {
-    if (event->object() && event->object()->inherits("velmora::CHostCharTblCtrl"))
+    if (event->object() && event->object()->inherits("velmora::HostCharTblCtrl"))
         g_events.emplace_back(event->type(), event->child());
 }
 
@@ -43,7 +43,7 @@ protected:
         EXPECT_TRUE(platform.messages.empty());
     }
 
-    CHostCharTblCtrl& grid() { return view.Grid(); }
+    HostCharTblCtrl& grid() { return view.Grid(); }
     QAccessibleInterface* Interface() { return QAccessible::queryAccessibleInterface(&grid()); }
     QAccessibleTableInterface* Table() { return Interface()->tableInterface(); }
     QAccessibleInterface* CellOf(int hostCode) {
@@ -54,8 +54,8 @@ protected:
     TempDir dir;
     RecordingPlatform platform;
     Settings settings;
-    CVelmoraDoc doc;
-    CVelmoraView view;
+    VelmoraDoc doc;
+    VelmoraView view;
 };
 
 TEST_F(GridAccessibility, IsATableOfTheCellsNamedByTheirCodesAndCharacter) {

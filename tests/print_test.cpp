@@ -294,8 +294,8 @@ protected:
     TempDir dir;
     test::RecordingPlatform platform;
     const Settings settings;
-    CVelmoraDoc doc;
-    CVelmoraView view;
+    VelmoraDoc doc;
+    VelmoraView view;
 };
 
 TEST_F(PrintCommands, PreviewAndPrintDialogAlwaysStartWithAllPages) {

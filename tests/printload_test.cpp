@@ -25,7 +25,7 @@ bool Mapped(const std::string& name) { return test::ReadFile("/proc/self/maps").
 TEST(PrintModule, TheWindowStartsWithoutPrintSupportAndThePageSetupLoadsIt) {
     test::TempDir dir;
     test::RecordingPlatform platform;
-    CVelmoraApp app(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()), &platform);
+    VelmoraApp app(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()), &platform);
     app.Frame().show();
     platform.answers.push_back(VELMORA_SAMPLE);
     app.Frame().Action(ID_TBL_FILE_LOAD)->trigger();

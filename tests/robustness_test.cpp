@@ -191,8 +191,8 @@ TEST(Faults, HugeFontSizesStillPaint) {
               "[Settings]\nDispFontSize=100000\nFukidashiFontSize=100000\nFukidashiStringWidth=100000\n");
     const Settings settings = Settings::Load(dir / "Velmora.INI");
     RecordingPlatform platform;
-    CVelmoraDoc doc(settings, UserPlaces::InFolder(dir.dir()), platform);
-    CVelmoraView view(doc);
+    VelmoraDoc doc(settings, UserPlaces::InFolder(dir.dir()), platform);
+    VelmoraView view(doc);
     view.show();
     doc.LoadFile(VELMORA_SAMPLE);
     QImage image(view.Grid().viewport()->size(), QImage::Format_RGB32);
@@ -201,9 +201,9 @@ TEST(Faults, HugeFontSizesStillPaint) {
     view.Grid().PaintRows(painter, image.rect());
     painter.end();
 
-    CBalloonDlg balloon(QPoint(10, 10), DescribeCell(doc.Table(), HostCodeToIndex(0x4F58)),
-                        settings.GetFukidashiStringWidth(),
-                        CharacterFonts(PointFont("IBM MINCHO", settings.GetFukidashiFontSize()), nullptr));
+    BalloonDlg balloon(QPoint(10, 10), DescribeCell(doc.Table(), HostCodeToIndex(0x4F58)),
+                       settings.GetFukidashiStringWidth(),
+                       CharacterFonts(PointFont("IBM MINCHO", settings.GetFukidashiFontSize()), nullptr));
     EXPECT_EQ(balloon.width(), 100030);
     QImage small(300, 300, QImage::Format_RGB32);
     balloon.render(&small);

@@ -186,9 +186,8 @@ TEST_F(Session, TheSaveAsksOnlyAboutNewDuplicatesAndUserAreaFindings) {
     // A user-defined character outside the host's user-defined area is asked about.
     session.ApplyChanges(session.PlanEdit(0x4F5B, 0xF040).changes);
     const SavePlan userArea = session.PlanSave(dir / "OTHER.TBL");
-    EXPECT_TRUE(std::any_of(userArea.newFindings.begin(), userArea.newFindings.end(), [](const Finding& f) {
-        return f.hostCode == 0x4F5B && f.kind == FindingKind::UserArea;
-    }));
+    EXPECT_TRUE(std::any_of(userArea.newFindings.begin(), userArea.newFindings.end(),
+                            [](const Finding& f) { return f.hostCode == 0x4F5B && f.kind == FindingKind::UserArea; }));
     ASSERT_TRUE(userArea.findingsQuestion);
     const std::string asked = std::get<std::string>(userArea.findingsQuestion->args.at(0));
     EXPECT_NE(asked.find("4F5B"), std::string::npos);

@@ -98,7 +98,7 @@ protected:
         EXPECT_TRUE(platform.messages.empty());
     }
 
-    CHostCharTblCtrl& grid() { return view.Grid(); }
+    HostCharTblCtrl& grid() { return view.Grid(); }
 
     // The grid scrolled to the cell of `host`, rendered: the glyph area's ink and the label's red.
     std::pair<int, int> GridCell(int host) {
@@ -118,7 +118,7 @@ protected:
         grid().SetCurIndex(HostCodeToIndex(host));
         int ink = -1;
         QTimer::singleShot(0, [&] {
-            if (auto* balloon = qobject_cast<CBalloonDlg*>(QApplication::activeModalWidget())) {
+            if (auto* balloon = qobject_cast<BalloonDlg*>(QApplication::activeModalWidget())) {
                 // Inside the rounded corners of the frame.
                 ink = Ink(balloon->grab().toImage(), balloon->GetTextRect().adjusted(8, 8, -8, -8));
                 QTest::keyClick(balloon, Qt::Key_Escape);
@@ -131,8 +131,8 @@ protected:
     TempDir dir;
     RecordingPlatform platform;
     Settings settings;
-    CVelmoraDoc doc;
-    CVelmoraView view;
+    VelmoraDoc doc;
+    VelmoraView view;
 };
 
 TEST_F(SiteFont, GridShowsTheSiteCharactersOnlyWithTheFontAndNeverABox) {
@@ -191,7 +191,7 @@ TEST_F(SiteFont, ResultListShowsWhatTheGridShows) {
             ASSERT_TRUE(view.UseEudcFontFile(kFixture));
         }
         const UserFont* userFont = view.GetUserFont();
-        CFindResultDlg list("検索結果", cells, "IBM MINCHO", nullptr, userFont);
+        FindResultDlg list("検索結果", cells, "IBM MINCHO", nullptr, userFont);
         for (int r = 0; r < static_cast<int>(std::size(cases)); ++r) {
             const Case& c = cases[r];
             const QModelIndex item = list.List().Index(r, 2);
@@ -281,7 +281,7 @@ TEST(SiteFontSetting, WindowProgramLoadsItBeforeTheFirstLoad) {
         const std::string ini = "[Settings]\nEudcFontFile=" + c.file + "\n";
         WriteFile(dir / "Velmora.INI", ini);
         RecordingPlatform platform;
-        CVelmoraApp app(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()), &platform);
+        VelmoraApp app(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()), &platform);
         emit app.View().LoadTableRequested();
         EXPECT_EQ(platform.MessageIds(), c.messages) << c.file;
         EXPECT_EQ(app.View().GetUserFont() != nullptr, c.loaded) << c.file;

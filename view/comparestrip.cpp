@@ -7,22 +7,22 @@
 
 namespace velmora {
 
-CCompareStrip::CCompareStrip(QWidget* parent) : QWidget(parent) {
+CompareStrip::CompareStrip(QWidget* parent) : QWidget(parent) {
     setFixedHeight(kHeight);
     setAutoFillBackground(true);
 }
 
-void CCompareStrip::SetComparison(const TableComparison* comparison) {
+void CompareStrip::SetComparison(const TableComparison* comparison) {
     m_comparison = comparison;
     setToolTip(ReferenceText());
     update();
 }
 
-QString CCompareStrip::ReferenceText() const {
+QString CompareStrip::ReferenceText() const {
     return m_comparison && m_comparison->IsActive() ? ComparisonTargetText(*m_comparison) : QString();
 }
 
-void CCompareStrip::paintEvent(QPaintEvent*) {
+void CompareStrip::paintEvent(QPaintEvent*) {
     if (!m_comparison || !m_comparison->IsActive()) return;
     QPainter painter(this);
     painter.setFont(font());

@@ -10,13 +10,13 @@ namespace velmora {
 
 class TableComparison;
 
-class CCompareStrip : public QWidget {
+class CompareStrip : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int kHeight = 20;
 
-    explicit CCompareStrip(QWidget* parent = nullptr);
+    explicit CompareStrip(QWidget* parent = nullptr);
 
     // The comparison shown (not owned; it outlives the strip).
     void SetComparison(const TableComparison* comparison);

@@ -15,7 +15,7 @@ namespace velmora {
 namespace {
 
 // Where cell (`row`, `column`) of the grid is on the screen.
-QRect CellScreenRect(const CHostCharTblCtrl& grid, int row, int column) {
+QRect CellScreenRect(const HostCharTblCtrl& grid, int row, int column) {
     const GridGeometry g(FromQRect(grid.ItemRect(row)));
     const QRect cell = ToQRect(g.Cell(column));
     return QRect(grid.viewport()->mapToGlobal(cell.topLeft()), cell.size());
@@ -23,7 +23,7 @@ QRect CellScreenRect(const CHostCharTblCtrl& grid, int row, int column) {
 
 class GridCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
 public:
-    GridCellAccessible(CHostCharTblCtrl* grid, int row, int column) : m_grid(grid), m_row(row), m_column(column) {}
+    GridCellAccessible(HostCharTblCtrl* grid, int row, int column) : m_grid(grid), m_row(row), m_column(column) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override {
         return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
@@ -81,14 +81,14 @@ public:
 private:
     int Index() const { return m_row * kCellsPerRow + m_column; }
 
-    QPointer<CHostCharTblCtrl> m_grid;
+    QPointer<HostCharTblCtrl> m_grid;
     int m_row;
     int m_column;
 };
 
 class GridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    explicit GridAccessible(CHostCharTblCtrl* grid) : QAccessibleWidget(grid, QAccessible::Table) {}
+    explicit GridAccessible(HostCharTblCtrl* grid) : QAccessibleWidget(grid, QAccessible::Table) {}
     ~GridAccessible() override { ForgetCells(); }
 
     void* interface_cast(QAccessible::InterfaceType type) override {
@@ -153,7 +153,7 @@ public:
     void modelChange(QAccessibleTableModelChangeEvent*) override { ForgetCells(); }
 
 private:
-    CHostCharTblCtrl& Grid() const { return *static_cast<CHostCharTblCtrl*>(widget()); }
+    HostCharTblCtrl& Grid() const { return *static_cast<HostCharTblCtrl*>(widget()); }
 
     void ForgetCells() {
         for (const QAccessible::Id id : std::as_const(m_cells)) QAccessible::deleteAccessibleInterface(id);
@@ -165,8 +165,8 @@ private:
 };
 
 QAccessibleInterface* GridInterface(const QString& className, QObject* object) {
-    if (className != QLatin1String(CHostCharTblCtrl::staticMetaObject.className())) return nullptr;
-    auto* grid = qobject_cast<CHostCharTblCtrl*>(object);
+    if (className != QLatin1String(HostCharTblCtrl::staticMetaObject.className())) return nullptr;
+    auto* grid = qobject_cast<HostCharTblCtrl*>(object);
     return grid ? new GridAccessible(grid) : nullptr;
 }
 
@@ -193,7 +193,7 @@ void InstallGridAccessibility() {
     (void)installed;
 }
 
-void AccessibleCurrentCellChanged(CHostCharTblCtrl& grid) {
+void AccessibleCurrentCellChanged(HostCharTblCtrl& grid) {
     const int index = grid.GetCurIndex();
     if (!Listened() || index < 0) return;
     if (grid.hasFocus()) {
@@ -206,7 +206,7 @@ void AccessibleCurrentCellChanged(CHostCharTblCtrl& grid) {
     Send(selection);
 }
 
-void AccessibleRowsChanged(CHostCharTblCtrl& grid) {
+void AccessibleRowsChanged(HostCharTblCtrl& grid) {
     if (!Listened()) return;
     QAccessibleTableModelChangeEvent reset(&grid, QAccessibleTableModelChangeEvent::ModelReset);
     // The cells asked for so far are made anew.

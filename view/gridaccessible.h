@@ -10,7 +10,7 @@ class QAccessibleEvent;
 
 namespace velmora {
 
-class CHostCharTblCtrl;
+class HostCharTblCtrl;
 
 // Makes Qt ask this module for the interface of every grid; once per process.
 void InstallGridAccessibility();
@@ -25,8 +25,8 @@ GridEventHandler InstallGridEventHandler(GridEventHandler handler);
 
 // Tells assistive technology that `grid`'s current cell is another one: the
 // cell is selected, and focused while the grid has the focus.
-void AccessibleCurrentCellChanged(CHostCharTblCtrl& grid);
+void AccessibleCurrentCellChanged(HostCharTblCtrl& grid);
 // Tells it that `grid`'s rows are others (a table loaded).
-void AccessibleRowsChanged(CHostCharTblCtrl& grid);
+void AccessibleRowsChanged(HostCharTblCtrl& grid);
 
 }  // namespace velmora

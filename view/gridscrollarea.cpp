@@ -19,7 +19,7 @@ namespace {
 constexpr int kRowHeight = GridGeometry::kRowHeight;
 }  // namespace
 
-CGridScrollArea::CGridScrollArea(QWidget* parent)
+GridScrollArea::GridScrollArea(QWidget* parent)
     : QAbstractScrollArea(parent), m_headerFont(PointFont(kGothicFace, 90)) {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
@@ -31,7 +31,7 @@ CGridScrollArea::CGridScrollArea(QWidget* parent)
     UpdateScrollBar();
 }
 
-void CGridScrollArea::SetRowCount(int rows) {
+void GridScrollArea::SetRowCount(int rows) {
     m_cursor.SetRowCount(rows);
     UpdateScrollBar();
     verticalScrollBar()->setValue(0);
@@ -39,13 +39,13 @@ void CGridScrollArea::SetRowCount(int rows) {
     AnnounceCurrentCell();
 }
 
-void CGridScrollArea::AnnounceCurrentCell() {
+void GridScrollArea::AnnounceCurrentCell() {
     if (GetCurIndex() == m_announcedIndex) return;
     m_announcedIndex = GetCurIndex();
     emit CurrentCellChanged(m_announcedIndex);
 }
 
-bool CGridScrollArea::SetCurSel(int row) {
+bool GridScrollArea::SetCurSel(int row) {
     const int old = m_cursor.Row();
     if (!m_cursor.SelectRow(row)) return false;
     if (row != old) {
@@ -58,9 +58,9 @@ bool CGridScrollArea::SetCurSel(int row) {
     return true;
 }
 
-int CGridScrollArea::GetCurIndex() const { return m_cursor.Index(); }
+int GridScrollArea::GetCurIndex() const { return m_cursor.Index(); }
 
-bool CGridScrollArea::SetCurIndex(int index) {
+bool GridScrollArea::SetCurIndex(int index) {
     if (index < 0 || !SetCurSel(IndexToRow(index))) return false;
     InvalidateCellFrames();
     m_cursor.SetIndex(index);
@@ -68,7 +68,7 @@ bool CGridScrollArea::SetCurIndex(int index) {
     return true;
 }
 
-bool CGridScrollArea::GetCellRect(int index, QRect& out) const {
+bool GridScrollArea::GetCellRect(int index, QRect& out) const {
     const int row = IndexToRow(index);
     if (index < 0 || row >= RowCount()) return false;
     const GridGeometry g(FromQRect(ItemRect(row)));
@@ -76,25 +76,25 @@ bool CGridScrollArea::GetCellRect(int index, QRect& out) const {
     return true;
 }
 
-QRect CGridScrollArea::ItemRect(int row) const {
+QRect GridScrollArea::ItemRect(int row) const {
     const int top = (row - verticalScrollBar()->value()) * kRowHeight;
     return QRect(0, top, viewport()->width(), kRowHeight);
 }
 
-int CGridScrollArea::ItemFromPoint(QPoint p) const {
+int GridScrollArea::ItemFromPoint(QPoint p) const {
     if (p.y() < 0) return -1;
     const int row = verticalScrollBar()->value() + p.y() / kRowHeight;
     return row < RowCount() ? row : -1;
 }
 
-void CGridScrollArea::MoveCol(int key) {
+void GridScrollArea::MoveCol(int key) {
     if (key != Qt::Key_Left && key != Qt::Key_Right) return;
     m_cursor.StepColumn(key == Qt::Key_Left ? -1 : 1);
     InvalidateCellFrames();
     AnnounceCurrentCell();
 }
 
-void CGridScrollArea::SetColFromPoint(QPoint globalPos) {
+void GridScrollArea::SetColFromPoint(QPoint globalPos) {
     int column = 1;
     if (GetCurSel() >= 0) {
         const QPoint p = viewport()->mapFromGlobal(globalPos);
@@ -107,7 +107,7 @@ void CGridScrollArea::SetColFromPoint(QPoint globalPos) {
     }
 }
 
-void CGridScrollArea::InvalidateCellFrames() {
+void GridScrollArea::InvalidateCellFrames() {
     if (GetCurSel() < 0) return;
     const GridGeometry g(FromQRect(ItemRect(GetCurSel())));
     QRegion bands(ToQRect({g.row.left + GridGeometry::kHeaderWidth, g.row.top, g.row.right, g.row.bottom}));
@@ -115,20 +115,20 @@ void CGridScrollArea::InvalidateCellFrames() {
     viewport()->update(bands);
 }
 
-void CGridScrollArea::DrawCells(QPainter&, int, const GridGeometry&) {}
+void GridScrollArea::DrawCells(QPainter&, int, const GridGeometry&) {}
 
-void CGridScrollArea::paintEvent(QPaintEvent* event) {
+void GridScrollArea::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     PaintRows(painter, event->rect());
 }
 
-void CGridScrollArea::PaintRows(QPainter& painter, const QRect& dirty) {
+void GridScrollArea::PaintRows(QPainter& painter, const QRect& dirty) {
     const int first = verticalScrollBar()->value() + qMax(0, dirty.top()) / kRowHeight;
     const int last = qMin(RowCount() - 1, verticalScrollBar()->value() + dirty.bottom() / kRowHeight);
     for (int row = first; row <= last; ++row) DrawItem(painter, row, ItemRect(row));
 }
 
-void CGridScrollArea::DrawItem(QPainter& painter, int row, const QRect& item) {
+void GridScrollArea::DrawItem(QPainter& painter, int row, const QRect& item) {
     if (RowToHostCode(row) == 0) return;
     const GridGeometry g(FromQRect(item));
 
@@ -159,7 +159,7 @@ void CGridScrollArea::DrawItem(QPainter& painter, int row, const QRect& item) {
     }
 }
 
-void CGridScrollArea::keyPressEvent(QKeyEvent* event) {
+void GridScrollArea::keyPressEvent(QKeyEvent* event) {
     using Move = GridCursor::Move;
     std::optional<Move> move;
     switch (event->key()) {
@@ -182,7 +182,7 @@ void CGridScrollArea::keyPressEvent(QKeyEvent* event) {
     QAbstractScrollArea::keyPressEvent(event);
 }
 
-void CGridScrollArea::mousePressEvent(QMouseEvent* event) {
+void GridScrollArea::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         // The column first, by the row selected so far; then the row.
         SetColFromPoint(event->globalPosition().toPoint());
@@ -192,12 +192,12 @@ void CGridScrollArea::mousePressEvent(QMouseEvent* event) {
     QAbstractScrollArea::mousePressEvent(event);
 }
 
-void CGridScrollArea::resizeEvent(QResizeEvent* event) {
+void GridScrollArea::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollBar();
 }
 
-void CGridScrollArea::scrollContentsBy(int, int dy) {
+void GridScrollArea::scrollContentsBy(int, int dy) {
     // The scroll bar counts rows: move the pixels already drawn and paint only
     // the rows that come in. A jump past the viewport repaints it whole.
     const int pixels = dy * kRowHeight;
@@ -207,16 +207,16 @@ void CGridScrollArea::scrollContentsBy(int, int dy) {
         viewport()->scroll(0, pixels);
 }
 
-void CGridScrollArea::UpdateScrollBar() {
+void GridScrollArea::UpdateScrollBar() {
     QScrollBar* bar = verticalScrollBar();
     const int visible = FullyVisibleRows();
     bar->setRange(0, qMax(0, RowCount() - visible));
     bar->setPageStep(qMax(1, visible));
 }
 
-int CGridScrollArea::FullyVisibleRows() const { return qMax(1, viewport()->height() / kRowHeight); }
+int GridScrollArea::FullyVisibleRows() const { return qMax(1, viewport()->height() / kRowHeight); }
 
-void CGridScrollArea::EnsureVisible(int row) {
+void GridScrollArea::EnsureVisible(int row) {
     QScrollBar* bar = verticalScrollBar();
     const int visible = FullyVisibleRows();
     if (row < bar->value())

@@ -14,11 +14,11 @@ class QPainter;
 
 namespace velmora {
 
-class CGridScrollArea : public QAbstractScrollArea {
+class GridScrollArea : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
-    explicit CGridScrollArea(QWidget* parent = nullptr);
+    explicit GridScrollArea(QWidget* parent = nullptr);
 
     // Rows and the selected row (-1: none). Selecting scrolls the row into view.
     int RowCount() const { return m_cursor.RowCount(); }

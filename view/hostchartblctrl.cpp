@@ -9,12 +9,12 @@
 
 namespace velmora {
 
-CHostCharTblCtrl::CHostCharTblCtrl(QWidget* parent) : CGridScrollArea(parent) {
+HostCharTblCtrl::HostCharTblCtrl(QWidget* parent) : GridScrollArea(parent) {
     InstallGridAccessibility();
-    connect(this, &CGridScrollArea::CurrentCellChanged, this, [this] { AccessibleCurrentCellChanged(*this); });
+    connect(this, &GridScrollArea::CurrentCellChanged, this, [this] { AccessibleCurrentCellChanged(*this); });
 }
 
-void CHostCharTblCtrl::SetDisplayFont(const QString& face, int tenthsOfPoint) {
+void HostCharTblCtrl::SetDisplayFont(const QString& face, int tenthsOfPoint) {
     m_dispFace = face;
     m_dispFontSize = tenthsOfPoint;
     m_coverage = FontCoverage(face, m_userFont);
@@ -22,41 +22,41 @@ void CHostCharTblCtrl::SetDisplayFont(const QString& face, int tenthsOfPoint) {
     viewport()->update();
 }
 
-void CHostCharTblCtrl::SetUserFont(const UserFont* font) {
+void HostCharTblCtrl::SetUserFont(const UserFont* font) {
     m_userFont = font;
     m_coverage = FontCoverage(m_dispFace, m_userFont);
     m_style = ScreenCellStyle(m_dispFace, m_dispFontSize, m_userFont);
     viewport()->update();
 }
 
-void CHostCharTblCtrl::RefillRows() {
+void HostCharTblCtrl::RefillRows() {
     if (!m_table) return;
     SetRowCount(velmora::RowCount(m_table->DispTableSize()));
     AccessibleRowsChanged(*this);
     SetCurSel(0);
 }
 
-void CHostCharTblCtrl::RepaintCells() { viewport()->update(); }
+void HostCharTblCtrl::RepaintCells() { viewport()->update(); }
 
-bool CHostCharTblCtrl::IsCodeDefined(int hostCode) const {
+bool HostCharTblCtrl::IsCodeDefined(int hostCode) const {
     const int i = HostCodeToIndex(hostCode);
     return i >= 0 && m_table && m_table->IsCellDefined(i);
 }
 
-bool CHostCharTblCtrl::IsIndexDefined(int index) const { return IsCodeDefined(IndexToHostCode(index)); }
+bool HostCharTblCtrl::IsIndexDefined(int index) const { return IsCodeDefined(IndexToHostCode(index)); }
 
-std::string CHostCharTblCtrl::GetCurCellString() const {
+std::string HostCharTblCtrl::GetCurCellString() const {
     const int index = GetCurIndex();
     if (!m_table || !m_table->HasCell(index)) return {};
     return m_table->CellString(index);
 }
 
-CellContent CHostCharTblCtrl::Cell(int index) const {
+CellContent HostCharTblCtrl::Cell(int index) const {
     if (!m_table || HostCodeToIndex(IndexToHostCode(index)) < 0) return {};
     return DescribeCell(*m_table, index, m_coverage, m_comparison);
 }
 
-void CHostCharTblCtrl::DrawCells(QPainter& painter, int row, const GridGeometry& g) {
+void HostCharTblCtrl::DrawCells(QPainter& painter, int row, const GridGeometry& g) {
     const int h0 = RowToHostCode(row);
     if (h0 == 0 || !m_table) return;
     const int i0 = HostCodeToIndex(h0);
@@ -64,7 +64,7 @@ void CHostCharTblCtrl::DrawCells(QPainter& painter, int row, const GridGeometry&
     for (int j = 0; j < kCellsPerRow; ++j) PaintCell(painter, Cell(i0 + j), GridCellBoxes(g, j), m_style);
 }
 
-void CHostCharTblCtrl::mousePressEvent(QMouseEvent* event) {
+void HostCharTblCtrl::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         // A right click makes the clicked cell current, before the menu opens.
         const int row = ItemFromPoint(event->position().toPoint());
@@ -73,15 +73,15 @@ void CHostCharTblCtrl::mousePressEvent(QMouseEvent* event) {
             SetColFromPoint(event->globalPosition().toPoint());
         }
     }
-    CGridScrollArea::mousePressEvent(event);
+    GridScrollArea::mousePressEvent(event);
 }
 
-void CHostCharTblCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
+void HostCharTblCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && GetCurIndex() >= 0) emit BalloonRequested(GetCurIndex());
-    CGridScrollArea::mouseDoubleClickEvent(event);
+    GridScrollArea::mouseDoubleClickEvent(event);
 }
 
-void CHostCharTblCtrl::contextMenuEvent(QContextMenuEvent* event) {
+void HostCharTblCtrl::contextMenuEvent(QContextMenuEvent* event) {
     if (m_contextActions.isEmpty()) return;
     QMenu menu(this);
     menu.addActions(m_contextActions);

@@ -22,11 +22,11 @@ namespace velmora {
 class HostCodeTable;
 class TableComparison;
 
-class CHostCharTblCtrl : public CGridScrollArea {
+class HostCharTblCtrl : public GridScrollArea {
     Q_OBJECT
 
 public:
-    explicit CHostCharTblCtrl(QWidget* parent = nullptr);
+    explicit HostCharTblCtrl(QWidget* parent = nullptr);
 
     // The table the cells show (not owned; outlives the control) and the
     // display face and size (tenths of a point) of the characters.

@@ -40,8 +40,7 @@ QSize FormProportion(int heightDlu, int scrollBarWidth) {
 
 }  // namespace
 
-CVelmoraView::CVelmoraView(CVelmoraDoc& doc, QWidget* parent)
-    : QWidget(parent), m_doc(doc), m_grid(this), m_strip(this) {
+VelmoraView::VelmoraView(VelmoraDoc& doc, QWidget* parent) : QWidget(parent), m_doc(doc), m_grid(this), m_strip(this) {
     setFont(DialogFont());
     const int bar = m_grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &m_grid);
     // The grid leaves a strip of one dialog unit of the form below it.
@@ -55,10 +54,10 @@ CVelmoraView::CVelmoraView(CVelmoraDoc& doc, QWidget* parent)
     m_strip.SetComparison(&m_doc.Comparison());
     m_strip.hide();
     LayOut();
-    connect(&m_doc, &CVelmoraDoc::ComparisonChanged, this, &CVelmoraView::OnComparisonChanged);
+    connect(&m_doc, &VelmoraDoc::ComparisonChanged, this, &VelmoraView::OnComparisonChanged);
     const Settings& settings = m_doc.GetSettings();
     m_grid.SetDisplayFont(QString::fromStdString(settings.GetShowFontName()), settings.GetDispFontSize());
-    connect(&m_grid, &CHostCharTblCtrl::BalloonRequested, this, &CVelmoraView::ShowBalloon);
+    connect(&m_grid, &HostCharTblCtrl::BalloonRequested, this, &VelmoraView::ShowBalloon);
     setFocusProxy(&m_grid);
     // Shift+F10 asks the grid for its context menu, as the Menu key does.
     auto* menuKey =
@@ -68,18 +67,18 @@ CVelmoraView::CVelmoraView(CVelmoraDoc& doc, QWidget* parent)
         QContextMenuEvent request(QContextMenuEvent::Keyboard, middle, m_grid.mapToGlobal(middle));
         QApplication::sendEvent(&m_grid, &request);
     });
-    connect(&m_doc, &CVelmoraDoc::UpdateAllViews, this, &CVelmoraView::OnUpdate);
-    connect(&m_doc, &CVelmoraDoc::CellsChanged, this, &CVelmoraView::OnCellsChanged);
-    connect(&m_doc, &CVelmoraDoc::CellSelected, this, &CVelmoraView::SelectCell);
-    connect(&m_doc, &CVelmoraDoc::BalloonAsked, this, &CVelmoraView::ShowBalloon);
-    connect(&m_doc, &CVelmoraDoc::ReadingAsked, this, &CVelmoraView::ShowReading);
-    connect(&m_doc, &CVelmoraDoc::FindingsChecked, this, &CVelmoraView::ShowFindings);
+    connect(&m_doc, &VelmoraDoc::UpdateAllViews, this, &VelmoraView::OnUpdate);
+    connect(&m_doc, &VelmoraDoc::CellsChanged, this, &VelmoraView::OnCellsChanged);
+    connect(&m_doc, &VelmoraDoc::CellSelected, this, &VelmoraView::SelectCell);
+    connect(&m_doc, &VelmoraDoc::BalloonAsked, this, &VelmoraView::ShowBalloon);
+    connect(&m_doc, &VelmoraDoc::ReadingAsked, this, &VelmoraView::ShowReading);
+    connect(&m_doc, &VelmoraDoc::FindingsChecked, this, &VelmoraView::ShowFindings);
     m_doc.AddView(this);
 }
 
-CVelmoraView::~CVelmoraView() { m_doc.RemoveView(this); }
+VelmoraView::~VelmoraView() { m_doc.RemoveView(this); }
 
-Printing* CVelmoraView::GetPrinting() {
+Printing* VelmoraView::GetPrinting() {
     if (!m_printing) {
         std::string path, error;
         m_printing = LoadPrinting(m_printFolder.empty() ? WindowModuleFolder() : m_printFolder, &path, &error);
@@ -88,7 +87,7 @@ Printing* CVelmoraView::GetPrinting() {
     return m_printing.get();
 }
 
-void CVelmoraView::OnFilePrint() {
+void VelmoraView::OnFilePrint() {
     if (!m_doc.HasTable()) return;
     if (Printing* printing = GetPrinting()) {
         // The document is the table loaded now: the print job's and a PDF's title, a print file's name.
@@ -96,7 +95,7 @@ void CVelmoraView::OnFilePrint() {
     }
 }
 
-void CVelmoraView::OnFilePrintPreview() {
+void VelmoraView::OnFilePrintPreview() {
     if (!m_doc.HasTable()) return;
     Printing* printing = GetPrinting();
     if (!printing) return;
@@ -110,14 +109,14 @@ void CVelmoraView::OnFilePrintPreview() {
                       QString::fromStdString(FormatText(LoadString(IDS_PRINT_PREVIEW_TITLE), {name})), size, *this);
 }
 
-void CVelmoraView::OnFilePrintSetup() {
+void VelmoraView::OnFilePrintSetup() {
     if (Printing* printing = GetPrinting())
         printing->PageSetup(window(), QString::fromStdString(m_doc.Session().DocumentName()));
 }
 
-int CVelmoraView::PageCount() const { return PageGeometry::PageCount(m_doc.Table().DispTableSize()); }
+int VelmoraView::PageCount() const { return PageGeometry::PageCount(m_doc.Table().DispTableSize()); }
 
-void CVelmoraView::PaintPages(QPagedPaintDevice& device, const QRect& printable, int first, int last) const {
+void VelmoraView::PaintPages(QPagedPaintDevice& device, const QRect& printable, int first, int last) const {
     const PagePainter pages(m_doc.Table(), m_doc.GetSettings().GetShowFontName(), &m_doc.Comparison(),
                             m_userFont.get());
     QPainter painter;
@@ -125,33 +124,33 @@ void CVelmoraView::PaintPages(QPagedPaintDevice& device, const QRect& printable,
     pages.PaintPages(painter, device, printable, first, last);
 }
 
-void CVelmoraView::OnUpdate() { m_grid.RefillRows(); }
+void VelmoraView::OnUpdate() { m_grid.RefillRows(); }
 
-QSize CVelmoraView::sizeHint() const {
-    return m_formSize + QSize(0, m_strip.isVisibleTo(this) ? CCompareStrip::kHeight : 0);
+QSize VelmoraView::sizeHint() const {
+    return m_formSize + QSize(0, m_strip.isVisibleTo(this) ? CompareStrip::kHeight : 0);
 }
 
-void CVelmoraView::resizeEvent(QResizeEvent* event) {
+void VelmoraView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     LayOut();
 }
 
-void CVelmoraView::LayOut() {
+void VelmoraView::LayOut() {
     // The grid keeps its columns and takes the height; the strip, while it shows, lies under it.
-    const int strip = m_strip.isVisibleTo(this) ? CCompareStrip::kHeight : 0;
+    const int strip = m_strip.isVisibleTo(this) ? CompareStrip::kHeight : 0;
     const int gridHeight = std::max(GridGeometry::kRowHeight, height() - m_gridGap - strip);
     m_grid.setGeometry(0, 0, m_formSize.width(), gridHeight);
-    m_strip.setGeometry(0, gridHeight + m_gridGap, m_formSize.width(), CCompareStrip::kHeight);
+    m_strip.setGeometry(0, gridHeight + m_gridGap, m_formSize.width(), CompareStrip::kHeight);
 }
 
-void CVelmoraView::OnComparisonChanged(bool active) {
+void VelmoraView::OnComparisonChanged(bool active) {
     m_grid.viewport()->update();
     m_strip.SetComparison(&m_doc.Comparison());
     const bool shown = m_strip.isVisibleTo(this);
     m_strip.setVisible(active);
     if (shown != active) {
         // The form grows by the strip while it shows, and the window with it unless it fills the screen.
-        const QSize change(0, active ? CCompareStrip::kHeight : -CCompareStrip::kHeight);
+        const QSize change(0, active ? CompareStrip::kHeight : -CompareStrip::kHeight);
         QWidget* frame = window();
         if (frame != this && !(frame->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             frame->resize(frame->size() + change);
@@ -165,13 +164,13 @@ void CVelmoraView::OnComparisonChanged(bool active) {
         m_diffList->hide();
 }
 
-void CVelmoraView::ShowDifferences() {
+void VelmoraView::ShowDifferences() {
     if (!m_doc.IsComparing()) return;
     if (!m_diffList) {
         const QFont charFont = DisplayFont(QString::fromStdString(m_doc.GetSettings().GetShowFontName()), 120);
-        m_diffList = new CDiffListDlg(CharacterFonts(charFont, m_userFont.get()), window());
-        connect(m_diffList, &CDiffListDlg::CellChosen, this, &CVelmoraView::SelectCell);
-        connect(m_diffList, &CDiffListDlg::EditRequested, &m_doc, &CVelmoraDoc::EditHostCode);
+        m_diffList = new DiffListDlg(CharacterFonts(charFont, m_userFont.get()), window());
+        connect(m_diffList, &DiffListDlg::CellChosen, this, &VelmoraView::SelectCell);
+        connect(m_diffList, &DiffListDlg::EditRequested, &m_doc, &VelmoraDoc::EditHostCode);
     }
     FillDiffList();
     if (!m_diffList->isVisible()) PlaceBeside(*m_diffList);
@@ -180,15 +179,15 @@ void CVelmoraView::ShowDifferences() {
     m_diffList->activateWindow();
 }
 
-void CVelmoraView::PlaceBeside(QWidget& dialog) const { PlaceBesideGrid(dialog, m_grid); }
+void VelmoraView::PlaceBeside(QWidget& dialog) const { PlaceBesideGrid(dialog, m_grid); }
 
-void CVelmoraView::ShowFindings(const std::vector<Finding>& findings) {
+void VelmoraView::ShowFindings(const std::vector<Finding>& findings) {
     if (!m_checkList) {
         if (findings.empty()) return;  // the document says so; no list needed
         const QFont charFont = DisplayFont(QString::fromStdString(m_doc.GetSettings().GetShowFontName()), 120);
-        m_checkList = new CCheckListDlg(CharacterFonts(charFont, m_userFont.get()), window());
-        connect(m_checkList, &CCheckListDlg::CellChosen, this, &CVelmoraView::SelectCell);
-        connect(m_checkList, &CCheckListDlg::EditRequested, &m_doc, &CVelmoraDoc::EditHostCode);
+        m_checkList = new CheckListDlg(CharacterFonts(charFont, m_userFont.get()), window());
+        connect(m_checkList, &CheckListDlg::CellChosen, this, &VelmoraView::SelectCell);
+        connect(m_checkList, &CheckListDlg::EditRequested, &m_doc, &VelmoraDoc::EditHostCode);
         PlaceBeside(*m_checkList);
     }
     m_checkList->SetFindings(m_doc.Table(), findings, m_grid.Coverage());
@@ -198,7 +197,7 @@ void CVelmoraView::ShowFindings(const std::vector<Finding>& findings) {
     m_checkList->activateWindow();
 }
 
-void CVelmoraView::OnCellsChanged() {
+void VelmoraView::OnCellsChanged() {
     m_grid.RepaintCells();
     // A list in sight shows the table as it is now; its current row stays where it can.
     if (m_checkList && m_checkList->isVisible()) {
@@ -211,12 +210,12 @@ void CVelmoraView::OnCellsChanged() {
     }
 }
 
-void CVelmoraView::FillDiffList() {
+void VelmoraView::FillDiffList() {
     if (const HostCodeTable* reference = m_doc.Reference())
         m_diffList->SetDifferences(m_doc.Table(), *reference, m_doc.Comparison(), m_grid.Coverage());
 }
 
-void CVelmoraView::ShowBalloon() {
+void VelmoraView::ShowBalloon() {
     const int index = m_grid.GetCurIndex();
     QRect cell;
     if (index < 0 || !m_grid.GetCellRect(index, cell) || !m_grid.IsIndexDefined(index)) return;
@@ -225,12 +224,12 @@ void CVelmoraView::ShowBalloon() {
         m_grid.viewport()->mapToGlobal(cell.topLeft() + QPoint(BalloonGeometry::kOffset, BalloonGeometry::kOffset));
     const CellContent content = DescribeCell(m_doc.Table(), index, m_grid.Coverage());
     const QFont font = DisplayFont(QString::fromStdString(settings.GetShowFontName()), settings.GetFukidashiFontSize());
-    CBalloonDlg balloon(corner, content, settings.GetFukidashiStringWidth(), CharacterFonts(font, m_userFont.get()),
-                        &m_grid);
+    BalloonDlg balloon(corner, content, settings.GetFukidashiStringWidth(), CharacterFonts(font, m_userFont.get()),
+                       &m_grid);
     balloon.exec();
 }
 
-bool CVelmoraView::UseEudcFontFile(const std::string& path) {
+bool VelmoraView::UseEudcFontFile(const std::string& path) {
     auto font = UserFont::Load(path, m_doc.GetPlatform(), m_userFont != nullptr);
     if (!font) return false;
     m_grid.SetUserFont(font.get());
@@ -238,11 +237,11 @@ bool CVelmoraView::UseEudcFontFile(const std::string& path) {
     return true;
 }
 
-void CVelmoraView::ShowReading() {
+void VelmoraView::ShowReading() {
     if (const auto message = m_doc.Session().ReadingOf(m_grid.GetCurIndex())) m_doc.GetPlatform().ShowMessage(*message);
 }
 
-void CVelmoraView::showEvent(QShowEvent* event) {
+void VelmoraView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_loadRequested) return;
     m_loadRequested = true;
@@ -253,15 +252,15 @@ void CVelmoraView::showEvent(QShowEvent* event) {
     if (shown && !shown->isExposed())
         shown->installEventFilter(this);
     else
-        QTimer::singleShot(0, this, &CVelmoraView::LoadTableRequested);
+        QTimer::singleShot(0, this, &VelmoraView::LoadTableRequested);
 }
 
-bool CVelmoraView::eventFilter(QObject* watched, QEvent* event) {
+bool VelmoraView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Expose && watched == window()->windowHandle() &&
         window()->windowHandle()->isExposed()) {
         watched->removeEventFilter(this);
         // Queued: the load runs from the event loop, after the window's first paint.
-        QTimer::singleShot(0, this, &CVelmoraView::LoadTableRequested);
+        QTimer::singleShot(0, this, &VelmoraView::LoadTableRequested);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -18,14 +18,14 @@
 
 namespace velmora {
 
-class CVelmoraDoc;
+class VelmoraDoc;
 
-class CVelmoraView : public QWidget, public DocView, public PageSource {
+class VelmoraView : public QWidget, public DocView, public PageSource {
     Q_OBJECT
 
 public:
-    explicit CVelmoraView(CVelmoraDoc& doc, QWidget* parent = nullptr);
-    ~CVelmoraView() override;
+    explicit VelmoraView(VelmoraDoc& doc, QWidget* parent = nullptr);
+    ~VelmoraView() override;
 
     // The document's commands on the grid's current cell.
     void SelectCell(int index) { m_grid.SetCurIndex(index); }
@@ -40,9 +40,9 @@ public:
     bool UseEudcFontFile(const std::string& path) override;
     const UserFont* GetUserFont() const { return m_userFont.get(); }
 
-    CHostCharTblCtrl& Grid() { return m_grid; }
+    HostCharTblCtrl& Grid() { return m_grid; }
     // Shown under the grid while comparing.
-    CCompareStrip& CompareStrip() { return m_strip; }
+    CompareStrip& Strip() { return m_strip; }
 
     // Rebuilds the grid's rows from the document and selects row 0.
     void OnUpdate();
@@ -56,13 +56,13 @@ public:
     // kept current while comparing and hidden when the comparison ends. A
     // row chosen there becomes the grid's current cell.
     void ShowDifferences();
-    CDiffListDlg* DiffList() const { return m_diffList; }
+    DiffListDlg* DiffList() const { return m_diffList; }
 
     // The list of the check's findings (modeless, one for the run), beside
     // the grid; a row chosen there becomes the grid's current cell. Checked
     // anew after each edit while it shows.
     void ShowFindings(const std::vector<Finding>& findings);
-    CCheckListDlg* CheckList() const { return m_checkList; }
+    CheckListDlg* CheckList() const { return m_checkList; }
     // Cells of the table changed: the grid repaints them, the lists follow.
     void OnCellsChanged();
 
@@ -98,13 +98,13 @@ private:
     // `dialog` beside the main window where the screen has room, so the grid stays in sight.
     void PlaceBeside(QWidget& dialog) const;
 
-    CVelmoraDoc& m_doc;
-    CHostCharTblCtrl m_grid;
-    CCompareStrip m_strip;
+    VelmoraDoc& m_doc;
+    HostCharTblCtrl m_grid;
+    CompareStrip m_strip;
     QSize m_formSize;
     int m_gridGap = 0;  // the strip of the form below the grid
-    QPointer<CDiffListDlg> m_diffList;
-    QPointer<CCheckListDlg> m_checkList;
+    QPointer<DiffListDlg> m_diffList;
+    QPointer<CheckListDlg> m_checkList;
     bool m_loadRequested = false;
     std::unique_ptr<Printing> m_printing;
     std::string m_printFolder;

@@ -16,14 +16,14 @@ public:
     // Sets the number of rows and empties the selection; the column stays.
     void SetRowCount(int rows);
 
-    int Row() const { return m_nSelRow; }
-    int Column() const { return m_nCurCol; }
+    int Row() const { return m_selRow; }
+    int Column() const { return m_curCol; }
 
     // Selects `row`; false (and nothing changed) for a row that does not exist.
     bool SelectRow(int row);
 
     // The current cell as a cell index, -1 while no row is selected.
-    int Index() const { return m_nSelRow < 0 ? -1 : ListPositionToIndex(m_nSelRow, m_nCurCol); }
+    int Index() const { return m_selRow < 0 ? -1 : ListPositionToIndex(m_selRow, m_curCol); }
     // Makes cell `index` current; false (and nothing changed) when its row does not exist.
     bool SetIndex(int index);
 
@@ -38,8 +38,8 @@ public:
 
 private:
     int m_rows = 0;
-    int m_nSelRow = -1;
-    int m_nCurCol = 1;
+    int m_selRow = -1;
+    int m_curCol = 1;
 };
 
 }  // namespace velmora

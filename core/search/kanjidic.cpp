@@ -65,62 +65,62 @@ std::optional<KanjidicEntry> ParseKanjidicLine(std::string_view line) {
 }
 
 void KanjidicConverter::Load() {
-    if (loaded_) return;
-    loaded_ = true;
+    if (m_loaded) return;
+    m_loaded = true;
     std::string raw;
-    if (ReadWholeFile(path_, kMaxDictionarySize, raw) != ReadResult::Ok) return;
+    if (ReadWholeFile(m_path, kMaxDictionarySize, raw) != ReadResult::Ok) return;
     const auto text = EucJpToUtf8(raw);
     if (!text) return;
     std::string_view rest = *text;
     std::vector<std::string_view> kun;
-    readingText_.reserve(text->size() / 8);
+    m_readingText.reserve(text->size() / 8);
     while (!rest.empty()) {
         const auto nl = rest.find('\n');
         const std::string_view line = rest.substr(0, nl);
         rest = nl == std::string_view::npos ? std::string_view{} : rest.substr(nl + 1);
-        const auto first = static_cast<std::uint32_t>(readingEnd_.size());
+        const auto first = static_cast<std::uint32_t>(m_readingEnd.size());
         std::string_view kanji;
         if (!ParseLine(line, kanji, kun, [this](std::string_view reading) {
-                readingText_ += reading;
-                readingEnd_.push_back(static_cast<std::uint32_t>(readingText_.size()));
+                m_readingText += reading;
+                m_readingEnd.push_back(static_cast<std::uint32_t>(m_readingText.size()));
             }))
             continue;
-        if (entryOfKey_.try_emplace(std::string(kanji), static_cast<std::int32_t>(firstReading_.size())).second) {
-            firstReading_.push_back(first);
+        if (m_entryOfKey.try_emplace(std::string(kanji), static_cast<std::int32_t>(m_firstReading.size())).second) {
+            m_firstReading.push_back(first);
         } else {  // a kanji met before keeps its first line
-            readingText_.resize(first == 0 ? 0 : readingEnd_[first - 1]);
-            readingEnd_.resize(first);
+            m_readingText.resize(first == 0 ? 0 : m_readingEnd[first - 1]);
+            m_readingEnd.resize(first);
         }
     }
-    firstReading_.push_back(static_cast<std::uint32_t>(readingEnd_.size()));
+    m_firstReading.push_back(static_cast<std::uint32_t>(m_readingEnd.size()));
 
     // Each PC code of one lead and one trail byte answered at once; the rest by their string.
     const Cp932DoubleByteCharacters characters = DecodeCp932DoubleByteCodes();
-    entryOfCode_.assign(0x10000, kAskByString);
+    m_entryOfCode.assign(0x10000, kAskByString);
     for (std::size_t k = 0; k < characters.codes.size(); ++k) {
         const std::uint32_t from = k == 0 ? 0 : characters.ends[k - 1];
-        const auto it = entryOfKey_.find(std::string_view(characters.text).substr(from, characters.ends[k] - from));
-        entryOfCode_[characters.codes[k]] = it == entryOfKey_.end() ? kNoEntry : it->second;
+        const auto it = m_entryOfKey.find(std::string_view(characters.text).substr(from, characters.ends[k] - from));
+        m_entryOfCode[characters.codes[k]] = it == m_entryOfKey.end() ? kNoEntry : it->second;
     }
 }
 
 std::int32_t KanjidicConverter::EntryOf(std::string_view cellString) const {
     const auto kanji = Cp932ToUtf8(cellString);
     if (!kanji) return kNoEntry;
-    const auto it = entryOfKey_.find(*kanji);
-    return it == entryOfKey_.end() ? kNoEntry : it->second;
+    const auto it = m_entryOfKey.find(*kanji);
+    return it == m_entryOfKey.end() ? kNoEntry : it->second;
 }
 
 std::string_view KanjidicConverter::Reading(std::uint32_t r) const {
-    const std::uint32_t from = r == 0 ? 0 : readingEnd_[r - 1];
-    return std::string_view(readingText_).substr(from, readingEnd_[r] - from);
+    const std::uint32_t from = r == 0 ? 0 : m_readingEnd[r - 1];
+    return std::string_view(m_readingText).substr(from, m_readingEnd[r] - from);
 }
 
 void KanjidicConverter::PutReadings(std::int32_t entry, std::vector<std::string_view>& out) const {
     out.clear();
     if (entry < 0) return;
     const auto e = static_cast<std::size_t>(entry);
-    for (std::uint32_t r = firstReading_[e]; r < firstReading_[e + 1]; ++r) out.push_back(Reading(r));
+    for (std::uint32_t r = m_firstReading[e]; r < m_firstReading[e + 1]; ++r) out.push_back(Reading(r));
 }
 
 std::vector<std::string> KanjidicConverter::ReverseConvert(std::string_view cellString) {
@@ -132,11 +132,11 @@ std::vector<std::string> KanjidicConverter::ReverseConvert(std::string_view cell
 
 void KanjidicConverter::ReadingsOfPcCode(int pcCode, std::vector<std::string_view>& out) {
     Load();
-    if (entryOfCode_.empty()) {  // no dictionary
+    if (m_entryOfCode.empty()) {  // no dictionary
         out.clear();
         return;
     }
-    std::int32_t entry = entryOfCode_[static_cast<std::size_t>(pcCode & 0xFFFF)];
+    std::int32_t entry = m_entryOfCode[static_cast<std::size_t>(pcCode & 0xFFFF)];
     if (entry == kAskByString)
         entry = EntryOf(PcCodeString(static_cast<std::uint8_t>(pcCode >> 8), static_cast<std::uint8_t>(pcCode)));
     PutReadings(entry, out);

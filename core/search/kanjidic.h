@@ -31,7 +31,7 @@ std::optional<KanjidicEntry> ParseKanjidicLine(std::string_view line);
 // more than 65536 byte sequences that are not EUC-JP (a few are dropped).
 class KanjidicConverter : public ReverseConverter {
 public:
-    explicit KanjidicConverter(std::string path = kKanjidicPath) : path_(std::move(path)) {}
+    explicit KanjidicConverter(std::string path = kKanjidicPath) : m_path(std::move(path)) {}
 
     std::vector<std::string> ReverseConvert(std::string_view cellString) override;
     // By the table of PC codes made when the dictionary is read: no conversion, no copy.
@@ -53,18 +53,18 @@ private:
     std::string_view Reading(std::uint32_t r) const;
     void PutReadings(std::int32_t entry, std::vector<std::string_view>& out) const;
 
-    std::string path_;
-    bool loaded_ = false;
+    std::string m_path;
+    bool m_loaded = false;
     // Every entry's readings, one after another: reading r is
-    // readingText_[readingEnd_[r - 1] (0 for the first), readingEnd_[r]); entry e
-    // has readings firstReading_[e] up to firstReading_[e + 1].
-    std::string readingText_;
-    std::vector<std::uint32_t> readingEnd_;
-    std::vector<std::uint32_t> firstReading_;
-    std::unordered_map<std::string, std::int32_t, KeyHash, std::equal_to<>> entryOfKey_;  // the first line of a kanji
+    // m_readingText[m_readingEnd[r - 1] (0 for the first), m_readingEnd[r]); entry e
+    // has readings m_firstReading[e] up to m_firstReading[e + 1].
+    std::string m_readingText;
+    std::vector<std::uint32_t> m_readingEnd;
+    std::vector<std::uint32_t> m_firstReading;
+    std::unordered_map<std::string, std::int32_t, KeyHash, std::equal_to<>> m_entryOfKey;  // the first line of a kanji
     // By PC code: its entry, kNoEntry, or kAskByString (codes that are not one
-    // lead and one trail byte: asked through their string and entryOfKey_).
-    std::vector<std::int32_t> entryOfCode_;
+    // lead and one trail byte: asked through their string and m_entryOfKey).
+    std::vector<std::int32_t> m_entryOfCode;
 };
 
 }  // namespace velmora

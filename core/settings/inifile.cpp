@@ -52,18 +52,18 @@ IniFile IniFile::FromText(std::string_view text) {
     IniFile ini;
     std::string decoded;
     if (text.substr(0, 2) == kUtf16LeBom || text.substr(0, 2) == kUtf16BeBom) {
-        ini.encoding_ = text.substr(0, 2) == kUtf16LeBom ? Encoding::Utf16Le : Encoding::Utf16Be;
-        auto utf8 = IconvConverter("UTF-8", ini.encoding_ == Encoding::Utf16Le ? "UTF-16LE" : "UTF-16BE")
+        ini.m_encoding = text.substr(0, 2) == kUtf16LeBom ? Encoding::Utf16Le : Encoding::Utf16Be;
+        auto utf8 = IconvConverter("UTF-8", ini.m_encoding == Encoding::Utf16Le ? "UTF-16LE" : "UTF-16BE")
                         .Convert(text.substr(2), nullptr);
         if (!utf8) {
-            ini.decoded_ = false;
+            ini.m_decoded = false;
             return ini;
         }
         decoded = std::move(*utf8);
         text = decoded;
     } else if (text.substr(0, 3) == kUtf8Bom) {
         // Keep a byte order mark as a line of its own with no ending, so it is written back.
-        ini.lines_.push_back({std::string(kUtf8Bom), ""});
+        ini.m_lines.push_back({std::string(kUtf8Bom), ""});
         text.remove_prefix(3);
     }
     std::size_t pos = 0;
@@ -71,19 +71,19 @@ IniFile IniFile::FromText(std::string_view text) {
     while (pos < text.size()) {
         const auto end = text.find_first_of("\r\n", pos);
         if (end == std::string_view::npos) {
-            ini.lines_.push_back({std::string(text.substr(pos)), ""});
+            ini.m_lines.push_back({std::string(text.substr(pos)), ""});
             break;
         }
         const std::string eol = text.substr(end, 2) == "\r\n" ? "\r\n" : std::string(1, text[end]);
-        if (!sawEol) ini.eol_ = eol;
+        if (!sawEol) ini.m_eol = eol;
         sawEol = true;
-        ini.lines_.push_back({std::string(text.substr(pos, end - pos)), eol});
+        ini.m_lines.push_back({std::string(text.substr(pos, end - pos)), eol});
         pos = end + eol.size();
     }
     // A CR that ends a file of LF or CR LF lines is a CR LF cut short: it stays with the
     // last line, where it is a blank, and that line gets the file's ending when one is needed.
-    if (!ini.lines_.empty() && ini.lines_.back().eol == "\r" && ini.eol_ != "\r") {
-        Line& last = ini.lines_.back();
+    if (!ini.m_lines.empty() && ini.m_lines.back().eol == "\r" && ini.m_eol != "\r") {
+        Line& last = ini.m_lines.back();
         last.text += '\r';
         last.eol.clear();
     }
@@ -96,14 +96,14 @@ IniFile IniFile::Load(const std::string& path) {
     switch (ReadWholeFile(path, kMaxFileSize, text)) {
         case ReadResult::Ok:
             ini = FromText(text);
-            ini.writable_ = ini.decoded_;
+            ini.m_writable = ini.m_decoded;
             break;
-        case ReadResult::Missing: ini.writable_ = true; break;
+        case ReadResult::Missing: ini.m_writable = true; break;
         case ReadResult::Failed:
         case ReadResult::NotRegular:
         case ReadResult::TooLarge: break;
     }
-    ini.path_ = path;
+    ini.m_path = path;
     RemoveLeftoverTemporary(path);
     return ini;
 }
@@ -111,8 +111,8 @@ IniFile IniFile::Load(const std::string& path) {
 IniFile::KeyRef IniFile::Find(std::string_view section, std::string_view key) const {
     KeyRef ref;
     bool inSection = false;
-    for (int i = 0; i < static_cast<int>(lines_.size()); ++i) {
-        const std::string_view text = lines_[i].text;
+    for (int i = 0; i < static_cast<int>(m_lines.size()); ++i) {
+        const std::string_view text = m_lines[i].text;
         if (const auto name = SectionName(text)) {
             if (inSection) break;  // only the first section of that name counts
             inSection = EqualsNoCase(*name, section);
@@ -129,7 +129,7 @@ IniFile::KeyRef IniFile::Find(std::string_view section, std::string_view key) co
 std::optional<std::string> IniFile::RawValue(std::string_view section, std::string_view key) const {
     const KeyRef ref = Find(section, key);
     if (ref.line < 0) return std::nullopt;
-    const std::string_view text = lines_[ref.line].text;
+    const std::string_view text = m_lines[ref.line].text;
     std::string_view value = Trim(text.substr(text.find('=') + 1));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
@@ -165,29 +165,29 @@ int IniFile::GetInt(std::string_view section, std::string_view key) const {
 
 bool IniFile::SetString(std::string_view section, std::string_view key, std::string_view value) {
     if (value.find_first_of("\r\n") != std::string_view::npos) return false;
-    changed_ = true;
+    m_changed = true;
     const KeyRef ref = Find(section, key);
     if (ref.line >= 0) {
-        Line& line = lines_[ref.line];
+        Line& line = m_lines[ref.line];
         const std::string_view text = line.text;
         // Keep the key as it was spelt, indentation included.
         line.text = std::string(text.substr(0, text.find_first_not_of(kBlanks))) + std::string(KeyOf(text)) + "=" +
                     std::string(value);
         return true;
     }
-    Line added{std::string(key) + "=" + std::string(value), eol_};
+    Line added{std::string(key) + "=" + std::string(value), m_eol};
     if (ref.sectionEnd >= 0) {
         // The new line ends as the line it follows does: the file's own ending could be a
         // lone CR, which would join a blank LF line after it into one CR LF.
-        std::string& before = lines_[ref.sectionEnd - 1].eol;
-        if (before.empty()) before = eol_;
+        std::string& before = m_lines[ref.sectionEnd - 1].eol;
+        if (before.empty()) before = m_eol;
         added.eol = before;
-        lines_.insert(lines_.begin() + ref.sectionEnd, std::move(added));
+        m_lines.insert(m_lines.begin() + ref.sectionEnd, std::move(added));
         return true;
     }
-    if (!lines_.empty() && lines_.back().eol.empty() && !lines_.back().text.empty()) lines_.back().eol = eol_;
-    lines_.push_back({"[" + std::string(section) + "]", eol_});
-    lines_.push_back(std::move(added));
+    if (!m_lines.empty() && m_lines.back().eol.empty() && !m_lines.back().text.empty()) m_lines.back().eol = m_eol;
+    m_lines.push_back({"[" + std::string(section) + "]", m_eol});
+    m_lines.push_back(std::move(added));
     return true;
 }
 
@@ -197,24 +197,24 @@ void IniFile::SetInt(std::string_view section, std::string_view key, int value) 
 
 std::optional<std::string> IniFile::Encoded() const {
     std::string text;
-    for (const Line& line : lines_) {
+    for (const Line& line : m_lines) {
         text += line.text;
         text += line.eol;
     }
-    if (encoding_ == Encoding::Bytes) return text;
-    const bool le = encoding_ == Encoding::Utf16Le;
+    if (m_encoding == Encoding::Bytes) return text;
+    const bool le = m_encoding == Encoding::Utf16Le;
     auto utf16 = IconvConverter(le ? "UTF-16LE" : "UTF-16BE", "UTF-8").Convert(text, nullptr);
     if (!utf16) return std::nullopt;
     return std::string(le ? kUtf16LeBom : kUtf16BeBom) + *utf16;
 }
 
 bool IniFile::Save() const {
-    if (!changed_) return true;
-    if (!writable_ || path_.empty()) return false;
+    if (!m_changed) return true;
+    if (!m_writable || m_path.empty()) return false;
     const auto bytes = Encoded();
     // Larger than Load() reads, it would be lost to every later start: keep the old file.
     if (!bytes || bytes->size() > kMaxFileSize) return false;
-    return WriteFileContents(path_, *bytes);
+    return WriteFileContents(m_path, *bytes);
 }
 
 }  // namespace velmora

@@ -55,7 +55,7 @@ public:
     bool Save() const;
 
     // Whether anything was set since the load: what Save() would write.
-    bool Changed() const { return changed_; }
+    bool Changed() const { return m_changed; }
 
 private:
     enum class Encoding { Bytes, Utf16Le, Utf16Be };
@@ -74,13 +74,13 @@ private:
     std::optional<std::string> Encoded() const;
     std::optional<std::string> RawValue(std::string_view section, std::string_view key) const;
 
-    std::string path_;
-    std::vector<Line> lines_;
-    std::string eol_ = "\n";  // ending for new lines: the file's own, if it has one
-    Encoding encoding_ = Encoding::Bytes;
-    bool decoded_ = true;  // false for UTF-16 that does not decode: never written
-    bool writable_ = false;
-    bool changed_ = false;
+    std::string m_path;
+    std::vector<Line> m_lines;
+    std::string m_eol = "\n";  // ending for new lines: the file's own, if it has one
+    Encoding m_encoding = Encoding::Bytes;
+    bool m_decoded = true;  // false for UTF-16 that does not decode: never written
+    bool m_writable = false;
+    bool m_changed = false;
 };
 
 }  // namespace velmora

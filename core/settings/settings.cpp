@@ -51,10 +51,10 @@ Settings Settings::Load(const std::string& iniPath) {
     IniFile ini = IniFile::Load(iniPath);
     Settings s;
 
-    s.m_strShowFontName = ini.GetString(kSettingsSection, "ShowFontName").value_or("");
-    if (s.m_strShowFontName.empty()) {
-        s.m_strShowFontName = kDefaultShowFontName;
-        ini.SetString(kSettingsSection, "ShowFontName", s.m_strShowFontName);
+    s.m_showFontName = ini.GetString(kSettingsSection, "ShowFontName").value_or("");
+    if (s.m_showFontName.empty()) {
+        s.m_showFontName = kDefaultShowFontName;
+        ini.SetString(kSettingsSection, "ShowFontName", s.m_showFontName);
     }
 
     auto readInt = [&ini](const char* key, int& member, int fallback) {
@@ -64,14 +64,14 @@ Settings Settings::Load(const std::string& iniPath) {
             ini.SetInt(kSettingsSection, key, member);
         }
     };
-    readInt("DispFontSize", s.m_nDispFontSize, kDefaultDispFontSize);
-    readInt("FukidashiFontSize", s.m_nFukidashiFontSize, kDefaultFukidashiFontSize);
-    readInt("FukidashiStringWidth", s.m_nFukidashiStringWidth, kDefaultFukidashiStringWidth);
-    readInt("HostCodeTblFileSize", s.m_nHostCodeTblFileSize, kDefaultHostCodeTblFileSize);
-    s.m_strEudcFontFile = FromIniFolder(iniPath, ini.GetString(kSettingsSection, "EudcFontFile").value_or(""));
-    s.m_bKeepBackup = ini.GetString(kSettingsSection, "KeepBackup").value_or("1") != "0";
+    readInt("DispFontSize", s.m_dispFontSize, kDefaultDispFontSize);
+    readInt("FukidashiFontSize", s.m_fukidashiFontSize, kDefaultFukidashiFontSize);
+    readInt("FukidashiStringWidth", s.m_fukidashiStringWidth, kDefaultFukidashiStringWidth);
+    readInt("HostCodeTblFileSize", s.m_hostCodeTblFileSize, kDefaultHostCodeTblFileSize);
+    s.m_eudcFontFile = FromIniFolder(iniPath, ini.GetString(kSettingsSection, "EudcFontFile").value_or(""));
+    s.m_keepBackup = ini.GetString(kSettingsSection, "KeepBackup").value_or("1") != "0";
     const std::string dictionary = ini.GetString(kSettingsSection, "KanjidicFile").value_or("");
-    if (!dictionary.empty()) s.m_strKanjidicFile = FromIniFolder(iniPath, dictionary);
+    if (!dictionary.empty()) s.m_kanjidicFile = FromIniFolder(iniPath, dictionary);
     s.m_hostCodePage =
         ParseHostCodePage(ini.GetString(kSettingsSection, "HostCodePage").value_or("")).value_or(kDefaultHostCodePage);
 

@@ -34,35 +34,35 @@ public:
     // dictionary is kKanjidicPath; a relative path starts in the INI's folder.
     static Settings Load(const std::string& iniPath);
 
-    const std::string& GetShowFontName() const { return m_strShowFontName; }
-    int GetHostCodeTblFileSize() const { return m_nHostCodeTblFileSize; }
-    int GetDispFontSize() const { return m_nDispFontSize; }
-    int GetFukidashiFontSize() const { return m_nFukidashiFontSize; }
-    int GetFukidashiStringWidth() const { return m_nFukidashiStringWidth; }
-    const std::string& GetKanjidicFile() const { return m_strKanjidicFile; }
+    const std::string& GetShowFontName() const { return m_showFontName; }
+    int GetHostCodeTblFileSize() const { return m_hostCodeTblFileSize; }
+    int GetDispFontSize() const { return m_dispFontSize; }
+    int GetFukidashiFontSize() const { return m_fukidashiFontSize; }
+    int GetFukidashiStringWidth() const { return m_fukidashiStringWidth; }
+    const std::string& GetKanjidicFile() const { return m_kanjidicFile; }
     // `HostCodePage` (930, 939, 1390 or 1399): the host code page of host
     // data; read, never written; absent or any other value: 939.
     HostCodePage GetHostCodePage() const { return m_hostCodePage; }
     // The site's font of user-defined characters: empty when not set; a
     // relative path is made relative to the INI file's folder. Never written
     // by the settings step.
-    const std::string& GetEudcFontFile() const { return m_strEudcFontFile; }
+    const std::string& GetEudcFontFile() const { return m_eudcFontFile; }
     // Whether saving over a table file keeps the old file as NAME~ first
     // (KeepBackup, read and never written: 0 turns it off; on by default).
-    bool GetKeepBackup() const { return m_bKeepBackup; }
+    bool GetKeepBackup() const { return m_keepBackup; }
     // Why a repair was not written to the file (SettingsFileRefusal), for the
     // caller to show; nothing when there was none or it was written.
     const std::optional<Message>& NotRepaired() const { return m_notRepaired; }
 
 private:
-    std::string m_strShowFontName = kDefaultShowFontName;
-    int m_nHostCodeTblFileSize = kDefaultHostCodeTblFileSize;
-    int m_nDispFontSize = kDefaultDispFontSize;
-    int m_nFukidashiFontSize = kDefaultFukidashiFontSize;
-    int m_nFukidashiStringWidth = kDefaultFukidashiStringWidth;
-    std::string m_strKanjidicFile = kKanjidicPath;
-    std::string m_strEudcFontFile;
-    bool m_bKeepBackup = true;
+    std::string m_showFontName = kDefaultShowFontName;
+    int m_hostCodeTblFileSize = kDefaultHostCodeTblFileSize;
+    int m_dispFontSize = kDefaultDispFontSize;
+    int m_fukidashiFontSize = kDefaultFukidashiFontSize;
+    int m_fukidashiStringWidth = kDefaultFukidashiStringWidth;
+    std::string m_kanjidicFile = kKanjidicPath;
+    std::string m_eudcFontFile;
+    bool m_keepBackup = true;
     HostCodePage m_hostCodePage = kDefaultHostCodePage;
     std::optional<Message> m_notRepaired;
 };

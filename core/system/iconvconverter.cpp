@@ -7,7 +7,7 @@
 namespace velmora {
 
 IconvConverter::~IconvConverter() {
-    if (ok()) iconv_close(cd_);
+    if (ok()) iconv_close(m_cd);
 }
 
 std::optional<std::string> IconvConverter::Convert(std::string_view in, const char* replacement, BadLength badLength,
@@ -19,18 +19,18 @@ std::optional<std::string> IconvConverter::Convert(std::string_view in, const ch
 
 bool IconvConverter::ConvertsWhole(std::string_view in) {
     if (!ok() || in.size() > 16) return false;
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
     char out[96];
     char* src = const_cast<char*>(in.data());
     char* dst = out;
     std::size_t srcLeft = in.size(), dstLeft = sizeof out;
-    return iconv(cd_, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1) && srcLeft == 0;
+    return iconv(m_cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1) && srcLeft == 0;
 }
 
 bool IconvConverter::ConvertAppending(std::string& out, std::string_view in, const char* replacement,
                                       BadLength badLength, std::size_t maxBad) {
     if (!ok()) return false;
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
     // The room only ever doubles: growing it per bad sequence made text full of them quadratic.
     std::size_t done = out.size();
     out.resize(done + in.size() * 2 + 8);
@@ -43,7 +43,7 @@ bool IconvConverter::ConvertAppending(std::string& out, std::string_view in, con
     while (srcLeft > 0) {
         char* dst = out.data() + done;
         std::size_t dstLeft = out.size() - done;
-        const std::size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+        const std::size_t r = iconv(m_cd, &src, &srcLeft, &dst, &dstLeft);
         done = out.size() - dstLeft;
         if (r != static_cast<std::size_t>(-1)) break;
         if (errno == E2BIG) {
@@ -62,7 +62,7 @@ bool IconvConverter::ConvertAppending(std::string& out, std::string_view in, con
         const std::size_t skip = std::clamp<std::size_t>(badLength ? badLength({src, srcLeft}) : 1, 1, srcLeft);
         src += skip;
         srcLeft -= skip;
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
     }
     out.resize(done);
     return true;

@@ -13,12 +13,12 @@ namespace velmora {
 
 class IconvConverter {
 public:
-    IconvConverter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    IconvConverter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
     ~IconvConverter();
     IconvConverter(const IconvConverter&) = delete;
     IconvConverter& operator=(const IconvConverter&) = delete;
 
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    bool ok() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
 
     // How many bytes at the start of `rest` make up one sequence that does not convert.
     using BadLength = std::size_t (*)(std::string_view rest);
@@ -40,7 +40,7 @@ public:
                           std::size_t maxBad = SIZE_MAX);
 
 private:
-    iconv_t cd_;
+    iconv_t m_cd;
 };
 
 }  // namespace velmora

@@ -11,8 +11,8 @@
 namespace velmora {
 
 void UniqueFd::Reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
 }
 
 ReadResult ReadWholeFile(const std::string& path, std::size_t maxSize, std::string& out, int* error) {

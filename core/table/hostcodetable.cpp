@@ -202,10 +202,10 @@ LoadResult HostCodeTable::LoadTblFile(const std::string& givenPath, int fileSize
 LoadResult HostCodeTable::LoadTblFileReadOnly(const std::string& givenPath, int fileSize, MessageSink& sink) {
     const UniqueFd fd = OpenAndRecordPath(givenPath, sink);
     if (!fd.valid()) return LoadResult::OpenFailed;
-    m_pDispTable.reset();
+    m_dispTable.reset();
     m_fileHostCodes.clear();
     m_loadedStamp = {};
-    const KeptBytes kept = ReadKeptBytes(fd.get(), fileSize, m_strTblFilePath, sink);
+    const KeptBytes kept = ReadKeptBytes(fd.get(), fileSize, m_tblFilePath, sink);
     if (kept.result != LoadResult::Loaded) return kept.result;
     m_loadedStamp = kept.stamp;
     if (!BuildDisplayTable(kept.data.get(), kept.size, fileSize)) {
@@ -232,14 +232,14 @@ bool HostCodeTable::SetFilePcCode(int code, std::uint8_t lead, std::uint8_t trai
     m_fileHostCodes[at] = lead;
     m_fileHostCodes[at + 1] = trail;
     if (const int cell = GridCellOfFileHostCode(code); HasCell(cell)) {
-        m_pDispTable[2 * cell] = lead;
-        m_pDispTable[2 * cell + 1] = trail;
+        m_dispTable[2 * cell] = lead;
+        m_dispTable[2 * cell + 1] = trail;
     }
     return true;
 }
 
 std::uint8_t HostCodeTable::PcByte(int code, int which) const {
-    if (const int cell = GridCellOfFileHostCode(code); HasCell(cell)) return m_pDispTable[2 * cell + which];
+    if (const int cell = GridCellOfFileHostCode(code); HasCell(cell)) return m_dispTable[2 * cell + which];
     const int ordinal = FileOrdinalOfHostCode(code);
     return m_fileHostCodes[2 * static_cast<std::size_t>(ordinal) + which];
 }
@@ -256,12 +256,12 @@ UniqueFd HostCodeTable::OpenAndRecordPath(const std::string& givenPath, MessageS
         sink.ShowMessage({IDS_TBL_OPEN_FAILED, {path}});
         return fd;
     }
-    m_strTblFilePath = path;
+    m_tblFilePath = path;
     return fd;
 }
 
 bool HostCodeTable::BuildDisplayTable(const std::uint8_t* kept, std::size_t keptSize, int fileSize) {
-    m_pDispTable.reset();
+    m_dispTable.reset();
     KeepFileHostCodes(kept, keptSize);
     // What temp.tbl would hold, then its records read back as a load reads
     // them: bytes past its end stay zero, as a short read leaves them.
@@ -281,18 +281,18 @@ bool HostCodeTable::BuildDisplayTable(const std::uint8_t* kept, std::size_t kept
         const std::size_t n = static_cast<std::size_t>(std::min(kDispTableSize - done, kReadBackRecord));
         if (from < image.size()) std::copy_n(image.data() + from, std::min(n, image.size() - from), table.get() + done);
     }
-    m_nDispTableSize = kDispTableSize;
-    m_pDispTable = std::move(table);
+    m_dispTableSize = kDispTableSize;
+    m_dispTable = std::move(table);
     return true;
 }
 
 std::string HostCodeTable::CellString(int index) const { return PcCodeString(LeadByte(index), TrailByte(index)); }
 
 LoadResult HostCodeTable::ReadTblFile(int fd, int fileSize, const std::string& tempPath, MessageSink& sink) {
-    m_pDispTable.reset();
+    m_dispTable.reset();
     m_fileHostCodes.clear();
     m_loadedStamp = {};
-    KeptBytes kept = ReadKeptBytes(fd, fileSize, m_strTblFilePath, sink);
+    KeptBytes kept = ReadKeptBytes(fd, fileSize, m_tblFilePath, sink);
     if (kept.result != LoadResult::Loaded) return kept.result;
     m_loadedStamp = kept.stamp;
 
@@ -321,8 +321,8 @@ LoadResult HostCodeTable::ReadTblFile(int fd, int fileSize, const std::string& t
         sink.ShowMessage({IDS_NO_INPUT_BUFFER});
         return LoadResult::Failed;
     }
-    m_nDispTableSize = kDispTableSize;
-    m_pDispTable = std::move(table);
+    m_dispTableSize = kDispTableSize;
+    m_dispTable = std::move(table);
 
     // Record j of temp.tbl gives the 192 cells of first byte 0x41 + j.
     if (::lseek(temp.get(), 0, SEEK_SET) < 0) {
@@ -330,7 +330,7 @@ LoadResult HostCodeTable::ReadTblFile(int fd, int fileSize, const std::string& t
         return LoadResult::IoError;
     }
     int left = kDispTableSize;
-    std::uint8_t* target = m_pDispTable.get();
+    std::uint8_t* target = m_dispTable.get();
     while (left > 0) {
         const int n = std::min(left, kReadBackRecord);
         if (ReadFull(temp.get(), target, static_cast<std::size_t>(n)) < 0) {

@@ -79,23 +79,23 @@ public:
     // False, with the table absent, when there is no memory for it.
     bool BuildDisplayTable(const std::uint8_t* kept, std::size_t keptSize, int fileSize);
 
-    bool HasTable() const { return m_pDispTable != nullptr; }
-    const std::uint8_t* DispTable() const { return m_pDispTable.get(); }
-    int DispTableSize() const { return m_nDispTableSize; }
+    bool HasTable() const { return m_dispTable != nullptr; }
+    const std::uint8_t* DispTable() const { return m_dispTable.get(); }
+    int DispTableSize() const { return m_dispTableSize; }
 
     // The PC code bytes of cell `index`; the caller keeps `index` inside the table.
-    std::uint8_t LeadByte(int index) const { return m_pDispTable[2 * index]; }
-    std::uint8_t TrailByte(int index) const { return m_pDispTable[2 * index + 1]; }
+    std::uint8_t LeadByte(int index) const { return m_dispTable[2 * index]; }
+    std::uint8_t TrailByte(int index) const { return m_dispTable[2 * index + 1]; }
 
     // The cell's bytes up to the first zero byte: 0, 1 or 2 bytes of Shift-JIS.
     std::string CellString(int index) const;
 
     // Whether cell `index` exists in the display table: false without a table.
-    bool HasCell(int index) const { return HasTable() && index >= 0 && index < m_nDispTableSize / 2; }
+    bool HasCell(int index) const { return HasTable() && index >= 0 && index < m_dispTableSize / 2; }
     // Whether cell `index` exists and holds a defined PC code.
     bool IsCellDefined(int index) const { return HasCell(index) && IsPcCodeDefined(LeadByte(index), TrailByte(index)); }
 
-    const std::string& TblFilePath() const { return m_strTblFilePath; }
+    const std::string& TblFilePath() const { return m_tblFilePath; }
 
     // The whole file's host codes (see core/codes/hostcode.h), the grid's and those
     // beyond it: how many the file holds (all 11,971 in a file of the default
@@ -128,7 +128,7 @@ public:
     // After the table was written to `path` (saved under another name): the
     // table's file is that one, as it is now.
     void SetTblFile(const std::string& path, const FileStamp& stamp) {
-        m_strTblFilePath = path;
+        m_tblFilePath = path;
         m_loadedStamp = stamp;
     }
 
@@ -139,10 +139,10 @@ private:
 
     std::uint8_t PcByte(int code, int which) const;
 
-    std::unique_ptr<std::uint8_t[]> m_pDispTable;  // absent until a load succeeds
-    std::vector<std::uint8_t> m_fileHostCodes;     // the file's first kFileHostCodeBytes bytes
-    int m_nDispTableSize = 0;                      // 0 until the first table is built, then kDispTableSize for good
-    std::string m_strTblFilePath;
+    std::unique_ptr<std::uint8_t[]> m_dispTable;  // absent until a load succeeds
+    std::vector<std::uint8_t> m_fileHostCodes;    // the file's first kFileHostCodeBytes bytes
+    int m_dispTableSize = 0;                      // 0 until the first table is built, then kDispTableSize for good
+    std::string m_tblFilePath;
     FileStamp m_loadedStamp;
 };
 

@@ -559,7 +559,7 @@ TEST(MessageBoxes, CentredOnTheMainWindowFromTheStart) {
     app.LoadStartFile();
     EXPECT_TRUE(boxes.empty());  // a box shown at once would have been recorded while it was open
     frame.show();
-    for (int i = 0; i < 200 && boxes.empty(); ++i) QTest::qWait(10);
+    (void)QTest::qWaitFor([&] { return !boxes.empty(); }, 2000);
     ASSERT_TRUE(wm.placed);
     std::vector<QRect> windows{frame.geometry()};
     // A later message, with the window moved.

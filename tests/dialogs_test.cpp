@@ -419,7 +419,7 @@ TEST(OpenDialog, FiltersOfSeveralPatternsShowEveryFile) {
         // The folder is read in the background: wait until its four files are listed.
         auto* model = dialog->findChild<QFileSystemModel*>();
         const auto root = [&] { return model->index(QString::fromStdString(dir.dir())); };
-        for (int i = 0; i < 1000 && model && model->rowCount(root()) < 4; ++i) QTest::qWait(10);
+        if (model) (void)QTest::qWaitFor([&] { return model->rowCount(root()) >= 4; }, 10000);
         if (model) {
             const QModelIndex root = model->index(QString::fromStdString(dir.dir()));
             for (int i = 0; i < model->rowCount(root); ++i) {

@@ -106,7 +106,7 @@ TEST_F(Export, CsvAndTsvRowsOfEveryKind) {
 TEST_F(Export, ReadingsAndReferenceColumns) {
     FakeReadings readings;
     std::vector<CellReference> reference(kFileHostCodeCount);  // by file order
-    reference[FileOrdinalOfHostCode(0x4F58)] = {"8ABE", "changed"};
+    reference[FileOrdinalOfHostCode(0x4F58)] = {"8ABE", DiffKind::Changed};
     ExportOptions options;
     options.readings = &readings;
     options.reference = &reference;

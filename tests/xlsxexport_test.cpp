@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,11 +31,34 @@ std::string Rgb(std::uint32_t rgb) {
     return text;
 }
 
+// The workbook of `rows` (the header first), each row looking as its "kind"
+// and "difference" fields say, as the export makes them.
+std::optional<std::string> Workbook(const std::vector<std::vector<std::string>>& rows, std::string* error = nullptr) {
+    const std::vector<std::string>& header = rows.front();
+    const auto column = [&](const char* name) {
+        return std::find(header.begin(), header.end(), name) - header.begin();
+    };
+    const auto kind = column("kind"), difference = column("difference");
+    std::vector<XlsxRow> typed;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const std::vector<std::string>& row = rows[r];
+        const auto field = [&](std::ptrdiff_t c) { return c < std::ssize(row) ? row[c] : std::string(); };
+        const std::string diff = field(difference);
+        typed.push_back({row,
+                         {field(kind) == "user-defined", field(kind) == "undefined",
+                          diff == "changed"   ? DiffKind::Changed
+                          : diff == "added"   ? DiffKind::Added
+                          : diff == "removed" ? DiffKind::Removed
+                                              : DiffKind::Same}});
+    }
+    return XlsxWorkbook(header, typed, error);
+}
+
 // Runs the reader on the workbook of `rows`; its faults, one a line.
 std::string ReadBackFaults(const std::vector<std::vector<std::string>>& rows) {
     test::TempDir dir;
     std::string error;
-    const std::optional<std::string> bytes = XlsxWorkbook(rows, &error);
+    const std::optional<std::string> bytes = Workbook(rows, &error);
     if (!bytes) return "no workbook: " + error;
     test::WriteFile(dir / "out.xlsx", *bytes);
     test::WriteFile(dir / "rows.json", JsonRows(rows));
@@ -86,7 +110,7 @@ TEST(XlsxWorkbook, NoTemporaryFolderNoWorkbook) {
     const std::string saved = old ? old : "";
     setenv("TMPDIR", (dir / "missing").c_str(), 1);
     std::string error;
-    const std::optional<std::string> bytes = XlsxWorkbook({{"host"}, {"4040"}}, &error);
+    const std::optional<std::string> bytes = Workbook({{"host"}, {"4040"}}, &error);
     if (old)
         setenv("TMPDIR", saved.c_str(), 1);
     else
@@ -95,7 +119,7 @@ TEST(XlsxWorkbook, NoTemporaryFolderNoWorkbook) {
     EXPECT_FALSE(error.empty());
     // Nothing is left behind where it worked either.
     setenv("TMPDIR", dir.path().c_str(), 1);
-    EXPECT_TRUE(XlsxWorkbook({{"host"}, {"4040"}}));
+    EXPECT_TRUE(Workbook({{"host"}, {"4040"}}));
     if (old)
         setenv("TMPDIR", saved.c_str(), 1);
     else

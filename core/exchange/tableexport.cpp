@@ -4,6 +4,7 @@
 #include "core/codes/textescape.h"
 #include "core/exchange/ucmexport.h"
 #include "core/exchange/xlsxexport.h"
+#include "core/review/tablecompare.h"
 #include "core/system/posixfile.h"
 #include "core/system/safefile.h"
 #include "core/system/sha256.h"
@@ -58,7 +59,7 @@ std::vector<std::string> RowFields(const ExportRow& row, const ExportOptions& op
     if (options.reference) {
         const CellReference* reference = ReferenceOf(options, index);
         fields.push_back(reference ? reference->pc : "");
-        fields.push_back(reference ? reference->difference : "");
+        fields.push_back(reference && reference->difference ? DiffKindName(*reference->difference) : "");
     }
     if (options.readings) fields.push_back(Joined(row.readings));
     return fields;
@@ -113,12 +114,17 @@ bool WriteDelimited(const HostCodeTable& table, ExportFormat format, const Expor
 }
 
 bool WriteXlsx(const HostCodeTable& table, const ExportOptions& options, const ExportSink& sink) {
-    std::vector<std::vector<std::string>> rows{HeaderFields(options)};
+    std::vector<XlsxRow> rows;
     const int codes = table.FileHostCodeCount();
-    rows.reserve(static_cast<std::size_t>(codes) + 1);
-    for (int i = 0; i < codes; ++i)
-        rows.push_back(RowFields(MakeExportRow(table, FileHostCodeAt(i), options.readings), options, i));
-    const auto workbook = XlsxWorkbook(rows);
+    rows.reserve(static_cast<std::size_t>(codes));
+    for (int i = 0; i < codes; ++i) {
+        const ExportRow row = MakeExportRow(table, FileHostCodeAt(i), options.readings);
+        const CellReference* reference = ReferenceOf(options, i);
+        rows.push_back({RowFields(row, options, i),
+                        {row.userDefined, !row.defined,
+                         reference ? reference->difference.value_or(DiffKind::Same) : DiffKind::Same}});
+    }
+    const auto workbook = XlsxWorkbook(HeaderFields(options), rows);
     if (!workbook) {
         errno = EIO;
         return false;
@@ -148,7 +154,8 @@ bool WriteJson(const HostCodeTable& table, const ExportOptions& options, Pieces&
         if (options.reference) {
             const CellReference* reference = ReferenceOf(options, i);
             out += ", " + Key(kColumnReferencePc) + JsonString(reference ? reference->pc : "");
-            out += ", " + Key(kColumnDifference) + JsonString(reference ? reference->difference : "");
+            out += ", " + Key(kColumnDifference) +
+                   JsonString(reference && reference->difference ? DiffKindName(*reference->difference) : "");
         }
         if (options.readings) out += ", " + Key(kColumnReadings) + JsonArray(row.readings);
         out += '}';
@@ -212,7 +219,9 @@ ExportRow MakeExportRow(const HostCodeTable& table, int hostCode, ReverseConvert
     row.pc = HostCodeText(cell.lead << 8 | cell.trail);
     row.character = cell.text;
     row.unicode = CodePointTexts(cell.text);
-    row.kind = !cell.IsDefined() ? "undefined" : cell.userDefined ? "user-defined" : "defined";
+    row.defined = cell.IsDefined();
+    row.userDefined = row.defined && cell.userDefined;
+    row.kind = !row.defined ? "undefined" : row.userDefined ? "user-defined" : "defined";
     if (readings && CellHasReadings(cell)) row.readings = readings->ReverseConvert(cell.sjis);
     return row;
 }

@@ -10,6 +10,7 @@
 #include "core/exchange/tableimport.h"
 #include "core/search/reading.h"
 #include "core/system/message.h"
+#include "core/table/comparison.h"
 #include "core/table/hostcodetable.h"
 
 #include <ctime>
@@ -48,11 +49,11 @@ std::optional<ExportFormat> ParseExportFormat(std::string_view name);
 const char* ExportExtension(ExportFormat format);
 
 // A cell compared with a reference: the reference's PC code (4 hex digits,
-// as the PC column) and the kind of difference ("same", "changed", "added",
-// "removed").
+// as the PC column) and the kind of difference (written as DiffKindName
+// names it: "same", "changed", "added", "removed"; none: left empty).
 struct CellReference {
     std::string pc;
-    std::string difference;
+    std::optional<DiffKind> difference;
 };
 
 struct ExportOptions {
@@ -78,7 +79,9 @@ struct ExportRow {
     std::string pc;
     std::vector<std::string> unicode;
     std::string character;
-    std::string kind;
+    std::string kind;  // "defined", "user-defined" or "undefined"
+    bool defined = false;
+    bool userDefined = false;
     std::vector<std::string> readings;
 };
 

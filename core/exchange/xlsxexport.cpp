@@ -61,37 +61,23 @@ double TextWidth(std::string_view text) {
     return width;
 }
 
-int ColumnOf(const std::vector<std::string>& header, const char* name) {
-    const auto it = std::find(header.begin(), header.end(), name);
-    return it == header.end() ? -1 : static_cast<int>(it - header.begin());
-}
-
-const std::string& Field(const std::vector<std::string>& row, int column) {
-    static const std::string none;
-    return column >= 0 && static_cast<std::size_t>(column) < row.size() ? row[static_cast<std::size_t>(column)] : none;
-}
-
-// What a row looks like: its text colour and its fill (0: none).
-struct RowStyle {
-    std::uint32_t color = 0;
-    std::uint32_t fill = 0;
-};
-
-RowStyle StyleOf(const std::vector<std::string>& row, int kindColumn, int differenceColumn) {
-    RowStyle style;
-    const std::string& kind = Field(row, kindColumn);
-    if (kind == "user-defined") style.color = GridRgb::kUserDefinedLabel;
-    if (kind == "undefined") style.fill = GridRgb::kUndefinedFill;
-    const std::string& difference = Field(row, differenceColumn);
-    if (difference == "changed") style.fill = GridRgb::kChangedTint;
-    if (difference == "added") style.fill = GridRgb::kAddedTint;
-    if (difference == "removed") style.fill = GridRgb::kRemovedTint;
-    return style;
+// The text colour and the fill (0: none) of a row that looks as `look` says.
+std::pair<std::uint32_t, std::uint32_t> ColorsOf(const XlsxRowLook& look) {
+    std::uint32_t color = look.userDefined ? GridRgb::kUserDefinedLabel : 0;
+    std::uint32_t fill = look.undefined ? GridRgb::kUndefinedFill : 0;
+    switch (look.difference) {
+        case DiffKind::Changed: fill = GridRgb::kChangedTint; break;
+        case DiffKind::Added: fill = GridRgb::kAddedTint; break;
+        case DiffKind::Removed: fill = GridRgb::kRemovedTint; break;
+        case DiffKind::Same: break;
+    }
+    return {color, fill};
 }
 
 }  // namespace
 
-std::optional<std::string> XlsxWorkbook(const std::vector<std::vector<std::string>>& rows, std::string* error) {
+std::optional<std::string> XlsxWorkbook(const std::vector<std::string>& header, const std::vector<XlsxRow>& rows,
+                                        std::string* error) {
     auto fail = [&](std::string reason) -> std::optional<std::string> {
         if (error) *error = std::move(reason);
         return std::nullopt;
@@ -101,19 +87,21 @@ std::optional<std::string> XlsxWorkbook(const std::vector<std::vector<std::strin
     ScratchFolder folder;
     if (!folder.ok()) return fail(folder.error());
 
+    // The library takes the sheet's texts as rows of fields, the header first.
+    std::vector<std::vector<std::string>> texts;
+    texts.reserve(rows.size() + 1);
+    texts.push_back(header);
     WorkbookSheet sheet;
     sheet.name = LoadString(IDS_XLSX_SHEET_NAME);
-    sheet.rows = &rows;
     sheet.headerFill = GridRgb::kHeaderFill;
-    const std::vector<std::string> header = rows.empty() ? std::vector<std::string>{} : rows.front();
-    const int kindColumn = ColumnOf(header, "kind"), differenceColumn = ColumnOf(header, "difference");
+    sheet.rowColors.reserve(rows.size());
+    for (const XlsxRow& row : rows) {
+        texts.push_back(row.fields);
+        sheet.rowColors.push_back(ColorsOf(row.look));
+    }
+    sheet.rows = &texts;
     std::vector<double> widths;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const std::vector<std::string>& row = rows[r];
-        if (r > 0) {
-            const RowStyle style = StyleOf(row, kindColumn, differenceColumn);
-            sheet.rowColors.emplace_back(style.color, style.fill);
-        }
+    for (const std::vector<std::string>& row : texts) {
         if (widths.size() < row.size()) widths.resize(row.size(), 0);
         for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], TextWidth(row[c]));
     }

@@ -4,6 +4,8 @@
 // cell, so that 41E3 stays 41E3 and 0041 keeps its zeros, where a spreadsheet
 // opening the CSV export makes numbers of them.
 
+#include "core/table/comparison.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,20 +24,31 @@ inline constexpr std::uint32_t kAddedTint = 0xCEF0E2;         // 206, 240, 226
 inline constexpr std::uint32_t kRemovedTint = 0xF8D8EC;       // 248, 216, 236
 }  // namespace GridRgb
 
-// The export's rows as an xlsx workbook of one sheet: `rows[0]` is the header
-// (the CSV export's column names), every other row one cell's fields in the
-// same columns. Every field is written as a text cell (an empty one as no
-// cell). The header row is bold on the grid's header colour and frozen; each
-// column is as wide as its widest text (a full-width character counting
-// two), at most 60. A row whose "kind" is "user-defined" is red, as the grid
-// labels those cells; one whose "kind" is "undefined" is shaded as the grid
-// shades it; one whose "difference" is "changed", "added" or "removed" has
-// the grid's tint of that kind.
+// How a row of the sheet looks, as the grid shows its cell: red where the
+// cell is user-defined (as the grid labels those), shaded where it is
+// undefined, and with the grid's tint of its kind of difference.
+struct XlsxRowLook {
+    bool userDefined = false;
+    bool undefined = false;
+    DiffKind difference = DiffKind::Same;
+};
+
+// One row of the sheet: its fields, in the header's columns, and its look.
+struct XlsxRow {
+    std::vector<std::string> fields;
+    XlsxRowLook look;
+};
+
+// The export's rows as an xlsx workbook of one sheet: `header` (the CSV
+// export's column names), then one row per cell. Every field is written as a
+// text cell (an empty one as no cell). The header row is bold on the grid's
+// header colour and frozen; each column is as wide as its widest text (a
+// full-width character counting two), at most 60; each row looks as its look says.
 // The workbook is made in a private temporary folder (under $TMPDIR, else
 // /tmp) and returned as bytes, for the safe writer; nullopt, with `error`
 // (the reason, in English from the library or the system) when given, if it
 // could not be made.
-std::optional<std::string> XlsxWorkbook(const std::vector<std::vector<std::string>>& rows,
+std::optional<std::string> XlsxWorkbook(const std::vector<std::string>& header, const std::vector<XlsxRow>& rows,
                                         std::string* error = nullptr);
 
 }  // namespace velmora

@@ -510,7 +510,7 @@ std::optional<Message> TableSession::Export(const std::string& path, ExportForma
         for (int ordinal = 0; ordinal < codes; ++ordinal) {
             const int code = FileHostCodeAt(ordinal);
             const CellContent ref = DescribeHostCode(*m_reference, code);
-            reference.push_back({PcCodeText(ref), DiffKindName(m_comparison.KindOfHostCode(code))});
+            reference.push_back({PcCodeText(ref), m_comparison.KindOfHostCode(code)});
         }
         options.reference = &reference;
     }

@@ -21,9 +21,6 @@ constexpr Entry kStrings[] = {
     {IDS_LOAD_DIALOG_TITLE, "PCOMMのﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙを選んで下さい。"},
     {IDS_LOAD_DIALOG_FILTER, "TBLﾌｧｲﾙ (*.TBL)|*.TBL|全てのﾌｧｲﾙ (*.*)|*.*||"},
     {IDS_EXPORT_DIALOG_TITLE, "ｴｸｽﾎﾟｰﾄするﾌｧｲﾙの名前と形式を指定して下さい。"},
-    {IDS_EXPORT_DIALOG_FILTER,
-     "CSVﾌｧｲﾙ (*.csv)|*.csv|TSVﾌｧｲﾙ (*.tsv)|*.tsv|JSONﾌｧｲﾙ (*.json)|*.json|ICUｺﾝﾊﾞｰﾀｿｰｽ (*.ucm)|*.ucm|"
-     "Excelﾌﾞｯｸ (*.xlsx)|*.xlsx||"},
     {IDS_FORMAT_CSV, "CSVﾌｧｲﾙ"},
     {IDS_FORMAT_TSV, "TSVﾌｧｲﾙ"},
     {IDS_FORMAT_JSON, "JSONﾌｧｲﾙ"},

@@ -58,7 +58,6 @@ enum StringId : int {
     IDS_LINK_NOT_OWNED = 3307,
     // Export and conversion of host data.
     IDS_EXPORT_DIALOG_TITLE = 2010,
-    IDS_EXPORT_DIALOG_FILTER = 2011,
     // The labels of the exchange formats' file dialog filters (core/exchange/tableexport.h), and of all files.
     IDS_FORMAT_CSV = 2012,
     IDS_FORMAT_TSV = 2013,

@@ -438,7 +438,9 @@ TEST(SaveDialog, FilterAndCheckBoxComeBack) {
     TempDir dir;
     QtPlatform platform;
     SaveFileRequest request;
-    request.filters = ParseFileFilter(LoadString(IDS_EXPORT_DIALOG_FILTER));
+    request.filters = ParseFileFilter(
+        "CSVﾌｧｲﾙ (*.csv)|*.csv|TSVﾌｧｲﾙ (*.tsv)|*.tsv|JSONﾌｧｲﾙ (*.json)|*.json|ICUｺﾝﾊﾞｰﾀｿｰｽ (*.ucm)|*.ucm|"
+        "Excelﾌﾞｯｸ (*.xlsx)|*.xlsx||");
     request.selectedFilter = 1;
     request.initialDir = dir / "T.TBL";
     request.initialName = "T.tsv";

@@ -58,12 +58,7 @@ LoadResult TableSession::Load(const std::string& path, MessageSink& sink) {
     }
     const LoadResult result =
         m_table.LoadTblFile(path, m_settings.GetHostCodeTblFileSize(), m_places.TempTblPath(), sink);
-    if (result == LoadResult::OpenFailed) return result;
-    m_savedHostCodes = m_table.FileHostCodeBytes();
-    m_importedTail.clear();
-    m_readingIndex.reset();
-    if (IsComparing()) Recompare();
-    return result;
+    return TakeLoaded(result);
 }
 
 bool TableSession::LoadImported(const std::string& bytes) {
@@ -347,14 +342,18 @@ std::string TableSession::FindingLines(const std::vector<Finding>& findings) con
     return lines;
 }
 
-LoadResult TableSession::LoadReadOnly(const std::string& path, MessageSink& sink) {
-    const LoadResult result = m_table.LoadTblFileReadOnly(path, m_settings.GetHostCodeTblFileSize(), sink);
+LoadResult TableSession::TakeLoaded(LoadResult result) {
     if (result == LoadResult::OpenFailed) return result;
     m_savedHostCodes = m_table.FileHostCodeBytes();
     m_importedTail.clear();
     m_readingIndex.reset();
     if (IsComparing()) Recompare();
     return result;
+}
+
+LoadResult TableSession::LoadReadOnly(const std::string& path, MessageSink& sink) {
+    const LoadResult result = m_table.LoadTblFileReadOnly(path, m_settings.GetHostCodeTblFileSize(), sink);
+    return TakeLoaded(result);
 }
 
 bool TableSession::CompareWithStandard(MessageSink& sink) {

@@ -275,6 +275,9 @@ public:
     static std::optional<Message> WriteStandardOutput(const std::string& text);
 
 private:
+    // After a load that got past opening the file: the table is as its file,
+    // the reading index dropped, the comparison made anew.
+    LoadResult TakeLoaded(LoadResult result);
     // Why `pc` may not go into file host code `code`; none when it may.
     std::optional<Message> EditProblem(int code, int pc) const;
     // The table's indexes and comparison after cells changed.

@@ -289,6 +289,14 @@ constexpr Entry kStrings[] = {
     {IDS_LIBRARY_LOAD_FAILED, "ﾗｲﾌﾞﾗﾘ %s が読み込めません。"},
     {IDS_LIST_KIND_FILTER, "種別(&K):"},
     {IDS_LIST_ALL_KINDS, "すべて"},
+    {IDS_IMPORT_QUOTE_OPEN, "この行で始まった引用符（\"）が閉じていません。"},
+    {IDS_IMPORT_TOO_DEEP, "入れ子が%d段を超えています。"},
+    {IDS_IMPORT_TOO_MANY_FIELDS, "1行の項目が%d個を超えています。"},
+    {IDS_IMPORT_FIELD_TOO_LONG, "項目が%dﾊﾞｲﾄを超えています。"},
+    {IDS_IMPORT_KEY_TWICE, "「%s」が2つあります。"},
+    {IDS_IMPORT_UCM_NO_HEADER, "ICUｺﾝﾊﾞｰﾀｿｰｽではありません（%sがありません）。"},
+    {IDS_IMPORT_TOO_LARGE, "ｲﾝﾎﾟｰﾄするﾌｧｲﾙが%dMiBを超えています。"},
+    {IDS_IMPORT_NO_MEMORY, "ｲﾝﾎﾟｰﾄの途中でﾒﾓﾘｰが足りなくなりました。"},
 };
 
 constexpr bool SortedById() {

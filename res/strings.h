@@ -226,6 +226,15 @@ enum StringId : int {
     // The lists' choice of the kind of rows shown.
     IDS_LIST_KIND_FILTER = 64960,
     IDS_LIST_ALL_KINDS = 64961,
+    // An import's text that is refused before it is read through.
+    IDS_IMPORT_QUOTE_OPEN = 65000,       // the line is that of the quote
+    IDS_IMPORT_TOO_DEEP = 65001,         // %d the most levels
+    IDS_IMPORT_TOO_MANY_FIELDS = 65002,  // %d the most fields
+    IDS_IMPORT_FIELD_TOO_LONG = 65003,   // %d the most bytes
+    IDS_IMPORT_KEY_TWICE = 65004,        // %s the column or key
+    IDS_IMPORT_UCM_NO_HEADER = 65005,    // %s what is missing
+    IDS_IMPORT_TOO_LARGE = 65006,        // %d the most MiB: the detail of 3002
+    IDS_IMPORT_NO_MEMORY = 65007,        // the detail of 3002 when an import runs out of memory
 };
 
 // The UTF-8 text of string `id` in the language of the texts (res/language.h),

@@ -43,4 +43,13 @@ std::string EscapeField(std::string_view utf8) {
     return out;
 }
 
+bool IsPlainField(std::string_view utf8) {
+    while (!utf8.empty()) {
+        const auto c = DecodeUtf8Char(utf8);
+        if (!c || c->codePoint < 0x20 || (c->codePoint >= 0x7F && c->codePoint <= 0x9F)) return false;
+        utf8.remove_prefix(c->length);
+    }
+    return true;
+}
+
 }  // namespace velmora

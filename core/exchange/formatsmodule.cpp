@@ -6,6 +6,7 @@
 #include <csv.h>
 #include <ft2build.h>
 #include <unicode/ucnv.h>
+#include <unicode/udata.h>
 #include <unicode/uset.h>
 #include <xlsxwriter.h>
 #include FT_FREETYPE_H
@@ -51,6 +52,8 @@ public:
         return csv_parse(&m_parser, piece.data(), piece.size(), OnField, OnRecord, &m_records) == piece.size();
     }
     void Finish() override { csv_fini(&m_parser, OnField, OnRecord, &m_records); }
+    // libcsv's own state FIELD_BEGUN (libcsv.c) of a field that began with a quote.
+    bool InQuotedField() const override { return m_parser.quoted != 0 && m_parser.pstate == 2; }
 
 private:
     static void OnField(void* data, std::size_t size, void* out) {
@@ -69,6 +72,14 @@ struct WorkbookCloser {
 
 class LinkedFormats final : public OptionalFormats {
 public:
+    // ICU's own data, built into its library, and nothing else: no converter
+    // file of a folder ICU_DATA names (or of ICU's default folder) takes the
+    // place of a built-in one, so the standard mapping is the same everywhere.
+    LinkedFormats() {
+        UErrorCode status = U_ZERO_ERROR;
+        udata_setFileAccess(UDATA_NO_FILES, &status);
+    }
+
     std::optional<std::vector<std::string>> ConvertEach(const char* from, const char* to, bool toFallback,
                                                         const std::vector<std::string>& inputs) const override {
         const Converter in = OpenConverter(from);

@@ -5,12 +5,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <mutex>
 #include <variant>
 #include <vector>
 
 namespace velmora {
 namespace {
+
+// Windows' own conversion, with its fallbacks: it takes a character it has no
+// code of its own for (U+00A6 of host 426A) to the code of its look-alike, as
+// Java's does.
+constexpr const char* kPcConversion = "windows-932";
 
 // Where a table file holds the PC code of `hostCode` (0x4040, or first byte
 // 0x41..0x7F and second byte 0x41..0xFE).
@@ -34,15 +40,25 @@ std::string BuildStandardTblFile(HostCodePage page) {
     texts.reserve(hostCodes.size());
     for (const int code : hostCodes)
         texts.push_back({'\x0E', static_cast<char>(code >> 8), static_cast<char>(code & 0xFF), '\x0F'});
-    // Windows' own conversion takes a character it has no code of its own for
-    // (U+00A6 of host 426A) to the code of its look-alike, as Java's does.
     const auto pcCodes =
-        std::get<const OptionalFormats*>(formats)->ConvertEach(IcuName(page), "windows-932", true, texts);
+        std::get<const OptionalFormats*>(formats)->ConvertEach(IcuName(page), kPcConversion, true, texts);
     if (!pcCodes) return {};
     std::string file(kStandardTblFileSize, '\xFC');
     for (std::size_t i = 0; i < hostCodes.size(); ++i)
         if ((*pcCodes)[i].size() == 2) file.replace(TblFileOffset(hostCodes[i]), 2, (*pcCodes)[i]);
     return file;
+}
+
+std::vector<int> StandardPcCodesOf(const std::vector<std::string>& texts) {
+    const auto& formats = Formats();
+    if (!std::holds_alternative<const OptionalFormats*>(formats)) return {};
+    const auto pcCodes = std::get<const OptionalFormats*>(formats)->ConvertEach("UTF-8", kPcConversion, true, texts);
+    if (!pcCodes) return {};
+    std::vector<int> out(texts.size(), -1);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (const std::string& code = (*pcCodes)[i]; code.size() == 2)
+            out[i] = static_cast<std::uint8_t>(code[0]) << 8 | static_cast<std::uint8_t>(code[1]);
+    return out;
 }
 
 HostCodeTable BuildStandardMapping(HostCodePage page) {

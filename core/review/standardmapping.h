@@ -11,6 +11,7 @@
 #include "core/table/hostcodetable.h"
 
 #include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -26,6 +27,13 @@ inline constexpr int kStandardTblCodeBytes = 2 + kTblBlockSize * (0x7F - 0x41 + 
 // map to exactly one double-byte PC code, and the bytes after the last
 // block, are 0xFC 0xFC. Empty when the system's ICU lacks either converter.
 std::string BuildStandardTblFile(HostCodePage page = kDefaultHostCodePage);
+
+// The second step of the standard mapping, from Unicode to a PC code: the PC
+// code it gives each of `texts` (UTF-8: one character, or the few of a cell)
+// through Windows' code page 932 with that conversion's fallbacks (U+00A6 to
+// FA55, as 426A maps), -1 where it gives no double-byte code. Empty when the
+// system's ICU lacks the conversion.
+std::vector<int> StandardPcCodesOf(const std::vector<std::string>& texts);
 
 // The standard mapping as a display table, built from that file as a load
 // builds it; without the conversion the table is absent. Its path is empty.

@@ -77,12 +77,12 @@ bool TableSession::LoadImported(const std::string& bytes) {
 
 namespace {
 
-// The whole of a file an import reads; the message when it cannot be read.
-std::optional<std::string> ReadImportFile(const std::string& path, MessageSink& sink) {
-    constexpr std::size_t kMaxInput = 256u << 20;
+// The whole of a file an import reads (`maxBytes` at most); the message when it cannot be read.
+std::optional<std::string> ReadImportFile(const std::string& path, MessageSink& sink,
+                                          std::size_t maxBytes = 256u << 20) {
     std::string text;
     int error = 0;
-    switch (ReadWholeFile(path, kMaxInput, text, &error)) {
+    switch (ReadWholeFile(path, maxBytes, text, &error)) {
         case ReadResult::Ok: return text;
         case ReadResult::Missing: error = ENOENT; break;
         case ReadResult::NotRegular: error = EINVAL; break;
@@ -97,7 +97,7 @@ std::optional<std::string> ReadImportFile(const std::string& path, MessageSink& 
 
 bool TableSession::Import(const std::string& input, ImportFormat format, const std::optional<std::string>& base,
                           MessageSink& sink) {
-    const auto text = ReadImportFile(input, sink);
+    const auto text = ReadImportFile(input, sink, kMaxImportBytes);
     if (!text) return false;
     std::optional<std::string> baseBytes;
     int fileSize = m_settings.GetHostCodeTblFileSize();

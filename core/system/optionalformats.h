@@ -40,6 +40,8 @@ public:
     virtual bool Read(std::string_view piece) = 0;
     // Ends the text: the last field and record, if unfinished.
     virtual void Finish() = 0;
+    // Whether what was read so far ends inside a quoted field (its quote not closed).
+    virtual bool InQuotedField() const = 0;
 };
 
 // One sheet of a workbook: rows of text cells, a row's text colour and fill

@@ -226,6 +226,10 @@ enum StringId : int {
     // The lists' choice of the kind of rows shown.
     IDS_LIST_KIND_FILTER = 64960,
     IDS_LIST_ALL_KINDS = 64961,
+    // Saving a table whose file is gone; a search's hit beyond the grid; an output that is an input.
+    IDS_TBL_GONE_SAVE_AS = 65040,     // %s the file: a question
+    IDS_FIND_BEYOND_GRID = 65041,     // as 3006: %s the character, %4X its PC code, %4X the host code
+    IDS_CLI_OUTPUT_IS_INPUT = 65042,  // %s the output file
 };
 
 // The UTF-8 text of string `id` in the language of the texts (res/language.h),

@@ -4,6 +4,8 @@
 #include "res/strings.h"
 #include "res/version.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -54,7 +56,7 @@ int Find(const std::string& text, const std::string& file) {
         sink.ShowMessage(*found.message);
         return kExitFailed;
     }
-    return WriteStdout(TextOf(*found.message)) ? kExitOk : kExitFailed;
+    return WriteStdout(TextOf(*found.report)) ? kExitOk : kExitFailed;
 }
 
 int FindAll(const std::string& text, const std::string& file) {
@@ -119,6 +121,11 @@ int Export(const CommandLine& cl) {
 }
 
 int Convert(const CommandLine& cl) {
+    // A part is of a regular file: a FIFO or a device (/dev/stdin) has no place to start from.
+    if (cl.byteRange) {
+        struct stat info {};
+        if (::stat(cl.input.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return UsageError("--byte-range");
+    }
     StderrSink sink;
     // Read without temp.tbl: conversions (of a file's pieces, say) run side by side.
     TableSession session = TableSession::ForJob(sink);
@@ -213,6 +220,10 @@ int Set(const CommandLine& cl) {
 int Import(const CommandLine& cl) {
     constexpr int kWritten = 0, kNothingWritten = 2;
     StderrSink sink;
+    if (const auto refused = TableSession::OutputIsInput(cl.value, {cl.input})) {
+        sink.ShowMessage(*refused);
+        return kNothingWritten;
+    }
     TableSession session = TableSession::ForJob(sink);
     if (!session.Import(cl.input, cl.importFormat, cl.base, sink)) return kNothingWritten;
     if (const auto failed = session.Save(cl.value)) {
@@ -222,10 +233,15 @@ int Import(const CommandLine& cl) {
     return kWritten;
 }
 
-// DIFF's lines applied to BASE, written to OUT; the conflicts on stdout.
+// DIFF's lines applied to BASE, written to OUT; the conflicts on stdout, or
+// on stderr when the table goes to standard output.
 int Apply(const CommandLine& cl) {
     constexpr int kWritten = 0, kConflicts = 1, kTrouble = 2;
     StderrSink sink;
+    if (const auto refused = TableSession::OutputIsInput(cl.value, {cl.input})) {
+        sink.ShowMessage(*refused);
+        return kTrouble;
+    }
     auto session = TableSession::LoadForJob(cl.file, sink);
     if (!session) return kTrouble;
     const auto lines = session->ReadDiffFile(cl.input, sink);
@@ -234,7 +250,10 @@ int Apply(const CommandLine& cl) {
     session->ApplyChanges(plan.changes);
     std::string conflicts;
     for (const std::string& line : plan.ConflictLines()) conflicts += line + '\n';
-    if (!WriteStdout(conflicts)) return kTrouble;
+    if (cl.value == "-")
+        std::fputs(conflicts.c_str(), stderr);
+    else if (!WriteStdout(conflicts))
+        return kTrouble;
     sink.ShowMessage(plan.Summary());
     if (plan.HasConflicts() && !cl.force) {
         sink.ShowMessage(plan.ConflictRefusal());

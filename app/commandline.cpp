@@ -193,10 +193,14 @@ std::vector<std::string> InputsOfStandardOutputJob(const CommandLine& cl) {
         case Mode::GoTo:
         case Mode::Check: break;
         case Mode::Import:
-        case Mode::Apply:
             if (cl.value != "-") return {};
             if (cl.file.empty()) return {cl.input};
             return {cl.input, cl.file};
+        case Mode::Apply:
+            // The conflicts go to standard output: the difference, the base and the output
+            // table are checked; a table written there takes it, the conflicts go to stderr.
+            if (cl.value == "-") return {cl.input, cl.file};
+            return {cl.input, cl.file, cl.value};
     }
     return {cl.file};
 }

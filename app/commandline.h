@@ -61,9 +61,10 @@ struct CommandLine {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
-// The files a job reads when it writes to standard output ("-" for standard
-// input), to be checked with StandardOutputIsInput; none for a form that does
-// not write there (the window, --help, --version, --export and --pdf to a file).
+// The files a job reads or writes when it writes to standard output ("-" for
+// standard input), to be checked with StandardOutputIsInput; none for a form
+// that does not write there (the window, --help, --version, --export and
+// --pdf to a file). --apply always does: it prints its conflicts.
 std::vector<std::string> InputsOfStandardOutputJob(const CommandLine& cl);
 
 }  // namespace velmora

@@ -419,7 +419,7 @@ bool VelmoraDoc::OnFileSave() {
     if (!HasTable()) return false;
     // A table with no file yet (an import) is saved under a name chosen first.
     if (Table().TblFilePath().empty()) return OnFileSaveAs();
-    return SaveTo(Table().TblFilePath());
+    return SaveTo(Table().TblFilePath(), false);
 }
 
 bool VelmoraDoc::OnFileSaveAs() {
@@ -439,11 +439,14 @@ bool VelmoraDoc::OnFileSaveAs() {
     return choice && SaveTo(choice->path);
 }
 
-bool VelmoraDoc::SaveTo(const std::string& path) {
+bool VelmoraDoc::SaveTo(const std::string& path, bool chosen) {
     if (!HasTable()) return false;
     const SavePlan plan = WithWaitCursor([&] { return m_session.PlanSave(path); });
+    // Its file gone, the table (held whole) goes where the user says.
+    if (const auto gone = plan.FileGoneQuestion(); gone && !chosen) return m_platform.AskYesNo(*gone) && OnFileSaveAs();
     if (plan.findingsQuestion && !m_platform.AskYesNo(*plan.findingsQuestion)) return false;
-    if (const auto question = plan.FileChangedQuestion(); question && !m_platform.AskYesNo(*question)) return false;
+    if (const auto question = plan.FileChangedQuestion(); question && !plan.fileGone && !m_platform.AskYesNo(*question))
+        return false;
     const auto failed = WithWaitCursor([&] { return m_session.Save(path); });
     if (failed) {
         m_platform.ShowMessage(*failed);

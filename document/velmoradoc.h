@@ -116,10 +116,12 @@ public:
     // same to the file chosen, which the table is from then on. Both ask
     // first when the edits bring new duplicates or user-area findings, and
     // before writing over a table file changed on disk since it was read.
+    // Save over a table file that is gone says so and offers save as; a
+    // file chosen in the save dialog is written, gone or not.
     // False when nothing was written.
     bool OnFileSave();
     bool OnFileSaveAs();
-    bool SaveTo(const std::string& path);
+    bool SaveTo(const std::string& path, bool chosen = true);
     // Whether the table may go (closing, quitting, loading another): true
     // without edits; else asks to save (and saves), discard or cancel.
     bool SaveModified();

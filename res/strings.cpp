@@ -297,6 +297,13 @@ constexpr Entry kStrings[] = {
     {IDS_IMPORT_UCM_NO_HEADER, "ICUｺﾝﾊﾞｰﾀｿｰｽではありません（%sがありません）。"},
     {IDS_IMPORT_TOO_LARGE, "ｲﾝﾎﾟｰﾄするﾌｧｲﾙが%dMiBを超えています。"},
     {IDS_IMPORT_NO_MEMORY, "ｲﾝﾎﾟｰﾄの途中でﾒﾓﾘｰが足りなくなりました。"},
+    {IDS_TBL_GONE_SAVE_AS,
+     "ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ「%s」は、読み込んだ後に削除または移動されています。\r\n"
+     "名前を付けて保存しますか？"},
+    {IDS_FIND_BEYOND_GRID,
+     "指定の漢字「%s（%4X）」はホストコード「%4X」に見つかりました。\r\n"
+     "表示テーブルの範囲外（72EA～7FFE）のため、表には表示されません。"},
+    {IDS_CLI_OUTPUT_IS_INPUT, "velmora: 出力ﾌｧｲﾙ「%s」が入力ﾌｧｲﾙと同じﾌｧｲﾙです。別のﾌｧｲﾙに出力して下さい。"},
 };
 
 constexpr bool SortedById() {

@@ -235,6 +235,10 @@ enum StringId : int {
     IDS_IMPORT_UCM_NO_HEADER = 65005,    // %s what is missing
     IDS_IMPORT_TOO_LARGE = 65006,        // %d the most MiB: the detail of 3002
     IDS_IMPORT_NO_MEMORY = 65007,        // the detail of 3002 when an import runs out of memory
+    // Saving a table whose file is gone; a search's hit beyond the grid; an output that is an input.
+    IDS_TBL_GONE_SAVE_AS = 65040,     // %s the file: a question
+    IDS_FIND_BEYOND_GRID = 65041,     // as 3006: %s the character, %4X its PC code, %4X the host code
+    IDS_CLI_OUTPUT_IS_INPUT = 65042,  // %s the output file
 };
 
 // The UTF-8 text of string `id` in the language of the texts (res/language.h),

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
@@ -669,6 +670,58 @@ TEST_F(Cli, ImportAndApplyASitesChangesToANewBase) {
     r = in("--apply ours.diff OUT.TBL OUT.TBL");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("適用済み 2件"), std::string::npos) << r.err;
+}
+
+// No form writes into a file it reads: standard output is checked against every
+// file of the form, and an output file against its inputs.
+TEST_F(Cli, NoFormWritesIntoItsOwnInput) {
+    const std::string old = ReadFile(VELMORA_SAMPLE);
+    WriteFile(dir / "B.TBL", test::WithCodes(old, {{0x4F58, 0x88A1}}));
+    WriteFile(dir / "c.diff", "4F58\tchanged\t889F\t亜\t8ABF\t漢\n");  // conflicts with B.TBL
+    const auto run = [this](const std::string& command) {
+        return test::Shell("cd '" + dir.dir() + "' && '" + exe() + "' " + command + " 2>err").first;
+    };
+    // --apply prints its conflicts: the difference, the base and the output are each refused as standard output.
+    for (const char* target : {"B.TBL", "c.diff", "o.TBL"}) {
+        WriteFile(dir / "o.TBL", old);
+        const std::string before = ReadFile(dir / target);
+        EXPECT_EQ(run(std::string("--apply c.diff B.TBL o.TBL --force >>") + target), 1) << target;
+        EXPECT_TRUE(ReadFile(dir / target) == before) << target;
+        EXPECT_NE(ReadFile(dir / "err").find("標準出力が入力ﾌｧｲﾙ"), std::string::npos) << target;
+    }
+    // The table to standard output takes it alone; the conflicts go to stderr.
+    EXPECT_EQ(run("--apply c.diff B.TBL - --force >N.TBL"), 0);
+    EXPECT_TRUE(ReadFile(dir / "N.TBL") == test::WithCodes(old, {{0x4F58, 0x889F}}));
+    EXPECT_NE(ReadFile(dir / "err").find("4F58\tchanged\t889F"), std::string::npos);
+
+    // An output file that is the input: refused, status 2, nothing written.
+    WriteFile(dir / "S.csv", "host,pc\n4F58,889F\n");
+    for (const char* args : {"--import csv S.csv S.csv", "--import csv S.csv ./S.csv --base B.TBL",
+                             "--apply c.diff B.TBL c.diff --force"}) {
+        const std::string csv = ReadFile(dir / "S.csv"), diff = ReadFile(dir / "c.diff");
+        EXPECT_EQ(run(args), 2) << args;
+        EXPECT_NE(ReadFile(dir / "err").find("が入力ﾌｧｲﾙと同じﾌｧｲﾙです"), std::string::npos) << args;
+        EXPECT_TRUE(ReadFile(dir / "S.csv") == csv && ReadFile(dir / "c.diff") == diff) << args;
+    }
+    // Over its base, an import keeps the base as OUT~, as --set and --apply do.
+    WriteFile(dir / "OUT.TBL", old);
+    EXPECT_EQ(run("--import csv S.csv OUT.TBL --base OUT.TBL"), 0);
+    EXPECT_TRUE(ReadFile(dir / "OUT.TBL") == test::WithCodes(old, {{0x4F58, 0x889F}}));
+    EXPECT_TRUE(ReadFile(dir / "OUT.TBL~") == old);
+}
+
+// A part of the file is of a regular file: a FIFO or a terminal's or pipe's
+// /dev/stdin is refused as "-" is, before anything is read.
+TEST_F(Cli, AByteRangeOfAnythingButARegularFileIsRefused) {
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    for (const std::string& command :
+         {"'" + exe() + "' --convert '" VELMORA_SAMPLE "' '" + (dir / "fifo") + "' --byte-range 0 10",
+          "echo x | '" + exe() + "' --convert '" VELMORA_SAMPLE "' /dev/stdin --byte-range 0 1"}) {
+        const auto [status, out] = test::Shell(command + " 2>'" + (dir / "err") + "'");
+        EXPECT_EQ(status, 2) << command;
+        EXPECT_EQ(out, "") << command;
+        EXPECT_NE(ReadFile(dir / "err").find("--byte-range"), std::string::npos) << command;
+    }
 }
 
 TEST_F(Cli, UsageErrorsExitWith2) {

@@ -83,6 +83,11 @@ TEST(CommandLine, TheInputsOfAJobThatWritesToStandardOutput) {
         {{"--convert", "T", "d"}, {"T", "d"}},
         {{"--diff", "T"}, {"T"}},
         {{"--diff", "T", "U"}, {"T", "U"}},
+        // --apply always prints its conflicts: every file it reads or writes.
+        {{"--apply", "D", "B", "O"}, {"D", "B", "O"}},
+        {{"--apply", "D", "B", "-"}, {"D", "B"}},
+        {{"--import", "csv", "I", "-", "--base", "B"}, {"I", "B"}},
+        {{"--import", "csv", "I", "O"}, {}},
         {{"T"}, {}},
         {{"--help"}, {}},
         {{"--bogus"}, {}},

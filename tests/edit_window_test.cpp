@@ -32,6 +32,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <filesystem>
+
 namespace velmora {
 namespace {
 
@@ -173,6 +176,56 @@ TEST_F(EditWindow, SavingOverAFileChangedOnDiskAsksFirst) {
     EXPECT_EQ(platform.captions.back(), dir / "MINE.TBL");
     EXPECT_EQ(doc().Table().TblFilePath(), dir / "MINE.TBL");
     EXPECT_FALSE(platform.modified);
+}
+
+TEST_F(EditWindow, SavingWhenTheFileIsGoneSaysSoAndOffersSaveAs) {
+    const std::string path = dir / "SITE.TBL";
+    Key(Qt::Key_Delete);  // no new finding
+    const std::string edited = test::WithCodes(test::ReadFile(VELMORA_SAMPLE), {{kKan, kUndefinedPcCode}});
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    // No: nothing written, still modified.
+    platform.yesNo = {false};
+    Key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(platform.questions.size(), 1u);
+    EXPECT_EQ(platform.questions[0].id, IDS_TBL_GONE_SAVE_AS);
+    EXPECT_TRUE(platform.saveRequests.empty());
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(platform.modified);
+
+    // Yes: the save dialog; the table, held whole, is written under the name chosen.
+    platform.yesNo = {true};
+    platform.saveAnswers = {SaveFileChoice{dir / "RESCUED.TBL", 0, false}};
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(platform.questions.size(), 2u);
+    ASSERT_EQ(platform.saveRequests.size(), 1u);
+    EXPECT_EQ(platform.saveRequests[0].title, LoadString(IDS_SAVE_DIALOG_TITLE));
+    EXPECT_TRUE(test::ReadFile(dir / "RESCUED.TBL") == edited);
+    EXPECT_EQ(doc().Table().TblFilePath(), dir / "RESCUED.TBL");
+    EXPECT_FALSE(platform.modified);
+    EXPECT_TRUE(platform.messages.size() == platform.questions.size());  // no failure shown
+
+    // Save as to the gone file's own name writes it anew, without a question.
+    ASSERT_EQ(::unlink((dir / "RESCUED.TBL").c_str()), 0);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    platform.saveAnswers = {SaveFileChoice{dir / "RESCUED.TBL", 0, false}};
+    Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(platform.questions.size(), 2u);
+    EXPECT_TRUE(test::ReadFile(dir / "RESCUED.TBL") == test::ReadFile(VELMORA_SAMPLE));
+    EXPECT_FALSE(platform.modified);
+}
+
+TEST_F(EditWindow, AHitPastTheGridIsToldAsSuchAndTheGridStays) {
+    // 7341 is past the grid's last code 72E9: a character found only there.
+    ASSERT_TRUE(doc().SetPcCode(0x7341, 0xED40));  // 纊, nowhere else in the sample
+    ASSERT_EQ(doc().Session().FindAll(ParseSearchText("ED40")), (std::vector<int>{0x7341}));
+    grid().SetCurIndex(Cell(0x4040));
+    platform.messages.clear();
+    platform.findAnswers = {"ED40"};
+    doc().OnKanjiSearch();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].id, IDS_FIND_BEYOND_GRID);
+    EXPECT_NE(FormatMessageText(platform.messages[0]).find("7341"), std::string::npos);
+    EXPECT_EQ(grid().GetCurIndex(), Cell(0x4040));
 }
 
 TEST_F(EditWindow, ClosingOrLoadingWithChangesAsksToSaveDiscardOrCancel) {

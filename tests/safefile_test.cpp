@@ -206,6 +206,41 @@ TEST(SafeFile, StreamedContentsAppearOnlyOnCommit) {
     EXPECT_EQ(Names(dir), std::set<std::string>{"out"});
 }
 
+// A copy kept of another file replaces the name itself: a link or a file with
+// further names there is neither written through nor kept; a folder or FIFO is refused.
+TEST(SafeFile, ReplacingANameNeverWritesThroughWhatHasIt) {
+    TempDir dir;
+    WriteFile(dir / "other", "other's\n");
+    const SafeFile::Ownership mine{static_cast<unsigned>(::geteuid()), static_cast<unsigned>(::getegid()), 0640};
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"nothing", [](const std::string&) {}, true},
+        {"a link", [&](const std::string& n) { ::symlink((dir / "other").c_str(), n.c_str()); }, true},
+        {"a hard link", [&](const std::string& n) { ::link((dir / "other").c_str(), n.c_str()); }, true},
+        {"a folder", [](const std::string& n) { ::mkdir(n.c_str(), 0700); }, false},
+        {"a FIFO", [](const std::string& n) { ::mkfifo(n.c_str(), 0600); }, false},
+    };
+    for (const Case& c : cases) {
+        const std::string name = dir / "copy~";
+        std::filesystem::remove_all(name);
+        c.make(name);
+        SafeFile file;
+        const bool done = file.OpenReplacing(name, mine) && WriteFull(file.Fd(), "copy\n", 5) && file.Commit();
+        EXPECT_EQ(done, c.replaced) << c.what << ": " << file.Error();
+        EXPECT_EQ(ReadFile(dir / "other"), "other's\n") << c.what;
+        struct stat st {};
+        ASSERT_EQ(::lstat(name.c_str(), &st), 0) << c.what;
+        if (!c.replaced) continue;
+        EXPECT_TRUE(S_ISREG(st.st_mode) && st.st_nlink == 1) << c.what;
+        EXPECT_EQ(st.st_mode & 0777, 0640u) << c.what;
+        EXPECT_EQ(ReadFile(name), "copy\n") << c.what;
+    }
+}
+
 TEST(SafeFile, FailuresSayWhy) {
     TempDir dir;
     std::string error;

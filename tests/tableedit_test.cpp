@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <functional>
 #include <random>
 
 namespace velmora {
@@ -146,6 +147,125 @@ TEST_F(Editing, AFileChangedSinceTheLoadIsToldAndAHardLinkedOneIsRefused) {
     EXPECT_EQ(refused->id, IDS_TBL_SAVE_FAILED);
     EXPECT_EQ(test::ReadFile(dir / "LINKED.TBL"), original);
     EXPECT_TRUE(session->IsEdited());  // nothing saved: the edit is still to be saved
+}
+
+TEST_F(Editing, TheBackupReplacesWhatHasItsNameAndTakesTheTablesModeAndOwner) {
+    // Someone else's names in a folder anyone may write: a link to a private
+    // file, and a file of theirs; neither is written through or kept.
+    ASSERT_EQ(::chmod(dir.dir().c_str(), 0777), 0);
+    const std::string original = HostileTable();
+    test::WriteFile(dir / "PRIVATE", "root's own\n");
+    ASSERT_EQ(::chmod((dir / "PRIVATE").c_str(), 0600), 0);
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char* planted;
+        bool link;
+        unsigned tableOwner;  // root only: the table belongs to this user
+    };
+    for (const Case& c : {Case{"a link", true, 0}, Case{"a file of another user", false, 65534},
+                          Case{"a link, the table another user's", true, 65534}}) {
+        Site site;
+        site.Load(original);
+        const std::string table = site.dir / "SITE.TBL", backup = table + "~";
+        ASSERT_EQ(::chmod(site.dir.dir().c_str(), 0777), 0);
+        ASSERT_EQ(::chmod(table.c_str(), 0640), 0);
+        if (c.link) {
+            ASSERT_EQ(::symlink((dir / "PRIVATE").c_str(), backup.c_str()), 0);
+        } else {
+            test::WriteFile(backup, "theirs\n");
+            ::chmod(backup.c_str(), 0666);
+        }
+        if (root) {
+            ASSERT_EQ(::chown(table.c_str(), c.tableOwner, c.tableOwner), 0);
+            if (!c.link) {
+                ASSERT_EQ(::chown(backup.c_str(), 4242, 4242), 0);
+            }
+        }
+        ASSERT_FALSE(site.session->SetPcCode(0x4F58, 0x889F));
+        ASSERT_FALSE(site.session->Save(table)) << c.planted;
+        EXPECT_EQ(test::ReadFile(dir / "PRIVATE"), "root's own\n") << c.planted;
+        EXPECT_EQ(test::ReadFile(table), test::WithCodes(original, {{0x4F58, 0x889F}})) << c.planted;
+        struct stat kept {};
+        ASSERT_EQ(::lstat(backup.c_str(), &kept), 0);
+        EXPECT_TRUE(S_ISREG(kept.st_mode)) << c.planted;
+        EXPECT_EQ(kept.st_mode & 0777, 0640u) << c.planted;
+        EXPECT_EQ(test::ReadFile(backup), original) << c.planted;
+        if (root) {
+            EXPECT_EQ(kept.st_uid, c.tableOwner) << c.planted;
+            EXPECT_EQ(kept.st_gid, c.tableOwner) << c.planted;
+        }
+    }
+    if (!root) GTEST_SKIP() << "the owners were not changed: that needs root";
+}
+
+TEST_F(Editing, ASaveThatWritesNothingLeavesNoBackup) {
+    const std::string original = test::ReadFile(VELMORA_SAMPLE);
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& table)> make;
+    };
+    const Case cases[] = {
+        {"read-only", [](const std::string& table) { ::chmod(table.c_str(), 0444); }},
+        {"hard-linked", [](const std::string& table) { ::link(table.c_str(), (table + ".other").c_str()); }},
+    };
+    for (const Case& c : cases) {
+        Site site;
+        site.Load(original);
+        const std::string table = site.dir / "SITE.TBL";
+        c.make(table);
+        ASSERT_FALSE(site.session->SetPcCode(0x4F58, 0x889F));
+        const auto refused = site.session->Save(table);
+        ASSERT_TRUE(refused) << c.what;
+        EXPECT_EQ(refused->id, IDS_TBL_SAVE_FAILED) << c.what;
+        EXPECT_EQ(test::ReadFile(table), original) << c.what;
+        EXPECT_FALSE(test::Names(site.dir).count("SITE.TBL~")) << c.what;
+        // Once it may be written, the save keeps the copy after all.
+        ::chmod(table.c_str(), 0644);
+        ::unlink((table + ".other").c_str());
+        ASSERT_FALSE(site.session->Save(table)) << c.what;
+        EXPECT_EQ(test::ReadFile(table + "~"), original) << c.what;
+    }
+}
+
+TEST_F(Editing, TheTableIsHeldWholeSoItSavesWhenItsFileIsGone) {
+    const std::string original = HostileTable();  // bytes past the host codes too
+    const std::string edited = test::WithCodes(original, {{0x4F58, 0x889F}});
+    struct Case {
+        const char* what;
+        const char* target;
+    };
+    for (const Case& c : {Case{"removed, saved over", "SITE.TBL"}, Case{"moved, saved elsewhere", "NEW.TBL"}}) {
+        Site site;
+        site.Load(original);
+        const std::string table = site.dir / "SITE.TBL";
+        ASSERT_FALSE(site.session->SetPcCode(0x4F58, 0x889F));
+        ASSERT_EQ(::rename(table.c_str(), (site.dir / "MOVED.TBL").c_str()), 0);
+        const SavePlan over = site.session->PlanSave(table);
+        EXPECT_TRUE(over.fileGone) << c.what;
+        ASSERT_TRUE(over.FileGoneQuestion()) << c.what;
+        EXPECT_EQ(over.FileGoneQuestion()->id, IDS_TBL_GONE_SAVE_AS) << c.what;
+        EXPECT_EQ(over.backup, "") << c.what;  // nothing there to keep
+        EXPECT_FALSE(site.session->PlanSave(site.dir / "NEW.TBL").fileGone) << c.what;
+
+        ASSERT_FALSE(site.session->Save(site.dir / c.target)) << c.what;
+        EXPECT_TRUE(test::ReadFile(site.dir / c.target) == edited) << c.what;
+        EXPECT_FALSE(site.session->IsEdited()) << c.what;
+        EXPECT_FALSE(site.session->FileChangedOnDisk()) << c.what;
+        EXPECT_TRUE(test::ReadFile(site.dir / "MOVED.TBL") == original) << c.what;
+        EXPECT_FALSE(test::Names(site.dir).count(std::string(c.target) + "~")) << c.what;
+    }
+}
+
+TEST_F(Editing, AnImportOverItsBaseKeepsTheBaseAsABackup) {
+    const std::string original = test::ReadFile(VELMORA_SAMPLE);
+    test::WriteFile(dir / "BASE.TBL", original);
+    test::WriteFile(dir / "in.csv", "host,pc\n4F58,889F\n");
+    ASSERT_TRUE(session->Import(dir / "in.csv", ImportFormat::Csv, dir / "BASE.TBL", sink)) << sink.LastText();
+    EXPECT_EQ(session->PlanSave(dir / "BASE.TBL").backup, dir / "BASE.TBL~");
+    EXPECT_EQ(session->PlanSave(dir / "OTHER.TBL").backup, "");
+    ASSERT_FALSE(session->Save(dir / "BASE.TBL"));
+    EXPECT_TRUE(test::ReadFile(dir / "BASE.TBL") == test::WithCodes(original, {{0x4F58, 0x889F}}));
+    EXPECT_TRUE(test::ReadFile(dir / "BASE.TBL~") == original);
 }
 
 TEST_F(Editing, AnImportHasNoFileUntilSavedAndKeepsEveryByte) {

@@ -68,6 +68,23 @@ TEST_F(Session, FindFindAgainAndGoToOverEveryHostCodeOfTheFile) {
     }
 }
 
+TEST_F(Session, AHitPastTheGridSaysTheGridDoesNotShowIt) {
+    ASSERT_FALSE(session.SetPcCode(0x6A41, kUndefinedPcCode));  // 漢 now only at 7FFE
+    const FindOutcome beyond = session.Find(ParseSearchText("漢"));
+    EXPECT_EQ(beyond.hostCode, 0x7FFE);
+    EXPECT_EQ(beyond.cell, -1);
+    ASSERT_TRUE(beyond.message && beyond.report);
+    EXPECT_EQ(FormatMessageText(*beyond.message),
+              "指定の漢字「漢（8ABF）」はホストコード「7FFE」に見つかりました。\r\n"
+              "表示テーブルの範囲外（72EA～7FFE）のため、表には表示されません。");
+    // What --find prints: where it was found, as for a hit in the grid.
+    EXPECT_EQ(FormatMessageText(*beyond.report), "指定の漢字「漢（8ABF）」はホストコード「7FFE」に見つかりました。");
+    const FindOutcome inGrid = session.Find(ParseSearchText("亜"));
+    ASSERT_TRUE(inGrid.message && inGrid.report);
+    EXPECT_EQ(inGrid.message->id, IDS_KANJI_FOUND);
+    EXPECT_EQ(FormatMessageText(*inGrid.report), FormatMessageText(*inGrid.message));
+}
+
 TEST_F(Session, AnEditIsPlannedOnceAsAChangeListThatUndoes) {
     // 4F5A holds a filler other than FCFC: an undefined cell.
     test::WriteFile(dir / "FILLER.TBL", test::WithCodes(test::ReadFile(dir / "SITE.TBL"), {{0x4F5A, 0xFFFF}}));

@@ -41,6 +41,11 @@ std::optional<Message> SavePlan::FileChangedQuestion() const {
     return Message(IDS_TBL_CHANGED_ON_DISK, {tableFile});
 }
 
+std::optional<Message> SavePlan::FileGoneQuestion() const {
+    if (!fileGone) return std::nullopt;
+    return Message(IDS_TBL_GONE_SAVE_AS, {tableFile});
+}
+
 std::optional<Message> SavePlan::FileChangedRefusal() const {
     if (!fileChanged) return std::nullopt;
     return Message(IDS_TBL_CHANGED_NOT_SAVED, {tableFile});

@@ -80,6 +80,9 @@ struct SavePlan {
     std::optional<Message> findingsProblem;
     // The target is the table's own file, and that changed on disk since it was read.
     bool fileChanged = false;
+    // The target is the table's own file, and that is no longer there (removed
+    // or moved away; fileChanged too): the table, held whole, is written anew.
+    bool fileGone = false;
     // The copy of the table's file the save keeps first (NAME~); empty: none.
     std::string backup;
 
@@ -87,6 +90,9 @@ struct SavePlan {
     // and why nothing is written over it (the command line's); none while it did not change.
     std::optional<Message> FileChangedQuestion() const;
     std::optional<Message> FileChangedRefusal() const;
+    // Whether to save under another name, the table's file being gone (the
+    // window's question on saving over it); none while it is there.
+    std::optional<Message> FileGoneQuestion() const;
 };
 
 }  // namespace velmora

@@ -56,9 +56,42 @@ LoadResult TableSession::Load(const std::string& path, MessageSink& sink) {
         sink.ShowMessage(*refused);
         return LoadResult::OpenFailed;
     }
-    const LoadResult result =
-        m_table.LoadTblFile(path, m_settings.GetHostCodeTblFileSize(), m_places.TempTblPath(), sink);
-    return TakeLoaded(result);
+    return LoadWhole(path, false, sink);
+}
+
+namespace {
+
+// The bytes of the table file at `path` past its first `from`, when the whole
+// file is still the one `stamp` says was loaded; none otherwise.
+std::optional<std::string> TailOfLoadedFile(const std::string& path, std::size_t from, const FileStamp& stamp) {
+    const UniqueFd fd(OpenTblFile(path));
+    if (!fd.valid()) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(stamp.size) + 1, '\0');
+    const long long got = ReadFull(fd.get(), bytes.data(), bytes.size());
+    if (got != static_cast<long long>(stamp.size) || stamp.size < from) return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(got));
+    Sha256 sha;
+    sha.Update(bytes);
+    if (sha.Finish() != stamp.sha256) return std::nullopt;
+    return bytes.substr(from);
+}
+
+}  // namespace
+
+LoadResult TableSession::LoadWhole(const std::string& path, bool readOnly, MessageSink& sink) {
+    // The table keeps the file's host codes; the rest is read again here, and
+    // taken when the file is still the one the table was read from (else read anew).
+    constexpr int kAttempts = 3;
+    const int size = m_settings.GetHostCodeTblFileSize();
+    for (int attempt = 1;; ++attempt) {
+        const LoadResult result = readOnly ? m_table.LoadTblFileReadOnly(path, size, sink)
+                                           : m_table.LoadTblFile(path, size, m_places.TempTblPath(), sink);
+        if (result == LoadResult::OpenFailed) return TakeLoaded(result);  // the table before stays, whole
+        m_tail = m_table.HasTable() ? TailOfLoadedFile(m_table.TblFilePath(), m_table.FileHostCodeBytes().size(),
+                                                       m_table.LoadedStamp())
+                                    : std::nullopt;
+        if (m_tail || result != LoadResult::Loaded || attempt == kAttempts) return TakeLoaded(result);
+    }
 }
 
 bool TableSession::LoadImported(const std::string& bytes) {
@@ -68,7 +101,8 @@ bool TableSession::LoadImported(const std::string& bytes) {
                                    static_cast<int>(bytes.size())))
         return false;
     m_table.SetTblFile("", FileStamp{});
-    m_importedTail = bytes.substr(m_table.FileHostCodeBytes().size());
+    m_tail = bytes.substr(m_table.FileHostCodeBytes().size());
+    m_importBase.clear();
     m_savedHostCodes.clear();  // no file: every cell is to be saved
     m_readingIndex.reset();
     if (IsComparing()) Recompare();
@@ -117,6 +151,11 @@ bool TableSession::Import(const std::string& input, ImportFormat format, const s
     if (!LoadImported(std::get<std::string>(made))) {
         sink.ShowMessage(Message(IDS_TBL_SIZE_SETTING_BAD));
         return false;
+    }
+    if (base) {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(*base, ec);
+        m_importBase = ec ? *base : absolute.string();
     }
     return true;
 }
@@ -253,25 +292,31 @@ SavePlan TableSession::PlanSave(const std::string& path) const {
     }
     const bool overTableFile = SameFile(path, plan.tableFile);
     plan.fileChanged = overTableFile && FileChangedOnDisk();
-    if (overTableFile && !plan.tableFile.empty() && m_settings.GetKeepBackup() && !SameFile(m_backedUp, plan.tableFile))
-        plan.backup = BackupPathOf(plan.tableFile);
+    plan.fileGone = overTableFile && !plan.tableFile.empty() && FileGone(plan.tableFile);
+    const std::string source = BackedUpSource();
+    if (!source.empty() && SameFile(path, source) && !FileGone(source) && m_settings.GetKeepBackup() &&
+        !SameFile(m_backedUp, source))
+        plan.backup = BackupPathOf(source);
     return plan;
 }
 
+std::string TableSession::BackedUpSource() const {
+    return m_table.TblFilePath().empty() ? m_importBase : m_table.TblFilePath();
+}
+
 std::optional<Message> TableSession::Save(const std::string& path) {
-    const std::string source = m_table.TblFilePath();
-    if (source.empty()) return SaveImported(path);
-    const bool overLoaded = SameFile(path, source);
-    if (overLoaded && m_settings.GetKeepBackup() && !SameFile(m_backedUp, source)) {
-        if (auto failed = WriteBackup(source)) return failed;
-        m_backedUp = source;
-    }
-    auto written = WriteTableFile(m_table, source, path);
+    if (!m_tail) return Message(IDS_TBL_SOURCE_UNREADABLE, {m_table.TblFilePath(), ErrnoText(EAGAIN)});
+    const std::string source = BackedUpSource();
+    const bool overLoaded = !source.empty() && SameFile(path, source);
+    const bool keep = overLoaded && m_settings.GetKeepBackup() && !SameFile(m_backedUp, source);
+    auto written = WriteTableFile(m_table, *m_tail, path, keep ? BackupPathOf(source) : std::string());
     if (auto* failed = std::get_if<Message>(&written)) return *failed;
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
     m_table.SetTblFile(ec ? path : absolute.string(), std::get<FileStamp>(written));
-    if (!overLoaded) m_backedUp = m_table.TblFilePath();  // a file this run wrote needs no copy
+    // Kept once a run; a file this run wrote needs no copy.
+    if (keep || !overLoaded) m_backedUp = m_table.TblFilePath();
+    m_importBase.clear();
     m_savedHostCodes = m_table.FileHostCodeBytes();
     return std::nullopt;
 }
@@ -281,25 +326,6 @@ std::variant<std::optional<FontGlyphs>, Message> TableSession::UserFontGlyphs() 
     auto loaded = FontGlyphs::Load(m_userFontFile);
     if (auto* failed = std::get_if<Message>(&loaded)) return *failed;
     return std::optional<FontGlyphs>(std::move(std::get<FontGlyphs>(loaded)));
-}
-
-std::optional<Message> TableSession::SaveImported(const std::string& path) {
-    const auto& host = m_table.FileHostCodeBytes();
-    const std::string bytes = std::string(host.begin(), host.end()) + m_importedTail;
-    std::string error;
-    if (!WriteFileContents(path, bytes, &error)) return Message(IDS_TBL_SAVE_FAILED, {path, error});
-    FileStamp stamp;
-    stamp.size = bytes.size();
-    Sha256 sha;
-    sha.Update(bytes);
-    stamp.sha256 = sha.Finish();
-    std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-    m_table.SetTblFile(ec ? path : absolute.string(), stamp);
-    m_backedUp = m_table.TblFilePath();
-    m_importedTail.clear();
-    m_savedHostCodes = host;
-    return std::nullopt;
 }
 
 CheckOutcome TableSession::Check() const {
@@ -345,15 +371,14 @@ std::string TableSession::FindingLines(const std::vector<Finding>& findings) con
 LoadResult TableSession::TakeLoaded(LoadResult result) {
     if (result == LoadResult::OpenFailed) return result;
     m_savedHostCodes = m_table.FileHostCodeBytes();
-    m_importedTail.clear();
+    m_importBase.clear();
     m_readingIndex.reset();
     if (IsComparing()) Recompare();
     return result;
 }
 
 LoadResult TableSession::LoadReadOnly(const std::string& path, MessageSink& sink) {
-    const LoadResult result = m_table.LoadTblFileReadOnly(path, m_settings.GetHostCodeTblFileSize(), sink);
-    return TakeLoaded(result);
+    return LoadWhole(path, true, sink);
 }
 
 bool TableSession::CompareWithStandard(MessageSink& sink) {
@@ -404,9 +429,15 @@ std::vector<int> TableSession::FindAll(const SearchQuery& query) {
 
 FindOutcome TableSession::Find(const SearchQuery& query) {
     const std::vector<int> found = FindAll(query);
-    if (found.empty()) return {0, -1, NotFoundMessage(query), {}};
+    if (found.empty()) return {0, -1, NotFoundMessage(query), {}, {}};
     const int code = found.front();
-    return {code, GridCellOfFileHostCode(code), CellFoundMessage(m_table, code), DumpLine(HostCell(code))};
+    const int cell = GridCellOfFileHostCode(code);
+    const Message report = CellFoundMessage(m_table, code);
+    if (cell >= 0) return {code, cell, report, DumpLine(HostCell(code)), report};
+    // No cell shows it: the grid stays where it is, and the message says why.
+    Message beyond = report;
+    beyond.id = IDS_FIND_BEYOND_GRID;
+    return {code, -1, beyond, DumpLine(HostCell(code)), report};
 }
 
 FindAllOutcome TableSession::FindAllCells(const SearchQuery& query) {
@@ -428,28 +459,31 @@ FindOutcome TableSession::FindAgain(int fromCell, FindDirection direction) {
     if (!m_lastSearch) return {};
     const SearchQuery query = *m_lastSearch;
     const int next = FindNextCell(GridCellsOf(FindAll(query)), fromCell, direction);
-    if (next < 0) return {0, -1, NotFoundMessage(query), {}};
-    if (next == fromCell) return {0, -1, NoOtherOccurrenceMessage(query), {}};
+    if (next < 0) return {0, -1, NotFoundMessage(query), {}, {}};
+    if (next == fromCell) return {0, -1, NoOtherOccurrenceMessage(query), {}, {}};
     const int code = FileHostCodeOfCell(next);
-    return {code, next, std::nullopt, DumpLine(HostCell(code))};
+    return {code, next, std::nullopt, DumpLine(HostCell(code)), {}};
 }
 
 FindOutcome TableSession::GoTo(const GoToTarget& target) const {
-    if (target.error) return {0, -1, target.error, {}};
+    if (target.error) return {0, -1, target.error, {}, {}};
     if (!target.IsBeyondGrid()) {
         const CellContent cell = DescribeCell(m_table, target.index);
-        return {target.hostCode, target.index, std::nullopt,
-                cell.kind == CellKind::Outside ? std::string() : DumpLine(cell)};
+        return {target.hostCode,
+                target.index,
+                std::nullopt,
+                cell.kind == CellKind::Outside ? std::string() : DumpLine(cell),
+                {}};
     }
     const CellContent cell = DescribeHostCode(m_table, target.hostCode);
     if (cell.kind == CellKind::Outside)
-        return {0, -1, Message(IDS_GOTO_NOT_IN_FILE, {HostCodeText(target.hostCode)}), {}};
+        return {0, -1, Message(IDS_GOTO_NOT_IN_FILE, {HostCodeText(target.hostCode)}), {}, {}};
     const Message shown =
         cell.IsDefined()
             ? Message(IDS_GOTO_BEYOND_GRID, {HostCodeText(target.hostCode), cell.pcLabel, cell.text},
                       MsgIcon::Information)
             : Message(IDS_GOTO_BEYOND_GRID_UNDEFINED, {HostCodeText(target.hostCode)}, MsgIcon::Information);
-    return {target.hostCode, -1, shown, DumpLine(cell)};
+    return {target.hostCode, -1, shown, DumpLine(cell), {}};
 }
 
 void TableSession::SetConverter(std::unique_ptr<ReverseConverter> converter) {
@@ -606,6 +640,13 @@ std::optional<Message> TableSession::WriteStandardOutput(const std::string& text
     std::string error;
     if (WriteFileContents(std::string(kStandardOutputName), text, &error)) return std::nullopt;
     return Message(IDS_CLI_STDOUT_WRITE_FAILED, {error});
+}
+
+std::optional<Message> TableSession::OutputIsInput(const std::string& output, const std::vector<std::string>& inputs) {
+    if (output == kStandardOutputName) return std::nullopt;
+    for (const std::string& input : inputs)
+        if (input != kStandardOutputName && SameFile(output, input)) return Message(IDS_CLI_OUTPUT_IS_INPUT, {output});
+    return std::nullopt;
 }
 
 }  // namespace velmora

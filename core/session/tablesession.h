@@ -45,6 +45,8 @@ struct FindOutcome {
     int cell = -1;
     std::optional<Message> message;
     std::string line;
+    // A search's hit as --find reports it: where it was found, the grid aside.
+    std::optional<Message> report;
 
     bool Found() const { return hostCode != 0; }
 };
@@ -162,12 +164,14 @@ public:
     // Whether the table's file on disk is no longer what was loaded or last saved.
     bool FileChangedOnDisk() const;
     // What saving to `path` comes to: the new findings of the edits, whether
-    // `path` is the table's file changed on disk, the copy kept first.
+    // `path` is the table's file changed on disk or gone, the copy kept first.
     SavePlan PlanSave(const std::string& path) const;
-    // Writes the table to `path` (see WriteTableFile); saving over the file
-    // the table came from keeps that file as `NAME~` first, once a run,
-    // unless the settings turn that off. Afterwards the table's file is
-    // `path`, and the table is as its file. The message when nothing was written.
+    // Writes the table to `path` (see WriteTableFile): every byte of its file
+    // as loaded, the edits put in, whether or not that file is still there.
+    // Saving over the file the table came from (or over an import's base)
+    // keeps that file as `NAME~` by the same save, once a run, unless the
+    // settings turn that off. Afterwards the table's file is `path`, and the
+    // table is as its file. The message when nothing was written.
     std::optional<Message> Save(const std::string& path);
 
     // --- Checking --------------------------------------------------------
@@ -273,18 +277,25 @@ public:
     static std::string TerminalText(const Message& message);
     // Writes `text` to standard output through the safe writer; the message when that failed.
     static std::optional<Message> WriteStandardOutput(const std::string& text);
+    // The refusal for a job that writes the file `output` when that is one of
+    // its `inputs` (the same device and node, or the same path): writing it
+    // would replace what the job reads. None when it is none of them.
+    static std::optional<Message> OutputIsInput(const std::string& output, const std::vector<std::string>& inputs);
 
 private:
     // After a load that got past opening the file: the table is as its file,
     // the reading index dropped, the comparison made anew.
     LoadResult TakeLoaded(LoadResult result);
+    // A load (`readOnly`: without temp.tbl) with the bytes past the host codes
+    // read from the same file as the table.
+    LoadResult LoadWhole(const std::string& path, bool readOnly, MessageSink& sink);
     // Why `pc` may not go into file host code `code`; none when it may.
     std::optional<Message> EditProblem(int code, int pc) const;
     // The table's indexes and comparison after cells changed.
     void CellsChanged();
     void Recompare();
-    // Save of a table that has no file yet (an import).
-    std::optional<Message> SaveImported(const std::string& path);
+    // The file a save over which keeps a copy: the table's file, or an import's base.
+    std::string BackedUpSource() const;
     // The user font's characters, none without one, or why it cannot be read.
     std::variant<std::optional<FontGlyphs>, Message> UserFontGlyphs() const;
 
@@ -294,7 +305,10 @@ private:
     HostCodeTable m_table;
     std::vector<std::uint8_t> m_savedHostCodes;  // the file's host code bytes as loaded or last saved
     std::string m_backedUp;                      // the file kept as NAME~ in this run
-    std::string m_importedTail;                  // an import's bytes past its host codes, until it is saved
+    // The bytes of the table's file past its host codes, as loaded, imported or
+    // last saved; none when a load could not read them as the table was read.
+    std::optional<std::string> m_tail;
+    std::string m_importBase;  // the file an import was made over, until it is saved
     std::string m_userFontFile;
     std::unique_ptr<ReverseConverter> m_converter;
 

@@ -144,6 +144,29 @@ bool SafeFile::Open(const std::string& path) {
     return true;
 }
 
+bool SafeFile::OpenReplacing(const std::string& path, const Ownership& owner) {
+    Cancel();
+    m_error.clear();
+    m_target = path;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return Fail(LoadString(IDS_NOT_A_REGULAR_FILE));
+    } else if (errno != ENOENT) {
+        return Fail(errno);
+    }
+    m_fd = ::open(DirName(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (m_fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
+        m_fd = CreateNamedTemp(path, 0600, m_tempName);
+    if (m_fd < 0) return Fail(errno);
+    m_replaceName = true;
+    struct stat mine {};
+    if (::fstat(m_fd, &mine) != 0) return Fail(errno);
+    if ((mine.st_uid != owner.uid || mine.st_gid != owner.gid) && ::fchown(m_fd, owner.uid, owner.gid) != 0)
+        return Fail(LoadString(IDS_FILE_OWNER_NOT_KEPT));
+    if (::fchmod(m_fd, owner.mode & 07777) != 0) return Fail(errno);
+    return true;
+}
+
 bool SafeFile::Commit() {
     if (m_fd < 0) return Fail(EBADF);
     if (m_stdout) {
@@ -170,10 +193,16 @@ bool SafeFile::Commit() {
     const int fd = std::exchange(m_fd, -1);
     if (::close(fd) != 0) return Fail(errno);
     // The target may have changed since it was checked: never replace anything else.
-    const Target now = Resolve(m_target);
-    if (now.error) return Fail(now.error);
-    if (now.notRegular) return Fail(LoadString(IDS_NOT_A_REGULAR_FILE));
-    if (now.exists && now.st.st_nlink > 1) return Fail(LoadString(IDS_FILE_HARD_LINKED));
+    if (m_replaceName) {
+        struct stat st {};
+        if (::lstat(m_target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+            return Fail(LoadString(IDS_NOT_A_REGULAR_FILE));
+    } else {
+        const Target now = Resolve(m_target);
+        if (now.error) return Fail(now.error);
+        if (now.notRegular) return Fail(LoadString(IDS_NOT_A_REGULAR_FILE));
+        if (now.exists && now.st.st_nlink > 1) return Fail(LoadString(IDS_FILE_HARD_LINKED));
+    }
     if (::rename(m_tempName.c_str(), m_target.c_str()) != 0) return Fail(errno);
     m_tempName.clear();
     // The rename itself reaches the disk with its folder.
@@ -183,6 +212,7 @@ bool SafeFile::Commit() {
 }
 
 void SafeFile::Cancel() {
+    m_replaceName = false;
     if (m_stdout) {
         m_stdout = false;
         m_fd = -1;

@@ -42,6 +42,20 @@ public:
     // the target may not be written or nothing can be created beside it.
     bool Open(const std::string& path);
 
+    // The owner and mode a new file is given by OpenReplacing.
+    struct Ownership {
+        unsigned uid = 0;
+        unsigned gid = 0;
+        unsigned mode = 0600;
+    };
+    // Makes the new, empty file for the name `path` itself, as a copy kept of
+    // another file is made: whatever holds that name now (a regular file of
+    // anyone, one with further links, a symbolic link) is replaced by the
+    // rename and never written through or given to anyone; a folder, device,
+    // FIFO or socket there is refused. The new file gets the user, group and
+    // mode of `owner`, or is refused. False, with Error(), as Open.
+    bool OpenReplacing(const std::string& path, const Ownership& owner);
+
     // Where the new contents are written.
     int Fd() const { return m_fd; }
 
@@ -66,6 +80,7 @@ private:
     std::string m_tempName;  // the named temporary file, when the folder has no unnamed ones
     int m_fd = -1;
     bool m_stdout = false;
+    bool m_replaceName = false;  // OpenReplacing: the name is replaced, whatever it holds
     std::string m_error;
 };
 

@@ -37,6 +37,11 @@ bool FileChangedSince(const std::string& path, const FileStamp& stamp) {
     return !now || !now->SameContents(stamp);
 }
 
+bool FileGone(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
     struct stat sa {
     }, sb{};
@@ -46,23 +51,53 @@ bool SameFile(const std::string& a, const std::string& b) {
     return std::filesystem::absolute(a, ea) == std::filesystem::absolute(b, eb);
 }
 
-std::variant<FileStamp, Message> WriteTableFile(const HostCodeTable& table, const std::string& source,
-                                                const std::string& target) {
+namespace {
+
+// Makes the copy of the file open on `in` that is to be kept as `backup`,
+// ready to be put in place; the message when it cannot be.
+std::optional<Message> PrepareBackup(int in, const std::string& backup, SafeFile& out) {
+    struct stat st {};
+    if (::fstat(in, &st) != 0) return Message(IDS_BACKUP_FAILED, {backup, ErrnoText(errno)});
+    if (!out.OpenReplacing(backup, {st.st_uid, st.st_gid, st.st_mode & 0777}))
+        return Message(IDS_BACKUP_FAILED, {backup, out.Error()});
+    Sha256 unused;
+    if (CopyRest(in, out.Fd(), unused) < 0) return Message(IDS_BACKUP_FAILED, {backup, ErrnoText(errno)});
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<FileStamp, Message> WriteTableFile(const HostCodeTable& table, std::string_view tail,
+                                                const std::string& target, const std::string& backup) {
     const auto failed = [&target](const std::string& why) { return Message(IDS_TBL_SAVE_FAILED, {target, why}); };
-    const UniqueFd in(OpenTblFile(source));
     const auto& bytes = table.FileHostCodeBytes();
-    if (!in.valid() || ::lseek(in.get(), static_cast<off_t>(bytes.size()), SEEK_SET) < 0)
-        return Message(IDS_TBL_SOURCE_UNREADABLE, {source, ErrnoText(errno)});
     SafeFile out;
     if (!out.Open(target)) return failed(out.Error());
     Sha256 sha;
-    if (!WriteFull(out.Fd(), bytes.data(), bytes.size())) return failed(ErrnoText(errno));
+    if (!WriteFull(out.Fd(), bytes.data(), bytes.size()) || !WriteFull(out.Fd(), tail.data(), tail.size()))
+        return failed(ErrnoText(errno));
     sha.Update({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-    const long long rest = CopyRest(in.get(), out.Fd(), sha);
-    if (rest < 0) return failed(ErrnoText(errno));
-    if (!out.Commit()) return failed(out.Error());
+    sha.Update(tail);
+
+    // The copy of the file as it is now, put in place just before the table.
+    SafeFile copy;
+    bool backedUp = false;
+    if (!backup.empty()) {
+        const UniqueFd in(OpenTblFile(target));
+        if (in.valid()) {
+            if (auto refused = PrepareBackup(in.get(), backup, copy)) return *refused;
+            if (!copy.Commit()) return Message(IDS_BACKUP_FAILED, {backup, copy.Error()});
+            backedUp = true;
+        } else if (errno != ENOENT) {
+            return Message(IDS_TBL_SOURCE_UNREADABLE, {target, ErrnoText(errno)});
+        }
+    }
+    if (!out.Commit()) {
+        if (backedUp) ::unlink(backup.c_str());
+        return failed(out.Error());
+    }
     FileStamp stamp;
-    stamp.size = bytes.size() + static_cast<unsigned long long>(rest);
+    stamp.size = bytes.size() + tail.size();
     stamp.sha256 = sha.Finish();
     struct stat st {};
     if (::stat(out.TargetPath().c_str(), &st) == 0) {
@@ -73,17 +108,5 @@ std::variant<FileStamp, Message> WriteTableFile(const HostCodeTable& table, cons
 }
 
 std::string BackupPathOf(const std::string& path) { return path + "~"; }
-
-std::optional<Message> WriteBackup(const std::string& path) {
-    const std::string backup = BackupPathOf(path);
-    const UniqueFd in(OpenTblFile(path));
-    if (!in.valid()) return Message(IDS_TBL_SOURCE_UNREADABLE, {path, ErrnoText(errno)});
-    SafeFile out;
-    Sha256 unused;
-    if (!out.Open(backup)) return Message(IDS_BACKUP_FAILED, {backup, out.Error()});
-    if (CopyRest(in.get(), out.Fd(), unused) < 0) return Message(IDS_BACKUP_FAILED, {backup, ErrnoText(errno)});
-    if (!out.Commit()) return Message(IDS_BACKUP_FAILED, {backup, out.Error()});
-    return std::nullopt;
-}
 
 }  // namespace velmora

@@ -1,14 +1,16 @@
 #pragma once
 
 // Writing an edited table back to a table file: the table's host code bytes
-// and, after them, every other byte of the file it was loaded from, as that
-// file holds it, through the one safe writer (whole and new, or untouched).
+// and, after them, every other byte of the file it was loaded from, as the
+// table holds them (the file itself need not be there any more), through the
+// one safe writer (whole and new, or untouched), with the copy NAME~ kept.
 
 #include "core/system/message.h"
 #include "core/table/hostcodetable.h"
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace velmora {
@@ -17,21 +19,26 @@ namespace velmora {
 // (other bytes, another size, or gone); a file only touched is unchanged.
 bool FileChangedSince(const std::string& path, const FileStamp& stamp);
 
+// Whether nothing is at `path` any more: the file was removed or moved away.
+bool FileGone(const std::string& path);
+
 // Whether `a` and `b` name the same file (the same device and node), or,
 // where one does not exist, the same absolute path.
 bool SameFile(const std::string& a, const std::string& b);
 
-// Writes `table` to `target`: its FileHostCodeBytes(), then the bytes of the
-// file at `source` from there on. The stamp of what was written, or the
-// message saying why nothing was.
-std::variant<FileStamp, Message> WriteTableFile(const HostCodeTable& table, const std::string& source,
-                                                const std::string& target);
+// Writes `table` to `target`: its FileHostCodeBytes(), then `tail` (the
+// bytes of its file past the host codes, as the table holds them). With a
+// `backup` name, the file now at `target`, if there is one, is kept under it
+// by the same save (a new file with that file's mode and
+// owner, put in place of whatever has that name: never written through a
+// link): the copy is made only once the table is ready to take the target's
+// place, and taken away again if it then cannot, so a save that writes
+// nothing leaves no copy. The stamp of what was written, or the message
+// saying why nothing was.
+std::variant<FileStamp, Message> WriteTableFile(const HostCodeTable& table, std::string_view tail,
+                                                const std::string& target, const std::string& backup);
 
 // The name the file `path` is kept under before it is first saved over: `path~`.
 std::string BackupPathOf(const std::string& path);
-
-// Keeps a copy of the file at `path` as BackupPathOf(path), through the safe
-// writer; the message when that failed.
-std::optional<Message> WriteBackup(const std::string& path);
 
 }  // namespace velmora

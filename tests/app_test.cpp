@@ -259,6 +259,36 @@ TEST_F(Shell, ExportCommandWritesTheChosenFormat) {
     EXPECT_EQ(platform.saveRequests.back().filtersWithoutOption, std::vector<int>{3});
 }
 
+// A typed extension that names a format is the format written, whatever
+// filter was chosen; a name with any other extension gets the chosen one's.
+TEST_F(Shell, ExportFollowsTheTypedExtension) {
+    WriteFile(dir / "SITE.TBL", test::MakeTblFile({{0x4F58, 0x8ABF}}));
+    Load(dir / "SITE.TBL");
+    struct Case {
+        const char* typed;
+        int filter;           // chosen in the dialog: 0 CSV, 1 TSV, 2 JSON
+        const char* written;  // the file written
+        const char* head;     // how it starts
+        int next;             // the filter the next dialog starts with
+    };
+    const Case cases[] = {
+        {"exp.json", 0, "exp.json", "{", 2},          {"EXP.TSV", 2, "EXP.TSV", "host\tpc", 1},
+        {"cells.txt", 0, "cells.txt", "host\tpc", 1},  // TSV's other extension
+        {"exp.csv", 2, "exp.csv", "host,pc", 0},      {"exp.table", 2, "exp.table.json", "{", 2},
+        {"exp.", 1, "exp.tsv", "host\tpc", 1},
+    };
+    for (const Case& c : cases) {
+        platform.saveAnswers.push_back(SaveFileChoice{dir / c.typed, c.filter, false});
+        app->Frame().Action(ID_TABLE_EXPORT)->trigger();
+        const std::string head = c.head;
+        EXPECT_EQ(test::ReadFile(dir / c.written).substr(0, head.size()), head) << c.typed;
+        app->Frame().Action(ID_TABLE_EXPORT)->trigger();  // cancelled: shows where it starts
+        EXPECT_EQ(platform.saveRequests.back().selectedFilter, c.next) << c.typed;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "exp.table"));
+    EXPECT_TRUE(platform.messages.empty());
+}
+
 TEST_F(Shell, KeysWithoutHandlersDoNothing) {
     // Every key of the accelerator table belongs to exactly one action of the window.
     for (const Accelerator& acc : MainAccelerators()) {

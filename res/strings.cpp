@@ -289,6 +289,11 @@ constexpr Entry kStrings[] = {
     {IDS_LIBRARY_LOAD_FAILED, "ﾗｲﾌﾞﾗﾘ %s が読み込めません。"},
     {IDS_LIST_KIND_FILTER, "種別(&K):"},
     {IDS_LIST_ALL_KINDS, "すべて"},
+    {IDS_CHECK_LIST_NOT_CHECKED, "このﾃｰﾌﾞﾙはまだﾁｪｯｸしていません（整合性ﾁｪｯｸ：F9）。"},
+    {IDS_GOTO_BEYOND_GRID_NO_GLYPH,
+     "ホストコード「%s」はPCコード「%s」に対応しています。\r\n"
+     "表示テーブルの範囲外（72EA～7FFE）のため、表には表示されません。"},
+    {IDS_STATUS_REFERENCE_NO_GLYPH, "%1（比較先 PCｺｰﾄﾞ %2）"},
 };
 
 constexpr bool SortedById() {

@@ -226,6 +226,12 @@ enum StringId : int {
     // The lists' choice of the kind of rows shown.
     IDS_LIST_KIND_FILTER = 64960,
     IDS_LIST_ALL_KINDS = 64961,
+    // The check list after another table was loaded that could not be checked.
+    IDS_CHECK_LIST_NOT_CHECKED = 65080,
+    // 3620 for a character no font of the window draws.
+    IDS_GOTO_BEYOND_GRID_NO_GLYPH = 65081,  // %s host code, %s PC code
+    // 64903 for a reference character no font of the window draws.
+    IDS_STATUS_REFERENCE_NO_GLYPH = 65082,  // %1 the kind of difference, %2 the reference's PC code
 };
 
 // The UTF-8 text of string `id` in the language of the texts (res/language.h),

@@ -174,6 +174,9 @@ public:
     // The site's font of user-defined characters the check asks (the
     // settings' EudcFontFile until replaced; empty: none).
     void SetUserFontFile(std::string path) { m_userFontFile = std::move(path); }
+    // The faces the window draws cells with (not owned; none: every character
+    // counts as drawn): the status and the go-to's message name only characters they draw.
+    void SetGlyphCoverage(const GlyphCoverage* faces) { m_faces = faces; }
     // Every finding of the table (see CheckTable).
     CheckOutcome Check() const;
     // The findings of `kinds` at the edited host codes that the file as loaded
@@ -296,6 +299,7 @@ private:
     std::string m_backedUp;                      // the file kept as NAME~ in this run
     std::string m_importedTail;                  // an import's bytes past its host codes, until it is saved
     std::string m_userFontFile;
+    const GlyphCoverage* m_faces = nullptr;
     std::unique_ptr<ReverseConverter> m_converter;
 
     const HostCodeTable* m_reference = nullptr;  // the standard mapping or m_otherTable

@@ -179,8 +179,12 @@ std::optional<ListChoice> QtPlatform::RunResultListDialog(const std::string& tit
                                                           const std::string& fontFace) {
     FindResultDlg dialog(QString::fromStdString(title), cells, QString::fromStdString(fontFace), m_window,
                          m_grid ? m_grid->GetUserFont() : nullptr);
-    // Beside the grid, whose current cell the chosen row becomes.
-    if (m_grid) PlaceBesideGrid(dialog, *m_grid);
+    // Beside the grid, whose current cell the chosen row becomes; closed,
+    // choosing nothing, when another table is loaded under it.
+    if (m_grid) {
+        PlaceBesideGrid(dialog, *m_grid);
+        QObject::connect(m_grid, &HostCharTblCtrl::RowsRefilled, &dialog, &QDialog::reject);
+    }
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return ListChoice{dialog.ChosenHostCode(), dialog.EditChosen()};
 }
@@ -219,8 +223,14 @@ YesNoAnswer QtPlatform::AskYesNoCancel(const Message& question) {
 }
 
 bool QtPlatform::AskApplyConflicts(const Message& question, const std::vector<std::string>& conflicts) {
-    ApplyConflictDlg dialog(QString::fromStdString(ToDisplayLineBreaks(FormatMessageText(question))), conflicts,
-                            m_window);
+    const QString text = QString::fromStdString(ToDisplayLineBreaks(FormatMessageText(question)));
+    const FontCoverage noGrid;
+    // The characters as the grid draws them.
+    ApplyConflictDlg dialog(text, conflicts,
+                            m_grid ? CharacterFonts(DisplayFont(m_grid->Style().characterFonts.display.family(), 120),
+                                                    m_grid->GetUserFont())
+                                   : CharacterFonts(DisplayFont(QString(), 0), nullptr),
+                            m_grid ? m_grid->Coverage() : static_cast<const GlyphCoverage&>(noGrid), m_window);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -1,5 +1,8 @@
 #include "dialogs/applyconflictdlg.h"
 
+#include "core/codes/hexdigits.h"
+#include "core/codes/hostcode.h"
+#include "qtsupport/fontcoverage.h"
 #include "qtsupport/qtresources.h"
 #include "res/strings.h"
 
@@ -20,6 +23,11 @@ QString Text(int id) { return QString::fromUtf8(LoadString(id)); }
 }  // namespace
 
 ApplyConflictDlg::ApplyConflictDlg(const QString& question, const std::vector<std::string>& conflicts, QWidget* parent)
+    : ApplyConflictDlg(question, conflicts, CharacterFonts(DisplayFont(QString(), 0), nullptr), FontCoverage(),
+                       parent) {}
+
+ApplyConflictDlg::ApplyConflictDlg(const QString& question, const std::vector<std::string>& conflicts,
+                                   const CharacterFonts& fonts, const GlyphCoverage& faces, QWidget* parent)
     : QDialog(parent), m_table(new QTableWidget(this)) {
     setWindowTitle(Text(IDS_APPLY_CONFLICT_TITLE));
     setWindowIcon(AppIcon());
@@ -47,6 +55,7 @@ ApplyConflictDlg::ApplyConflictDlg(const QString& question, const std::vector<st
         for (int f = 0; f < tableFields; ++f)
             m_table->setItem(r, columns - tableFields + f,
                              new QTableWidgetItem(fields[fields.size() - tableFields + f]));
+        ShowCharacters(r, fonts, faces);
     }
     m_table->resizeColumnsToContents();
     m_table->resizeRowsToContents();
@@ -64,6 +73,30 @@ ApplyConflictDlg::ApplyConflictDlg(const QString& question, const std::vector<st
     layout->addWidget(m_table);
     layout->addWidget(buttons);
     resize(720, 360);
+}
+
+void ApplyConflictDlg::ShowCharacters(int row, const CharacterFonts& fonts, const GlyphCoverage& faces) {
+    const auto text = [this, row](int column) {
+        const QTableWidgetItem* item = m_table->item(row, column);
+        return item ? item->text().toStdString() : std::string();
+    };
+    const int host = HexToInt(text(0));
+    if (host < 0 || !IsFileHostCode(host)) return;
+    // Each character column follows its PC code's column: the difference's, the reference's, the table's.
+    const int last = m_table->columnCount() - 1;
+    for (const int column : {3, 5, last}) {
+        const std::string pcText = text(column - 1);
+        const int pc = pcText.size() == 4 ? HexToInt(pcText) : -1;
+        QTableWidgetItem* item = m_table->item(row, column);
+        if (pc < 0 || !item) continue;
+        const CellContent cell =
+            DescribePcCode(host == kSpaceHostCode ? kFirstHostCode : host, static_cast<std::uint8_t>(pc >> 8),
+                           static_cast<std::uint8_t>(pc & 0xFF), faces);
+        if (cell.kind != CellKind::Character) continue;
+        item->setText(CharacterData(cell, Qt::DisplayRole, fonts).toString());
+        item->setFont(CharacterData(cell, Qt::FontRole, fonts).value<QFont>());
+        item->setToolTip(CharacterData(cell, Qt::ToolTipRole, fonts).toString());
+    }
 }
 
 }  // namespace velmora

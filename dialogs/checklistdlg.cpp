@@ -26,7 +26,10 @@ ListColumns CheckColumns() {
 }  // namespace
 
 CheckListDlg::CheckListDlg(CharacterFonts fonts, QWidget* parent)
-    : QDialog(parent), m_table(new HostCodeListView(CheckColumns(), std::move(fonts), this)), m_note(new QLabel(this)) {
+    : QDialog(parent),
+      m_table(new HostCodeListView(CheckColumns(), std::move(fonts), this)),
+      m_note(new QLabel(this)),
+      m_emptyNote(Text(IDS_CHECK_NOTHING_FOUND)) {
     setWindowTitle(Text(IDS_CHECK_TITLE));
     setWindowIcon(AppIcon());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -82,10 +85,16 @@ void CheckListDlg::SetFindings(const HostCodeTable& table, const std::vector<Fin
         row.detail = QString::fromStdString(FindingDetail(finding));
         rows.push_back(std::move(row));
     }
+    m_emptyNote = Text(IDS_CHECK_NOTHING_FOUND);
     // In host code order, whatever order the list was in.
     m_table->sortByColumn(kHost, Qt::AscendingOrder);
     m_table->SetRows(std::move(rows));
     m_table->FitColumns();
+}
+
+void CheckListDlg::ClearFindings(const QString& why) {
+    m_emptyNote = why;
+    m_table->SetRows({});
 }
 
 int CheckListDlg::CurrentHostCode() const {
@@ -104,6 +113,6 @@ void CheckListDlg::ChooseRow(int row) {
     QApplication::beep();
 }
 
-void CheckListDlg::ShowNote() { m_note->setText(CurrentRowNote(*m_table, Text(IDS_CHECK_NOTHING_FOUND))); }
+void CheckListDlg::ShowNote() { m_note->setText(CurrentRowNote(*m_table, m_emptyNote)); }
 
 }  // namespace velmora

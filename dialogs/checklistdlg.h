@@ -37,6 +37,8 @@ public:
     // Lists `findings` of `table` in host code order, the characters shown as
     // the grid shows them, the glyphs decided with `faces`; none: the note says so.
     void SetFindings(const HostCodeTable& table, const std::vector<Finding>& findings, const GlyphCoverage& faces);
+    // No rows, the note saying `why` (the table has not been checked yet).
+    void ClearFindings(const QString& why);
 
     HostCodeListView& Table() const { return *m_table; }
     const QLabel& Note() const { return *m_note; }
@@ -55,6 +57,7 @@ private:
 
     HostCodeListView* m_table;
     QLabel* m_note;
+    QString m_emptyNote;  // what the note says while the list has no row
 };
 
 }  // namespace velmora

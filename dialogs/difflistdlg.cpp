@@ -124,7 +124,7 @@ void DiffListDlg::SetDifferences(const HostCodeTable& table, const HostCodeTable
         row.kindText = QString::fromStdString(DiffKindText(kind));
         row.kindTint = DiffTintColor(kind);
         // What the reference holds there, for the cells that show only the table's side (an empty 削除 cell).
-        row.remark = QString::fromStdString(ReferenceText(cell, ref));
+        row.remark = QString::fromStdString(ReferenceText(cell, row.reference));
         rows.push_back(std::move(row));
     }
     m_table->SetRows(std::move(rows));

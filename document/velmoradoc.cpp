@@ -148,6 +148,22 @@ std::vector<FileFilter> ImportFilters() {
     return filters;
 }
 
+// The entry of ExchangeFormats() whose extensions name the extension of the
+// file name of `path` (either case); -1 for none.
+int FormatOfExtension(const std::string& path) {
+    std::string name = FileNameOf(path);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto dot = ExtensionDot(name);
+    if (dot == std::string::npos || dot + 1 == name.size()) return -1;
+    const std::string extension = ";" + name.substr(dot + 1) + ";";
+    const auto formats = ExchangeFormats();
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        const std::string named = ";" + std::string(formats[i].name) + ";" + formats[i].importExtensions + ";";
+        if (named.find(extension) != std::string::npos) return static_cast<int>(i);
+    }
+    return -1;
+}
+
 }  // namespace
 
 void VelmoraDoc::OnTableExport() {
@@ -172,10 +188,15 @@ void VelmoraDoc::OnTableExport() {
         if (formats[i].format == ExportFormat::Ucm) request.filtersWithoutOption.push_back(static_cast<int>(i));
     const auto choice = m_platform.RunSaveFileDialog(request);
     if (!choice) return;
-    const int filter = choice->filter >= 0 && choice->filter < static_cast<int>(formats.size()) ? choice->filter : 0;
-    const ExportFormat format = formats[static_cast<std::size_t>(filter)].format;
+    int filter = choice->filter >= 0 && choice->filter < static_cast<int>(formats.size()) ? choice->filter : 0;
     std::string path = choice->path;
-    if (FileNameOf(path).find('.') == std::string::npos) path += std::string(".") + ExportExtension(format);
+    // A typed extension that names a format chooses it; any other name gets the chosen format's.
+    if (const int typed = FormatOfExtension(path); typed >= 0)
+        filter = typed;
+    else
+        path += (path.back() == '.' ? "" : ".") +
+                std::string(ExportExtension(formats[static_cast<std::size_t>(filter)].format));
+    const ExportFormat format = formats[static_cast<std::size_t>(filter)].format;
     m_lastExportPath = path;
     m_lastExportTable = table;
     m_lastExportFilter = filter;

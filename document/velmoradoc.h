@@ -36,8 +36,8 @@ public:
     void LoadFile(const std::string& path);
 
     // The export command: the save dialog (its filter chooses the format, its
-    // check box the readings column), then ExportTo. A name typed without an
-    // extension gets the format's.
+    // check box the readings column), then ExportTo. A typed extension that
+    // names a format chooses it; any other name gets the chosen format's.
     void OnTableExport();
     // Writes the table to `path` in `format`: the file is whole and new, or
     // it stays as it was and a message says why. False on failure.

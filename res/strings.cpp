@@ -304,6 +304,11 @@ constexpr Entry kStrings[] = {
      "指定の漢字「%s（%4X）」はホストコード「%4X」に見つかりました。\r\n"
      "表示テーブルの範囲外（72EA～7FFE）のため、表には表示されません。"},
     {IDS_CLI_OUTPUT_IS_INPUT, "velmora: 出力ﾌｧｲﾙ「%s」が入力ﾌｧｲﾙと同じﾌｧｲﾙです。別のﾌｧｲﾙに出力して下さい。"},
+    {IDS_CHECK_LIST_NOT_CHECKED, "このﾃｰﾌﾞﾙはまだﾁｪｯｸしていません（整合性ﾁｪｯｸ：F9）。"},
+    {IDS_GOTO_BEYOND_GRID_NO_GLYPH,
+     "ホストコード「%s」はPCコード「%s」に対応しています。\r\n"
+     "表示テーブルの範囲外（72EA～7FFE）のため、表には表示されません。"},
+    {IDS_STATUS_REFERENCE_NO_GLYPH, "%1（比較先 PCｺｰﾄﾞ %2）"},
 };
 
 constexpr bool SortedById() {

@@ -239,6 +239,12 @@ enum StringId : int {
     IDS_TBL_GONE_SAVE_AS = 65040,     // %s the file: a question
     IDS_FIND_BEYOND_GRID = 65041,     // as 3006: %s the character, %4X its PC code, %4X the host code
     IDS_CLI_OUTPUT_IS_INPUT = 65042,  // %s the output file
+    // The check list after another table was loaded that could not be checked.
+    IDS_CHECK_LIST_NOT_CHECKED = 65080,
+    // 3620 for a character no font of the window draws.
+    IDS_GOTO_BEYOND_GRID_NO_GLYPH = 65081,  // %s host code, %s PC code
+    // 64903 for a reference character no font of the window draws.
+    IDS_STATUS_REFERENCE_NO_GLYPH = 65082,  // %1 the kind of difference, %2 the reference's PC code
 };
 
 // The UTF-8 text of string `id` in the language of the texts (res/language.h),

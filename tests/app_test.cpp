@@ -6,6 +6,7 @@
 #include "app/mainframe.h"
 #include "app/velmoraapp.h"
 #include "core/system/message.h"
+#include "dialogs/checklistdlg.h"
 #include "dialogs/finddlg.h"
 #include "dialogs/findresultdlg.h"
 #include "dialogs/gotodlg.h"
@@ -259,6 +260,36 @@ TEST_F(Shell, ExportCommandWritesTheChosenFormat) {
     EXPECT_EQ(platform.saveRequests.back().filtersWithoutOption, std::vector<int>{3});
 }
 
+// A typed extension that names a format is the format written, whatever
+// filter was chosen; a name with any other extension gets the chosen one's.
+TEST_F(Shell, ExportFollowsTheTypedExtension) {
+    WriteFile(dir / "SITE.TBL", test::MakeTblFile({{0x4F58, 0x8ABF}}));
+    Load(dir / "SITE.TBL");
+    struct Case {
+        const char* typed;
+        int filter;           // chosen in the dialog: 0 CSV, 1 TSV, 2 JSON
+        const char* written;  // the file written
+        const char* head;     // how it starts
+        int next;             // the filter the next dialog starts with
+    };
+    const Case cases[] = {
+        {"exp.json", 0, "exp.json", "{", 2},          {"EXP.TSV", 2, "EXP.TSV", "host\tpc", 1},
+        {"cells.txt", 0, "cells.txt", "host\tpc", 1},  // TSV's other extension
+        {"exp.csv", 2, "exp.csv", "host,pc", 0},      {"exp.table", 2, "exp.table.json", "{", 2},
+        {"exp.", 1, "exp.tsv", "host\tpc", 1},
+    };
+    for (const Case& c : cases) {
+        platform.saveAnswers.push_back(SaveFileChoice{dir / c.typed, c.filter, false});
+        app->Frame().Action(ID_TABLE_EXPORT)->trigger();
+        const std::string head = c.head;
+        EXPECT_EQ(test::ReadFile(dir / c.written).substr(0, head.size()), head) << c.typed;
+        app->Frame().Action(ID_TABLE_EXPORT)->trigger();  // cancelled: shows where it starts
+        EXPECT_EQ(platform.saveRequests.back().selectedFilter, c.next) << c.typed;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "exp.table"));
+    EXPECT_TRUE(platform.messages.empty());
+}
+
 TEST_F(Shell, KeysWithoutHandlersDoNothing) {
     // Every key of the accelerator table belongs to exactly one action of the window.
     for (const Accelerator& acc : MainAccelerators()) {
@@ -421,6 +452,65 @@ TEST_F(Shell, FileOfASecondStartLoadsAskingAboutEditsFirst) {
     EXPECT_EQ(app->Doc().Table().TblFilePath(), dir / "SITE.TBL");
     EXPECT_EQ(app->Doc().Session().PcCodeOf(0x4F58), 0x8ABF);
     EXPECT_EQ(platform.questions.size(), 2u);
+}
+
+// The check list beside the grid lists the findings of the table loaded now,
+// whichever way it came (the load command, a second start), and an edit asked
+// from a row edits the cell the row shows.
+TEST_F(Shell, CheckListFollowsEveryLoad) {
+    WriteFile(dir / "DUP.TBL", test::MakeTblFile({{0x4F58, 0x8ABF}, {0x5041, 0x8ABF}}));
+    WriteFile(dir / "CLEAN.TBL", test::MakeTblFile({{0x4F58, 0x8ABF}}));
+    WriteFile(dir / "DUP2.TBL", test::MakeTblFile({{0x4141, 0x889F}, {0x4142, 0x889F}}));
+    app->Frame().show();
+    Load(dir / "DUP.TBL");
+    app->Frame().Action(ID_TABLE_CHECK)->trigger();
+    CheckListDlg* list = app->View().CheckList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    const auto rows = [list] {
+        QStringList codes;
+        for (int r = 0; r < list->Table().rowCount(); ++r) codes << list->Table().Text(r, CheckListDlg::kHost);
+        return codes;
+    };
+    EXPECT_EQ(rows(), QStringList({"4F58", "5041"}));
+
+    struct Case {
+        const char* file;
+        bool secondStart;
+        QStringList rows;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"CLEAN.TBL", false, {}, "問題は見つかりませんでした。"},  // found before, nothing now
+        {"DUP2.TBL", true, {"4141", "4142"}, ""},                  // and the reverse
+        {"DUP.TBL", false, {"4F58", "5041"}, ""},
+    };
+    for (const Case& c : cases) {
+        if (c.secondStart)
+            app->OpenFromSecondStart(dir / c.file);
+        else
+            Load(dir / c.file);
+        EXPECT_TRUE(list->isVisible()) << c.file;
+        EXPECT_EQ(rows(), c.rows) << c.file;
+        EXPECT_EQ(list->Note().text().toStdString(), c.note) << c.file;
+    }
+    // The edit asked from a row is of that row's host code in the table loaded.
+    list->Table().setCurrentCell(1, 0);
+    emit list->EditRequested(list->CurrentHostCode());
+    ASSERT_FALSE(platform.editedCells.empty());
+    EXPECT_EQ(platform.editedCells.back().hostCode, 0x5041);
+    EXPECT_EQ(platform.editedCells.back().pcLabel, "8ABF");
+
+    // A load that leaves no table takes the list away, and the next check's list holds only its own findings.
+    Load(dir / "SHORT.TBL");
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(list->Table().IsEmpty());
+    Load(dir / "DUP2.TBL");
+    EXPECT_FALSE(list->isVisible());
+    app->Frame().Action(ID_TABLE_CHECK)->trigger();
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(rows(), QStringList({"4141", "4142"}));
+    EXPECT_EQ(platform.MessageIds(), std::vector<int>{IDS_TBL_WRONG_SIZE});
 }
 
 TEST(WindowState, AStateFolderThatMayNotBeUsedIsReported) {

@@ -486,5 +486,28 @@ TEST_F(CompareShell, CommandsStripAndReference) {
     EXPECT_EQ(app->View().size(), form);
 }
 
+// The list of differences in sight follows every load: the new table's differences with the same reference.
+TEST_F(CompareShell, DifferenceListFollowsEveryLoad) {
+    app->Doc().LoadFile(dir / "SITE.TBL");
+    Run(ID_COMPARE_STANDARD);
+    Run(ID_DIFF_LIST);
+    DiffListDlg* list = app->View().DiffList();
+    ASSERT_NE(list, nullptr);
+    const int differences = list->Table().rowCount();
+    ASSERT_GT(differences, 0);
+    struct Case {
+        std::string file;
+        int rows;
+        const char* note;
+    };
+    const Case cases[] = {{VELMORA_SAMPLE, 0, "相違はありません。"}, {dir / "SITE.TBL", differences, ""}};
+    for (const Case& c : cases) {
+        app->Doc().LoadFile(c.file);
+        EXPECT_TRUE(list->isVisible()) << c.file;
+        EXPECT_EQ(list->Table().rowCount(), c.rows) << c.file;
+        EXPECT_EQ(list->Note().text().toStdString(), c.note) << c.file;
+    }
+}
+
 }  // namespace
 }  // namespace velmora

@@ -3,6 +3,7 @@
 // them, and their keys in the main window.
 
 #include "app/mainframe.h"
+#include "app/qtplatform.h"
 #include "app/velmoraapp.h"
 #include "dialogs/finddlg.h"
 #include "dialogs/findresultdlg.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -274,6 +276,36 @@ TEST(ResultList, ARowBeyondTheGridSaysWhyItGoesNowhere) {
     EXPECT_EQ(dlg.ChosenIndex(), Cell(0x4F58));
 }
 
+// The result list names cells of the table it was made from: another table
+// loaded under it (a second start's file) closes it, choosing nothing.
+TEST(ResultList, ClosesWhenAnotherTableIsLoaded) {
+    TempDir dir;
+    test::WriteFile(dir / "A.TBL", test::MakeTblFile({{0x4F58, 0x8ABF}}));
+    test::WriteFile(dir / "B.TBL", test::MakeTblFile({{0x4F59, 0x8ABF}}));
+    QtPlatform platform;
+    const Settings settings = Settings::Load(dir / "Velmora.INI");
+    VelmoraDoc doc(settings, UserPlaces::InFolder(dir.dir()), platform);
+    VelmoraView view(doc);
+    platform.SetGrid(&view.Grid());
+    view.show();
+    doc.LoadFile(dir / "A.TBL");
+    const std::vector<CellContent> cells = {DescribeHostCode(doc.Table(), 0x4F58)};
+    bool open = false, closedByLoad = false;
+    QTimer::singleShot(0, [&] {
+        auto* list = qobject_cast<FindResultDlg*>(QApplication::activeModalWidget());
+        open = list != nullptr;
+        if (!list) return;
+        doc.LoadFile(dir / "B.TBL");
+        closedByLoad = !list->isVisible();
+        if (!closedByLoad) list->reject();
+    });
+    const auto chosen = platform.RunResultListDialog("検索結果", cells, "IBM MINCHO");
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(closedByLoad);
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(doc.Table().TblFilePath(), dir / "B.TBL");
+}
+
 // Readings by Shift-JIS character.
 
 // The document's commands on the sample, in which 漢 (8ABF) also stands at 4242 and 6A41.
@@ -457,7 +489,7 @@ TEST_F(FindCommands, GoToHostCode) {
         {"4040", 0x4040, 0},
         {"72e9", 0x72E9, 0},
         {"4F58", 0x4F58, 0},
-        {"72EA", 0x4F58, IDS_GOTO_BEYOND_GRID},  // shown, offering the cell editor: the grid stays
+        {"72EA", 0x4F58, IDS_GOTO_BEYOND_GRID_NO_GLYPH},  // shown, offering the cell editor: the grid stays
         {"72FF", 0x4F58, IDS_GOTO_OUTSIDE},
         {"zz", 0x4F58, IDS_GOTO_TEXT_BAD},
         {std::nullopt, 0x4F58, 0},
@@ -471,8 +503,9 @@ TEST_F(FindCommands, GoToHostCode) {
     }
     platform.goToAnswers = {"72EA"};
     doc.OnGoToHostCode();
+    // Its character, U+E757, is left out: without the site's font the grid draws none.
     EXPECT_EQ(FormatMessageText(platform.messages.back()),
-              "ホストコード「72EA」はPCコード「F9FC」（\uE757）に対応しています。\r\n"
+              "ホストコード「72EA」はPCコード「F9FC」に対応しています。\r\n"
               "表示テーブルの範囲外（72EA～7FFE）のため、表には表示されません。\r\n"
               "このﾎｽﾄｺｰﾄﾞを編集しますか？");
     // The dialog starts at the current cell's host code.

@@ -3,6 +3,7 @@
 
 #include "core/layout/tablegeometry.h"
 #include "document/velmoradoc.h"
+#include "res/language.h"
 #include "res/strings.h"
 #include "tests/recordingplatform.h"
 #include "tests/testutil.h"
@@ -149,6 +150,55 @@ TEST_F(Pages, HeaderNamesFileFontAndPage) {
               "ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ名：" + (dir / "HOST.TBL") + "　　　ﾌｫﾝﾄ名：IBM MINCHO　　（3/100頁）");
 }
 
+// A header too long for its line gives up the middle of the path, keeping
+// the file name, then the middle of the file name: the font and the page stay
+// whole, and nothing goes past the header's right edge (201 mm).
+TEST_F(Pages, LongPathsLeaveTheFontAndThePageWhole) {
+    struct Case {
+        const char* language;
+        std::string folders, name;
+        std::string kept;  // the file name's part shown
+        const char* page;
+    };
+    const std::string deep = std::string(60, 'f') + "/" + std::string(60, 'g') + "/" + std::string(60, 'h');
+    const std::string longName = std::string(90, 'n') + "TAIL.TBL";
+    const Case cases[] = {
+        {"ja", deep, "HOST.TBL", "HOST.TBL", "　　（100/100頁）"},
+        {"en", deep, "HOST.TBL", "HOST.TBL", "    (page 100 of 100)"},
+        {"ja", "", longName, "TAIL.TBL", "　　（100/100頁）"},
+        {"en", "", longName, "TAIL.TBL", "    (page 100 of 100)"},
+    };
+    for (const Case& c : cases) {
+        const std::string where = c.language + std::string(" ") + c.name;
+        std::filesystem::create_directories(dir / c.folders);
+        table = test::LoadTableFile(dir, test::MakeTblFile({}), (c.folders.empty() ? "" : c.folders + "/") + c.name);
+        SetLanguage(c.language);
+        TextSheet sheet;
+        {
+            QPainter painter(&sheet);
+            PagePainter(table, "IBM MINCHO").PaintPage(painter, QRect(0, 0, sheet.width(), sheet.height()), 100, 100);
+        }
+        SetLanguage(kSourceLanguage);
+        QString header;
+        qreal right = 0;
+        for (const auto& r : sheet.Runs()) {
+            if (r.box.bottom() > 29) continue;
+            header += r.text;
+            right = std::max(right, r.box.right());
+        }
+        const std::string text = header.toStdString();
+        EXPECT_LE(right, 201.05) << where;
+        EXPECT_TRUE(header.endsWith(QString::fromUtf8(c.page))) << where << ": " << text;
+        EXPECT_NE(text.find(std::string("IBM MINCHO") + c.page), std::string::npos) << where << ": " << text;
+        EXPECT_NE(text.find(c.kept), std::string::npos) << where << ": " << text;
+        EXPECT_NE(text.find("…"), std::string::npos) << where << ": " << text;
+        if (!c.folders.empty()) {
+            EXPECT_NE(text.find(dir.dir().substr(0, 5)), std::string::npos)
+                << where << ": " << text;  // the path's head
+        }
+    }
+}
+
 TEST_F(Pages, ComparingMarksTheCellsAndNamesTheReference) {
     LoadTable({{0x4141, {0x88, 0x9F}}, {0x4142, {0x88, 0xA0}}});
     WriteFile(dir / "OLD.TBL", test::MakeTblFile({{0x4141, 0x8140}, {0x4143, 0x8141}}));
@@ -242,17 +292,32 @@ TEST_F(Pages, WhereTheTextLandsOnTheSheet) {
         EXPECT_NEAR(y, c.y, 0.05) << c.text;
         EXPECT_NEAR(run->fontHeight, c.fontHeight, 0.05) << c.text;
     }
-    // The header is one line in its band; below it only the 12 row labels and
-    // the 7 texts above: no character in the space cell, nothing in other cells.
+    // The header is one line in its band, ending inside it (201 mm); below it
+    // only the 12 row labels and the 7 texts above: no character in the space
+    // cell, nothing in other cells.
     QString header;
+    qreal right = 0;
     int below = 0;
     for (const auto& r : runs) {
-        if (r.box.bottom() <= 29)
+        if (r.box.bottom() <= 29) {
             header += r.text;
-        else
+            right = std::max(right, r.box.right());
+        } else {
             ++below;
+        }
     }
-    EXPECT_EQ(header.toStdString(), PagePainter(table, "IBM MINCHO").HeaderText(1, 100));
+    // The header text, where the line is too short for it the middle of the folders given up for an ellipsis.
+    const std::string full = PagePainter(table, "IBM MINCHO").HeaderText(1, 100);
+    const QStringList sides = header.split(QChar(0x2026));
+    if (sides.size() == 1) {
+        EXPECT_EQ(header.toStdString(), full);
+    } else {
+        ASSERT_EQ(sides.size(), 2) << header.toStdString();
+        EXPECT_TRUE(full.starts_with(sides[0].toStdString())) << header.toStdString();
+        EXPECT_TRUE(full.ends_with(sides[1].toStdString())) << header.toStdString();
+        EXPECT_TRUE(sides[1].startsWith("/HOST.TBL")) << header.toStdString();
+    }
+    EXPECT_LE(right, 201.05);
     EXPECT_EQ(below, 12 + 7);
 }
 

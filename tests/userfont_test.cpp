@@ -5,6 +5,7 @@
 #include "qtsupport/userfont.h"
 #include "app/velmoraapp.h"
 #include "core/layout/tablegeometry.h"
+#include "dialogs/applyconflictdlg.h"
 #include "dialogs/balloondlg.h"
 #include "dialogs/findresultdlg.h"
 #include "document/velmoradoc.h"
@@ -20,6 +21,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -201,6 +203,61 @@ TEST_F(SiteFont, ResultListShowsWhatTheGridShows) {
             EXPECT_EQ(item.data(Qt::FontRole).value<QFont>(), fromSiteFont ? userFont->Over(display) : display)
                 << std::hex << c.host;
         }
+    }
+}
+
+// The texts that name a cell's character name only what the grid draws: the
+// conflicts of a difference, the status while comparing, the go-to's message
+// for a host code beyond the grid. A private-use character the site's font
+// lacks is left out, not drawn from some other installed font.
+TEST_F(SiteFont, TextsNameOnlyTheCharactersTheGridDraws) {
+    // Cells of the table that differ from the reference: U+E002 (in no font) and U+E0BB (in the fixture).
+    WriteFile(dir / "REF.TBL", test::WithCodes(TestTable(), {{kKanji, 0xF042}, {0x4F59, 0xF0FC}}));
+    ASSERT_TRUE(doc.CompareWithFile(dir / "REF.TBL"));
+    const std::vector<std::string> conflicts = {"4F58\tchanged\t8ABF\t漢\tF042\t\uE002\tF042\t\uE002",
+                                                "4F59\tchanged\t8ABF\t漢\tF0FC\t\uE0BB\tF0FC\t\uE0BB"};
+    const QFont display = DisplayFont("IBM MINCHO", 120);
+    struct Case {
+        int row;
+        const char* without;  // the reference's and the table's character without the site's font
+        const char* with;     // and with it
+    };
+    const Case cases[] = {{0, "", ""}, {1, "", "\uE0BB"}};
+    const char* goTo[] = {"ホストコード「72EA」はPCコード「F9FC」に対応しています。",
+                          "ホストコード「72EA」はPCコード「F9FC」（\uE757）に対応しています。"};
+    for (const bool siteFont : {false, true}) {
+        if (siteFont) {
+            ASSERT_TRUE(view.UseEudcFontFile(kFixture));
+        }
+        const UserFont* userFont = view.GetUserFont();
+        ApplyConflictDlg dialog("?", conflicts, CharacterFonts(display, userFont), grid().Coverage());
+        QTableWidget& rows = dialog.Table();
+        for (const Case& c : cases) {
+            for (const int column : {5, rows.columnCount() - 1}) {
+                const QTableWidgetItem* item = rows.item(c.row, column);
+                ASSERT_NE(item, nullptr) << c.row << "," << column;
+                EXPECT_EQ(item->text(), QString::fromUtf8(siteFont ? c.with : c.without)) << c.row << "," << column;
+            }
+            EXPECT_EQ(rows.item(c.row, 3)->text(), "漢");
+        }
+        if (siteFont) {
+            EXPECT_EQ(rows.item(1, 5)->font(), userFont->Over(display));
+        }
+
+        // The status bar's line while comparing, and the go-to's message.
+        const auto status = [&](int host) {
+            const std::string own = CellStatusText(DescribeCell(doc.Table(), HostCodeToIndex(host)));
+            return doc.Session().CellStatus(HostCodeToIndex(host)).substr(own.size());
+        };
+        EXPECT_EQ(status(kKanji), "  変更（比較先 PCｺｰﾄﾞ F042）");
+        EXPECT_EQ(status(0x4F59), siteFont ? "  変更（比較先 PCｺｰﾄﾞ F0FC \uE0BB）" : "  変更（比較先 PCｺｰﾄﾞ F0FC）");
+        platform.messages.clear();
+        platform.goToAnswers = {"72EA"};
+        platform.yesNo = {false};
+        doc.OnGoToHostCode();
+        ASSERT_EQ(platform.questions.size(), siteFont ? 2u : 1u);
+        const std::string said = FormatMessageText(platform.questions.back());
+        EXPECT_EQ(said.substr(0, said.find("\r\n")), goTo[siteFont]);
     }
 }
 

@@ -34,6 +34,7 @@ void HostCharTblCtrl::RefillRows() {
     SetRowCount(velmora::RowCount(m_table->DispTableSize()));
     AccessibleRowsChanged(*this);
     SetCurSel(0);
+    emit RowsRefilled();
 }
 
 void HostCharTblCtrl::RepaintCells() { viewport()->update(); }

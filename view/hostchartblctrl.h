@@ -42,6 +42,7 @@ public:
     const UserFont* GetUserFont() const { return m_userFont; }
 
     // One row per 8 cells of the table, then row 0 selected; the column stays.
+    // RowsRefilled follows: what was shown of the table before has gone.
     void RefillRows();
     // Cells of the table changed: they are drawn anew; rows, current cell and scroll position stay.
     void RepaintCells();
@@ -64,6 +65,8 @@ public:
 signals:
     // A double click on a cell: its character enlarged is wanted.
     void BalloonRequested(int index);
+    // The rows were made anew from the table (a table was loaded).
+    void RowsRefilled();
 
 protected:
     void DrawCells(QPainter& painter, int row, const GridGeometry& g) override;

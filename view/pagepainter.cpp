@@ -8,6 +8,7 @@
 #include "qtsupport/qtresources.h"
 #include "res/strings.h"
 
+#include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
@@ -69,11 +70,78 @@ PagePainter::PagePainter(const HostCodeTable& table, std::string showFontName, c
 
 int PagePainter::PageCount() const { return PageGeometry::PageCount(m_table.DispTableSize()); }
 
-std::string PagePainter::HeaderText(int page, int pageCount) const {
+std::vector<MsgArg> PagePainter::HeaderArgs(int page, int pageCount) const {
     // A table with no file yet (an import) is untitled, as the caption says.
     const std::string& path = m_table.TblFilePath();
-    return FormatText(LoadString(IDS_PRINT_HEADER), {path.empty() ? LoadString(IDS_UNTITLED) : path, m_showFontName,
-                                                     static_cast<long long>(page), static_cast<long long>(pageCount)});
+    return {path.empty() ? LoadString(IDS_UNTITLED) : path, m_showFontName, static_cast<long long>(page),
+            static_cast<long long>(pageCount)};
+}
+
+std::string PagePainter::HeaderText(int page, int pageCount) const {
+    return FormatText(LoadString(IDS_PRINT_HEADER), HeaderArgs(page, pageCount));
+}
+
+QString PagePainter::FittedHeaderText(int page, int pageCount, const QFontMetricsF& metrics, qreal width) const {
+    return ElideHeader(LoadString(IDS_PRINT_HEADER), HeaderArgs(page, pageCount), 0, metrics, width);
+}
+
+namespace {
+
+// The longest `count` in [0, most] for which `fits(count)` holds, `fits`
+// holding for every count below one that it holds for; -1 for none.
+template <class Fits>
+int LongestFitting(int most, Fits&& fits) {
+    int low = -1, high = most;  // fits(low) holds (or low is -1), fits(high + 1) does not
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (fits(middle))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+// The first `count` characters of `text`, a surrogate pair never cut.
+QString Head(const QString& text, int count) {
+    if (count > 0 && count < text.size() && text[count - 1].isHighSurrogate()) --count;
+    return text.left(count);
+}
+
+QString Tail(const QString& text, int count) {
+    if (count > 0 && count < text.size() && text[text.size() - count].isLowSurrogate()) --count;
+    return text.right(count);
+}
+
+}  // namespace
+
+QString ElideHeader(std::string_view format, std::vector<MsgArg> args, std::size_t path, const QFontMetricsF& metrics,
+                    qreal width) {
+    const auto with = [&](const QString& shown) {
+        args[path] = shown.toStdString();
+        return QString::fromStdString(FormatText(format, args));
+    };
+    const auto fits = [&](const QString& shown) { return metrics.horizontalAdvance(with(shown)) <= width; };
+    const std::string* whole = path < args.size() ? std::get_if<std::string>(&args[path]) : nullptr;
+    if (!whole) return QString::fromStdString(FormatText(format, args));
+    const QString full = QString::fromStdString(*whole);
+    if (fits(full)) return with(full);
+    const QString ellipsis(QChar(0x2026));
+    // The folders' middle first: their head, the ellipsis, the file name whole.
+    const qsizetype slash = full.lastIndexOf('/');
+    const QString folders = slash > 0 ? full.left(slash) : QString();
+    const QString name = full.mid(slash + 1);
+    const QString nameTail = slash > 0 ? "/" + name : name;
+    const int head = LongestFitting(static_cast<int>(folders.size()),
+                                    [&](int count) { return fits(Head(folders, count) + ellipsis + nameTail); });
+    if (head >= 0) return with(Head(folders, head) + ellipsis + nameTail);
+    // Then the file name's middle, its head and tail kept alike.
+    const QString lead = slash > 0 ? ellipsis + "/" : ellipsis;
+    const int kept = LongestFitting(static_cast<int>(name.size()), [&](int count) {
+        return fits(lead + Head(name, (count + 1) / 2) + ellipsis + Tail(name, count / 2));
+    });
+    const int count = std::max(kept, 0);
+    return with(lead + Head(name, (count + 1) / 2) + ellipsis + Tail(name, count / 2));
 }
 
 void PagePainter::PaintPages(QPainter& painter, QPagedPaintDevice& device, const QRect& printable, int first,
@@ -105,9 +173,11 @@ void PagePainter::PaintPage(QPainter& painter, const QRect& printable, int page,
 
     const QString face = QString::fromStdString(m_showFontName);
     painter.setFont(PageFont(kGothicFace, 120));
-    painter.drawText(Units(Comparing() ? G::HeaderWithLegend() : G::Header()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     QString::fromStdString(HeaderText(page, pageCount)));
+    // One line: a long path gives up its middle, never the font or the page.
+    const QRect header = Units(Comparing() ? G::HeaderWithLegend() : G::Header());
+    painter.drawText(
+        header, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        FittedHeaderText(page, pageCount, QFontMetricsF(painter.font(), painter.device()), header.width()));
     if (Comparing()) PaintLegend(painter);
 
     const int first = G::FirstIndex(page);

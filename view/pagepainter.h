@@ -6,12 +6,18 @@
 // print preview and PDF.
 
 #include "core/review/tablecompare.h"
+#include "core/system/message.h"
 #include "core/table/hostcodetable.h"
 #include "qtsupport/fontcoverage.h"
 
 #include <QRect>
-#include <string>
+#include <QString>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QFontMetricsF;
 class QPagedPaintDevice;
 class QPainter;
 
@@ -37,8 +43,12 @@ public:
 
     // The header line of a page.
     std::string HeaderText(int page, int pageCount) const;
+    // The same no wider than `width` as `metrics` measure it (ElideHeader):
+    // the path gives up its middle, the font and the page stay whole.
+    QString FittedHeaderText(int page, int pageCount, const QFontMetricsF& metrics, qreal width) const;
 
 private:
+    std::vector<MsgArg> HeaderArgs(int page, int pageCount) const;
     bool Comparing() const { return m_comparison && m_comparison->IsActive(); }
     void PaintLegend(QPainter& painter) const;
 
@@ -48,5 +58,13 @@ private:
     const UserFont* m_userFont;
     FontCoverage m_coverage;
 };
+
+// `format` (a text of the string table) filled with `args`, no wider than
+// `width` as `metrics` measure it: where the whole is wider, `args[path]` (a
+// file's path) gives up the middle of its folders for an ellipsis, keeping
+// its file name, and only then the middle of its file name; the other parts
+// (a font's name, a page number) stay whole. Headers of printed pages.
+QString ElideHeader(std::string_view format, std::vector<MsgArg> args, std::size_t path, const QFontMetricsF& metrics,
+                    qreal width);
 
 }  // namespace velmora

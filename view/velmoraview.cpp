@@ -51,6 +51,8 @@ VelmoraView::VelmoraView(VelmoraDoc& doc, QWidget* parent) : QWidget(parent), m_
     resize(m_formSize);
     m_grid.SetTable(&m_doc.Table());
     m_grid.SetComparison(&m_doc.Comparison());
+    // The status and the go-to's message name the characters the grid draws.
+    m_doc.Session().SetGlyphCoverage(&m_grid.Coverage());
     m_strip.SetComparison(&m_doc.Comparison());
     m_strip.hide();
     LayOut();
@@ -69,6 +71,7 @@ VelmoraView::VelmoraView(VelmoraDoc& doc, QWidget* parent) : QWidget(parent), m_
     });
     connect(&m_doc, &VelmoraDoc::UpdateAllViews, this, &VelmoraView::OnUpdate);
     connect(&m_doc, &VelmoraDoc::CellsChanged, this, &VelmoraView::OnCellsChanged);
+    connect(&m_doc, &VelmoraDoc::TableStateChanged, this, &VelmoraView::OnTableLoaded);
     connect(&m_doc, &VelmoraDoc::CellSelected, this, &VelmoraView::SelectCell);
     connect(&m_doc, &VelmoraDoc::BalloonAsked, this, &VelmoraView::ShowBalloon);
     connect(&m_doc, &VelmoraDoc::ReadingAsked, this, &VelmoraView::ShowReading);
@@ -76,7 +79,10 @@ VelmoraView::VelmoraView(VelmoraDoc& doc, QWidget* parent) : QWidget(parent), m_
     m_doc.AddView(this);
 }
 
-VelmoraView::~VelmoraView() { m_doc.RemoveView(this); }
+VelmoraView::~VelmoraView() {
+    m_doc.Session().SetGlyphCoverage(nullptr);
+    m_doc.RemoveView(this);
+}
 
 Printing* VelmoraView::GetPrinting() {
     if (!m_printing) {
@@ -208,6 +214,19 @@ void VelmoraView::OnCellsChanged() {
             if (row >= 0 && row < m_checkList->Table().rowCount()) m_checkList->Table().setCurrentCell(row, 0);
         }
     }
+}
+
+void VelmoraView::OnTableLoaded(bool present) {
+    if (!m_checkList) return;
+    // The findings of the table that went are no findings of this one.
+    const bool shown = present && m_checkList->isVisible();
+    const CheckOutcome outcome = shown ? m_doc.Session().Check() : CheckOutcome{};
+    if (shown && !outcome.problem) {
+        m_checkList->SetFindings(m_doc.Table(), outcome.findings, m_grid.Coverage());
+        return;
+    }
+    m_checkList->ClearFindings(QString::fromUtf8(LoadString(IDS_CHECK_LIST_NOT_CHECKED)));
+    if (!present) m_checkList->hide();
 }
 
 void VelmoraView::FillDiffList() {

@@ -65,6 +65,10 @@ public:
     CheckListDlg* CheckList() const { return m_checkList; }
     // Cells of the table changed: the grid repaints them, the lists follow.
     void OnCellsChanged();
+    // Another table was loaded (`present`: it is there): a check list in sight
+    // shows the new table's findings, one out of sight keeps none; without a
+    // table the list goes.
+    void OnTableLoaded(bool present);
 
     // Print (with the print dialog's page range), print preview and the
     // printer's page setup, all on one printer kept for the run.

@@ -22,4 +22,11 @@ GoToTarget ParseGoToText(std::string_view text) {
     return target;
 }
 
+Message BeyondGridMessage(const CellContent& cell) {
+    const std::string host = HostCodeText(cell.ShownHostCode());
+    if (!cell.IsDefined()) return Message(IDS_GOTO_BEYOND_GRID_UNDEFINED, {host}, MsgIcon::Information);
+    if (!cell.HasGlyph()) return Message(IDS_GOTO_BEYOND_GRID_NO_GLYPH, {host, cell.pcLabel}, MsgIcon::Information);
+    return Message(IDS_GOTO_BEYOND_GRID, {host, cell.pcLabel, cell.glyphs}, MsgIcon::Information);
+}
+
 }  // namespace velmora

@@ -478,12 +478,7 @@ FindOutcome TableSession::GoTo(const GoToTarget& target) const {
     const CellContent cell = DescribeHostCode(m_table, target.hostCode);
     if (cell.kind == CellKind::Outside)
         return {0, -1, Message(IDS_GOTO_NOT_IN_FILE, {HostCodeText(target.hostCode)}), {}, {}};
-    const Message shown =
-        cell.IsDefined()
-            ? Message(IDS_GOTO_BEYOND_GRID, {HostCodeText(target.hostCode), cell.pcLabel, cell.text},
-                      MsgIcon::Information)
-            : Message(IDS_GOTO_BEYOND_GRID_UNDEFINED, {HostCodeText(target.hostCode)}, MsgIcon::Information);
-    return {target.hostCode, -1, shown, DumpLine(cell), {}};
+    return {target.hostCode, -1, BeyondGridMessage(m_faces ? WithGlyphs(cell, *m_faces) : cell), DumpLine(cell), {}};
 }
 
 void TableSession::SetConverter(std::unique_ptr<ReverseConverter> converter) {
@@ -512,7 +507,8 @@ std::string TableSession::CellStatus(int cell) const {
     if (!m_table.HasTable() || !m_table.HasCell(cell)) return {};
     const CellContent content = DescribeCell(m_table, cell, &m_comparison);
     if (!m_reference) return CellStatusText(content);
-    const CellContent reference = DescribeCell(*m_reference, cell);
+    const CellContent reference =
+        m_faces ? DescribeCell(*m_reference, cell, *m_faces) : DescribeCell(*m_reference, cell);
     return CellStatusText(content, &reference);
 }
 

@@ -178,6 +178,9 @@ public:
     // The site's font of user-defined characters the check asks (the
     // settings' EudcFontFile until replaced; empty: none).
     void SetUserFontFile(std::string path) { m_userFontFile = std::move(path); }
+    // The faces the window draws cells with (not owned; none: every character
+    // counts as drawn): the status and the go-to's message name only characters they draw.
+    void SetGlyphCoverage(const GlyphCoverage* faces) { m_faces = faces; }
     // Every finding of the table (see CheckTable).
     CheckOutcome Check() const;
     // The findings of `kinds` at the edited host codes that the file as loaded
@@ -310,6 +313,7 @@ private:
     std::optional<std::string> m_tail;
     std::string m_importBase;  // the file an import was made over, until it is saved
     std::string m_userFontFile;
+    const GlyphCoverage* m_faces = nullptr;
     std::unique_ptr<ReverseConverter> m_converter;
 
     const HostCodeTable* m_reference = nullptr;  // the standard mapping or m_otherTable

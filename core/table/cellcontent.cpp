@@ -171,7 +171,11 @@ std::string ReferenceText(const CellContent& cell, const CellContent& reference)
         case DiffKind::Removed: kind = IDS_DIFF_REMOVED; break;
     }
     if (!reference.IsDefined()) return FormatText(LoadString(IDS_STATUS_REFERENCE_UNDEFINED), {LoadString(kind)});
-    return FormatText(LoadString(IDS_STATUS_REFERENCE), {LoadString(kind), PcCodeText(reference), reference.text});
+    // The reference's character as its answer draws it: not named where no face has it.
+    const std::string& character = reference.kind == CellKind::Character ? reference.glyphs : reference.text;
+    if (character.empty())
+        return FormatText(LoadString(IDS_STATUS_REFERENCE_NO_GLYPH), {LoadString(kind), PcCodeText(reference)});
+    return FormatText(LoadString(IDS_STATUS_REFERENCE), {LoadString(kind), PcCodeText(reference), character});
 }
 
 std::string CellStatusText(const CellContent& cell, const CellContent* reference) {

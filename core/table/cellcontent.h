@@ -105,7 +105,8 @@ std::string CellStatusText(const CellContent& cell, const CellContent* reference
 
 // What the reference holds where `cell` differs from it: the kind of
 // difference with the reference's PC code and character ("削除（比較先 PCｺｰﾄﾞ
-// 8150 ＿）"); empty where the cell is the same.
+// 8150 ＿）"), the character as `reference`'s glyphs draw it (none where no
+// face has it); empty where the cell is the same.
 std::string ReferenceText(const CellContent& cell, const CellContent& reference);
 
 }  // namespace velmora

@@ -135,7 +135,6 @@ constexpr Entry kStrings[] = {
     {IDS_CHECK_KIND_UNDECODABLE, "変換不可"},
     {IDS_CHECK_KIND_USER_AREA, "外字域"},
     {IDS_CHECK_KIND_NO_GLYPH, "字形なし"},
-    {IDS_CHECK_DUPLICATE_DETAIL, "同じPCｺｰﾄﾞのﾎｽﾄｺｰﾄﾞ: %1（PCｺｰﾄﾞからの変換先は%2）"},
     {IDS_CHECK_HOST_USER_AREA_DETAIL, "ﾎｽﾄの外字域（6941～7FFE）がPCの外字域（F040～F9FC）外に対応しています"},
     {IDS_CHECK_PC_USER_AREA_DETAIL, "PCの外字域（F040～F9FC）がﾎｽﾄの外字域（6941～7FFE）外に対応しています"},
     {IDS_CHECK_NO_GLYPH_DETAIL, "外字ﾌｫﾝﾄにU+%04Xの字形がありません"},
@@ -289,6 +288,11 @@ constexpr Entry kStrings[] = {
     {IDS_LIBRARY_LOAD_FAILED, "ﾗｲﾌﾞﾗﾘ %s が読み込めません。"},
     {IDS_LIST_KIND_FILTER, "種別(&K):"},
     {IDS_LIST_ALL_KINDS, "すべて"},
+    {IDS_CHECK_DUPLICATE_SHARED_DETAIL, "PCｺｰﾄﾞからの変換先は%1（同じPCｺｰﾄﾞのﾎｽﾄｺｰﾄﾞが他に%2件）"},
+    {IDS_APPLY_LINE_TOO_LONG, "%dﾊﾞｲﾄより長い行です。"},
+    {IDS_APPLY_TOO_LARGE, "差分が%dﾊﾞｲﾄを超えています。ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙ全体の差分でもこれより小さくなります。"},
+    {IDS_APPLY_KIND_MISMATCH, "種別「%s」はPCｺｰﾄﾞ「%s」と比較先「%s」の違いではありません。"},
+    {IDS_APPLY_NO_MEMORY, "差分ﾌｧｲﾙ「%s」を読むためのﾒﾓﾘが足りません。"},
 };
 
 constexpr bool SortedById() {

@@ -124,7 +124,6 @@ enum StringId : int {
     IDS_CHECK_KIND_UNDECODABLE = 3821,
     IDS_CHECK_KIND_USER_AREA = 3822,
     IDS_CHECK_KIND_NO_GLYPH = 3823,
-    IDS_CHECK_DUPLICATE_DETAIL = 3824,  // %1 the other host codes, %2 the one converted back to
     IDS_CHECK_HOST_USER_AREA_DETAIL = 3825,
     IDS_CHECK_PC_USER_AREA_DETAIL = 3826,
     IDS_CHECK_NO_GLYPH_DETAIL = 3827,  // %X the character
@@ -235,6 +234,12 @@ enum StringId : int {
     IDS_IMPORT_UCM_NO_HEADER = 65005,    // %s what is missing
     IDS_IMPORT_TOO_LARGE = 65006,        // %d the most MiB: the detail of 3002
     IDS_IMPORT_NO_MEMORY = 65007,        // the detail of 3002 when an import runs out of memory
+    // The check's duplicates; a difference's lines and files that --apply refuses.
+    IDS_CHECK_DUPLICATE_SHARED_DETAIL = 65020,  // %1 the host code converted back to, %2 how many others share it
+    IDS_APPLY_LINE_TOO_LONG = 65021,            // %d the most bytes a line may have
+    IDS_APPLY_TOO_LARGE = 65022,                // %d the most bytes a difference may have
+    IDS_APPLY_KIND_MISMATCH = 65023,            // %s the kind, %s the PC code, %s the reference's PC code
+    IDS_APPLY_NO_MEMORY = 65024,                // %s the difference's file
     // Saving a table whose file is gone; a search's hit beyond the grid; an output that is an input.
     IDS_TBL_GONE_SAVE_AS = 65040,     // %s the file: a question
     IDS_FIND_BEYOND_GRID = 65041,     // as 3006: %s the character, %4X its PC code, %4X the host code

@@ -601,7 +601,7 @@ TEST_F(Cli, CheckAndSet) {
     // A new duplicate: written, the finding on stderr, status 1.
     r = in("--set OUT.TBL S.TBL 4F58=889F 7FFE=FCFC");
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(r.err, "4F58\tduplicate\t889F\t亜\t同じPCｺｰﾄﾞのﾎｽﾄｺｰﾄﾞ: 4867（PCｺｰﾄﾞからの変換先は4867）\n");
+    EXPECT_EQ(r.err, "4F58\tduplicate\t889F\t亜\tPCｺｰﾄﾞからの変換先は4867（同じPCｺｰﾄﾞのﾎｽﾄｺｰﾄﾞが他に1件）\n");
     EXPECT_TRUE(ReadFile(dir / "OUT.TBL") == test::WithCodes(ReadFile(VELMORA_SAMPLE), {{0x4F58, 0x889F}}));
     r = in("--check OUT.TBL");
     EXPECT_EQ(r.status, 1);

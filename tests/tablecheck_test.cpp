@@ -40,13 +40,32 @@ TEST(TableCheck, OneOfEachFindingInHostCodeOrder) {
             "4141\tundecodable\t8540\t\tCP932に文字のないｺｰﾄﾞです。\n",
             "4142\tundecodable\t4142\tAB\t1ﾊﾞｲﾄ目は81～9FかE0～FCです。\n",
             "4143\tuser-area\tF041\t\uE001\tPCの外字域（F040～F9FC）がﾎｽﾄの外字域（6941～7FFE）外に対応しています\n",
-            "4867\tduplicate\t889F\t亜\t同じPCｺｰﾄﾞのﾎｽﾄｺｰﾄﾞ: 4F58 7FFE（PCｺｰﾄﾞからの変換先は4867）\n",
-            "4F58\tduplicate\t889F\t亜\t同じPCｺｰﾄﾞのﾎｽﾄｺｰﾄﾞ: 4867 7FFE（PCｺｰﾄﾞからの変換先は4867）\n",
-            "7FFE\tduplicate\t889F\t亜\t同じPCｺｰﾄﾞのﾎｽﾄｺｰﾄﾞ: 4867 4F58（PCｺｰﾄﾞからの変換先は4867）\n",
+            "4867\tduplicate\t889F\t亜\tPCｺｰﾄﾞからの変換先は4867（同じPCｺｰﾄﾞのﾎｽﾄｺｰﾄﾞが他に2件）\n",
+            "4F58\tduplicate\t889F\t亜\tPCｺｰﾄﾞからの変換先は4867（同じPCｺｰﾄﾞのﾎｽﾄｺｰﾄﾞが他に2件）\n",
+            "7FFE\tduplicate\t889F\t亜\tPCｺｰﾄﾞからの変換先は4867（同じPCｺｰﾄﾞのﾎｽﾄｺｰﾄﾞが他に2件）\n",
             "7FFE\tuser-area\t889F\t亜\tﾎｽﾄの外字域（6941～7FFE）がPCの外字域（F040～F9FC）外に対応しています\n",
         }));
     // The filler FCFB of every other cell is no finding; neither is the sample.
     EXPECT_TRUE(CheckTable(test::LoadTableFile(dir, test::ReadFile(VELMORA_SAMPLE), "S.TBL")).empty());
+}
+
+// However many host codes share a PC code, each one's finding says which of
+// them the PC code converts back to and how many others there are, in a line of
+// its own size: a table whose every code is 亜 gives a check linear in the table.
+TEST(TableCheck, ADuplicateOfEveryHostCodeNamesTheOneConvertedBackAndCountsTheOthers) {
+    TempDir dir;
+    std::vector<std::pair<int, int>> every;
+    for (int i = 0; i < kFileHostCodeCount; ++i) every.emplace_back(FileHostCodeAt(i), 0x889F);
+    const HostCodeTable table = test::LoadTableFile(dir, test::MakeTblFile(every));
+    int duplicates = 0;
+    for (const Finding& f : CheckTable(table)) {
+        if (f.kind != FindingKind::Duplicate) continue;
+        ++duplicates;
+        ASSERT_EQ(FindingLine(table, f),
+                  HostCodeText(f.hostCode) +
+                      "\tduplicate\t889F\t亜\tPCｺｰﾄﾞからの変換先は4040（同じPCｺｰﾄﾞのﾎｽﾄｺｰﾄﾞが他に11970件）\n");
+    }
+    EXPECT_EQ(duplicates, kFileHostCodeCount);
 }
 
 TEST(TableCheck, NewFindingsAreThoseTheBeforeDidNotHave) {

@@ -8,6 +8,7 @@
 #include "core/system/message.h"
 #include "core/table/hostcodetable.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -24,8 +25,26 @@ struct DiffLine {
     std::string text;  // the line as it was read
 };
 
-// The lines of `text` (blank lines skipped); the message names the first bad line.
+// The longest line read, in bytes: --diff writes each character field in at
+// most 8 bytes (two escaped controls), so its lines are under 50.
+inline constexpr std::size_t kMaxDiffLineLength = 256;
+// The largest difference read, in bytes: one of every host code of the file
+// at its longest lines is under 600,000 bytes.
+inline constexpr std::size_t kMaxDiffSize = 2u << 20;
+
+// The lines of `text` (blank lines skipped), read as strictly as --set reads
+// its HOST=PC: exactly the six fields --diff writes, HOST a host code of the
+// file, KIND what PC and REFPC make of it, a PC put in (changed, added) one
+// --set takes, CHAR what --diff writes for PC (REFCHAR escaped as it escapes
+// a field), each host code on one line only. The message names the first bad
+// line (and, for a host code given twice, the other); a text over
+// kMaxDiffSize is refused whole.
 std::variant<std::vector<DiffLine>, Message> ReadDiffLines(std::string_view text);
+
+// The lines of the file `path` (ReadDiffLines), or the one message: the file
+// does not read, holds more than kMaxDiffSize bytes, or a line is bad (the
+// file named), or memory ran out. Never throws.
+std::variant<std::vector<DiffLine>, Message> ReadDiffFile(const std::string& path);
 
 struct ApplyConflict {
     DiffLine diff;

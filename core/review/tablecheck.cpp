@@ -7,9 +7,8 @@
 #include "core/table/glyphcoverage.h"
 #include "res/strings.h"
 
-#include <algorithm>
-#include <array>
 #include <memory>
+#include <unordered_set>
 
 namespace velmora {
 namespace {
@@ -19,14 +18,10 @@ constexpr int kLastPcUserCode = 0xF9FC;
 
 constexpr bool IsUserDefinedPcCode(int pc) { return pc >= kFirstPcUserCode && pc <= kLastPcUserCode; }
 
-std::string HostCodeList(const std::vector<int>& codes, int except) {
-    std::string list;
-    for (const int code : codes) {
-        if (code == except) continue;
-        if (!list.empty()) list += ' ';
-        list += HostCodeText(code);
-    }
-    return list;
+// A finding as one number: its host code, kind and PC code (SameAs).
+constexpr std::uint64_t KeyOf(const Finding& f) {
+    return static_cast<std::uint64_t>(f.hostCode) << 24 | static_cast<std::uint64_t>(f.kind) << 16 |
+           static_cast<std::uint64_t>(f.pc & 0xFFFF);
 }
 
 }  // namespace
@@ -53,59 +48,51 @@ std::vector<Finding> CheckTable(const HostCodeTable& table, const FontGlyphs* us
 
 std::vector<Finding> CheckHostCodeBytes(const std::uint8_t* bytes, int count, const FontGlyphs* userFont) {
     std::vector<Finding> findings;
-    // How many host codes share each PC code, then the host codes of those shared.
+    // How many host codes map to each PC code, and the first of them in host
+    // code order (file order), the one the PC code converts back to.
     const auto uses = std::make_unique<std::uint16_t[]>(0x10000);
-    for (int i = 0; i < count; ++i) {
-        if (IsPcCodeDefined(bytes[2 * i], bytes[2 * i + 1])) ++uses[bytes[2 * i] << 8 | bytes[2 * i + 1]];
-    }
-    std::vector<std::vector<int>> sharers;
-    std::vector<int> sharerSlot;  // by PC code, into `sharers`, for the shared ones
+    const auto first = std::make_unique<std::uint16_t[]>(0x10000);
     for (int i = 0; i < count; ++i) {
         const int pc = bytes[2 * i] << 8 | bytes[2 * i + 1];
-        if (!IsPcCodeDefined(bytes[2 * i], bytes[2 * i + 1]) || uses[pc] < 2) continue;
-        if (sharerSlot.empty()) sharerSlot.assign(0x10000, -1);
-        if (sharerSlot[pc] < 0) {
-            sharerSlot[pc] = static_cast<int>(sharers.size());
-            sharers.emplace_back();
-        }
-        sharers[sharerSlot[pc]].push_back(FileHostCodeAt(i));
+        if (IsPcCodeDefined(bytes[2 * i], bytes[2 * i + 1]) && uses[pc]++ == 0)
+            first[pc] = static_cast<std::uint16_t>(FileHostCodeAt(i));
     }
     for (int i = 0; i < count; ++i) {
         const std::uint8_t lead = bytes[2 * i], trail = bytes[2 * i + 1];
         if (!IsPcCodeDefined(lead, trail)) continue;
         const int code = FileHostCodeAt(i);
         const int pc = lead << 8 | trail;
-        if (uses[pc] > 1) findings.push_back({code, FindingKind::Duplicate, pc, sharers[sharerSlot[pc]], 0});
+        if (uses[pc] > 1) findings.push_back({code, FindingKind::Duplicate, pc, first[pc], uses[pc] - 1, 0});
         const char sjis[2] = {static_cast<char>(lead), static_cast<char>(trail)};
         const bool decodable = pc == kUndefinedPcCode || IsCp932DoubleByteCode(lead, trail);
-        if (!decodable) findings.push_back({code, FindingKind::Undecodable, pc, {}, 0});
+        if (!decodable) findings.push_back({code, FindingKind::Undecodable, pc, 0, 0, 0});
         if (IsUserDefinedHostCode(code) != IsUserDefinedPcCode(pc))
-            findings.push_back({code, FindingKind::UserArea, pc, {}, 0});
+            findings.push_back({code, FindingKind::UserArea, pc, 0, 0, 0});
         if (userFont && decodable) {
             const auto text = Cp932ToUtf8({sjis, 2});
             const auto ch = text ? DecodeUtf8Char(*text) : std::nullopt;
             if (ch && IsPrivateUseCharacter(ch->codePoint) && !userFont->Has(ch->codePoint))
-                findings.push_back({code, FindingKind::NoGlyph, pc, {}, ch->codePoint});
+                findings.push_back({code, FindingKind::NoGlyph, pc, 0, 0, ch->codePoint});
         }
     }
     return findings;
 }
 
 std::vector<Finding> NewFindings(const std::vector<Finding>& before, const std::vector<Finding>& after) {
+    std::unordered_set<std::uint64_t> known;
+    known.reserve(before.size());
+    for (const Finding& f : before) known.insert(KeyOf(f));
     std::vector<Finding> found;
-    for (const Finding& f : after) {
-        const bool known = std::any_of(before.begin(), before.end(), [&f](const Finding& b) { return b.SameAs(f); });
-        if (!known) found.push_back(f);
-    }
+    for (const Finding& f : after)
+        if (!known.count(KeyOf(f))) found.push_back(f);
     return found;
 }
 
 std::string FindingDetail(const Finding& finding) {
     switch (finding.kind) {
         case FindingKind::Duplicate:
-            return FormatText(LoadString(IDS_CHECK_DUPLICATE_DETAIL),
-                              {HostCodeList(finding.sharers, finding.hostCode),
-                               HostCodeText(finding.sharers.empty() ? 0 : finding.sharers.front())});
+            return FormatText(LoadString(IDS_CHECK_DUPLICATE_SHARED_DETAIL),
+                              {HostCodeText(finding.convertsBack), static_cast<long long>(finding.othersSharing)});
         case FindingKind::Undecodable: {
             const auto problem = PcCodeProblem(finding.pc);
             return problem ? problem->detail : std::string();

@@ -30,9 +30,11 @@ struct Finding {
     int hostCode = 0;
     FindingKind kind = FindingKind::Duplicate;
     int pc = 0;
-    // Duplicate: every host code of that PC code, in host code order (the
-    // first is the one a converter built from the table converts back to).
-    std::vector<int> sharers;
+    // Duplicate: the host code a converter built from the table converts the
+    // PC code back to (the first of them in host code order), and how many
+    // other host codes map to the PC code.
+    int convertsBack = 0;
+    int othersSharing = 0;
     char32_t character = 0;  // NoGlyph: the character without a glyph
 
     // The same finding: the same host code, kind and PC code.
@@ -47,7 +49,8 @@ std::vector<Finding> CheckTable(const HostCodeTable& table, const FontGlyphs* us
 // The same over `count` host codes' bytes in file order (FileHostCodeAt).
 std::vector<Finding> CheckHostCodeBytes(const std::uint8_t* bytes, int count, const FontGlyphs* userFont = nullptr);
 
-// The findings of `after` that `before` does not have.
+// The findings of `after` that `before` does not have (SameAs), in the order
+// of `after`; time linear in both lists.
 std::vector<Finding> NewFindings(const std::vector<Finding>& before, const std::vector<Finding>& after);
 
 // What the finding says, as the last field of its line and the window's list show it.

@@ -226,11 +226,8 @@ ApplyOutcome TableSession::Apply(const std::vector<DiffLine>& lines, bool force)
 }
 
 std::optional<std::vector<DiffLine>> TableSession::ReadDiffFile(const std::string& diff, MessageSink& sink) const {
-    const auto text = ReadImportFile(diff, sink);
-    if (!text) return std::nullopt;
-    auto lines = ReadDiffLines(*text);
+    auto lines = velmora::ReadDiffFile(diff);
     if (auto* bad = std::get_if<Message>(&lines)) {
-        bad->detail = diff + ": " + bad->detail;
         sink.ShowMessage(*bad);
         return std::nullopt;
     }

@@ -289,6 +289,9 @@ constexpr Entry kStrings[] = {
     {IDS_LIBRARY_LOAD_FAILED, "ﾗｲﾌﾞﾗﾘ %s が読み込めません。"},
     {IDS_LIST_KIND_FILTER, "種別(&K):"},
     {IDS_LIST_ALL_KINDS, "すべて"},
+    {IDS_PROGRAM_DIR_UNKNOWN,
+     "ﾌﾟﾛｸﾞﾗﾑのﾌｫﾙﾀﾞが分かりません（%s "
+     "が読めません）。設定ﾌｧｲﾙとｳｨﾝﾄﾞｳ部分はﾌﾟﾛｸﾞﾗﾑのﾌｫﾙﾀﾞで探すため、処理を中止しました。\r\n%s"},
 };
 
 constexpr bool SortedById() {

@@ -226,6 +226,8 @@ enum StringId : int {
     // The lists' choice of the kind of rows shown.
     IDS_LIST_KIND_FILTER = 64960,
     IDS_LIST_ALL_KINDS = 64961,
+    // Host data, the settings file and the program's folder.
+    IDS_PROGRAM_DIR_UNKNOWN = 65060,  // %s the link to the executable, %s the reason
 };
 
 // The UTF-8 text of string `id` in the language of the texts (res/language.h),

@@ -228,6 +228,9 @@ enum StringId : int {
     IDS_LIST_ALL_KINDS = 64961,
     // Host data, the settings file and the program's folder.
     IDS_PROGRAM_DIR_UNKNOWN = 65060,  // %s the link to the executable, %s the reason
+    // Records that end short and the RDW that stopped the conversion after them: %d records, %d short,
+    // %d the first short record, %d the offset in it, %d the file offset of the RDW.
+    IDS_CONVERT_RDW_BAD_RECORDS = 65061,
 };
 
 // The UTF-8 text of string `id` in the language of the texts (res/language.h),

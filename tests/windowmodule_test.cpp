@@ -35,12 +35,12 @@ TEST(ProgramDir, FormsThatLookBesideTheProgramStopWithoutIt) {
         bool needsFolder;
     };
     const Case cases[] = {
-        {{}, true},                                 // the window
-        {{"T.TBL"}, true},                          // the window with a file
-        {{"--pdf", "out.pdf", "T.TBL"}, true},      // the window module too
-        {{"--version"}, true},                      // names the settings file
-        {{"--dump", "T.TBL"}, true},                // reads the settings
-        {{"--convert", "T.TBL", "data"}, true},     // reads the settings
+        {{}, true},                              // the window
+        {{"T.TBL"}, true},                       // the window with a file
+        {{"--pdf", "out.pdf", "T.TBL"}, true},   // the window module too
+        {{"--version"}, true},                   // names the settings file
+        {{"--dump", "T.TBL"}, true},             // reads the settings
+        {{"--convert", "T.TBL", "data"}, true},  // reads the settings
         {{"--help"}, false},
         {{"--no-such-option"}, false},  // a usage error says so first
     };

@@ -6,11 +6,13 @@
 // Streams in constant memory.
 
 #include "core/codes/hostcodepage.h"
+#include "core/system/message.h"
 #include "core/table/hostcodetable.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,12 @@ constexpr int DoubleByteLength(int lead, int next) {
     const bool couldStart = next == 0x0E || next == 0x0F || (next >= 0x40 && next <= 0xFE);
     return code || !couldStart ? 2 : 1;
 }
+
+// What the counts of a conversion in records say about them, for the summary:
+// the records that end short, the record descriptor word that stopped the
+// conversion, or both in one message (as the pieces of the file, converted
+// alone, report them); nothing when neither happened.
+std::optional<Message> RecordSummary(const ConversionStats& stats);
 
 enum class StreamStatus { Ok, ReadFailed, WriteFailed };
 

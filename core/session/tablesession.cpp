@@ -554,11 +554,7 @@ ConvertOutcome TableSession::Convert(int inFd, const std::string& inputName, int
             ? Message(IDS_CONVERT_DONE, {number(stats.bytesIn), number(stats.characters)}, MsgIcon::Information)
             : Message(IDS_CONVERT_SUBSTITUTED, {number(stats.bytesIn), number(stats.characters),
                                                 number(stats.substitutions), number(stats.firstSubstitution)});
-    if (stats.shortRecords != 0)
-        outcome.recordMessage = Message(IDS_CONVERT_RECORDS_IRREGULAR,
-                                        {number(stats.records), number(stats.shortRecords),
-                                         number(stats.firstShortRecord), number(stats.firstShortRecordOffset)});
-    if (stats.badRecordWord) outcome.recordMessage = Message(IDS_CONVERT_RDW_BAD, {number(stats.badRecordWordOffset)});
+    outcome.recordMessage = RecordSummary(stats);
     return outcome;
 }
 

@@ -231,6 +231,7 @@ enum StringId : int {
     // Records that end short and the RDW that stopped the conversion after them: %d records, %d short,
     // %d the first short record, %d the offset in it, %d the file offset of the RDW.
     IDS_CONVERT_RDW_BAD_RECORDS = 65061,
+    IDS_HOSTDATA_CHANGED = 65062,  // %s the host data file: it grew short while it was read
 };
 
 // The UTF-8 text of string `id` in the language of the texts (res/language.h),

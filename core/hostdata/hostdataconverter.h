@@ -131,7 +131,9 @@ constexpr int DoubleByteLength(int lead, int next) {
 // alone, report them); nothing when neither happened.
 std::optional<Message> RecordSummary(const ConversionStats& stats);
 
-enum class StreamStatus { Ok, ReadFailed, WriteFailed };
+// InputChanged: a regular file read in pieces grew short while it was read
+// (another program truncated or rewrote it): what was written is not its conversion.
+enum class StreamStatus { Ok, ReadFailed, WriteFailed, InputChanged };
 
 // Reads `inFd` to its end in 64 KiB pieces and writes the conversion to
 // `outFd`. On failure `error` holds the errno value.

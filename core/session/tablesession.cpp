@@ -544,6 +544,7 @@ ConvertOutcome TableSession::Convert(int inFd, const std::string& inputName, int
         case StreamStatus::WriteFailed:
             outcome.message = Message(IDS_CLI_STDOUT_WRITE_FAILED, {ErrnoText(error)});
             return outcome;
+        case StreamStatus::InputChanged: outcome.message = Message(IDS_HOSTDATA_CHANGED, {inputName}); return outcome;
         case StreamStatus::Ok: break;
     }
     outcome.streamed = true;

@@ -492,6 +492,9 @@ std::optional<Message> TableSession::Export(const std::string& path, ExportForma
     if (readings) options.readings = m_converter.get();
     // makeconv names a converter after its source file: a name it cannot take,
     // or one ICU already has (whose own table would then be used), is refused.
+    // The spreadsheet is written by a library of the optional formats: one that cannot be opened is named.
+    if (const auto* missing = std::get_if<Message>(&Formats()); missing && format == ExportFormat::Xlsx)
+        return *missing;
     if (format == ExportFormat::Ucm) {
         if (const auto* missing = std::get_if<Message>(&Formats()))
             return *missing;  // the fallbacks come from ICU's own converter

@@ -16,6 +16,11 @@ int main(int argc, char** argv) {
         StderrSink().ShowMessage(*same);
         return kExitFailed;
     }
+    // The window module and the settings file are found beside the program: never in a guessed folder.
+    if (const auto refused = ProgramDirRefusal(cl)) {
+        StderrSink().ShowMessage(*refused);
+        return kExitUsage;
+    }
     if (cl.mode == CommandLine::Mode::Window || cl.mode == CommandLine::Mode::Pdf)
         return RunWindowModule(argc, argv, cl);
     return RunCommandLineJob(cl);

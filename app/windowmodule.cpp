@@ -16,9 +16,19 @@
 
 namespace velmora {
 
+std::optional<Message> ProgramDirRefusal(const CommandLine& cl, const std::string& link) {
+    if (cl.mode == CommandLine::Mode::Help || cl.mode == CommandLine::Mode::Invalid) return std::nullopt;
+    if (ProgramDirOf(link)) return std::nullopt;
+    return ProgramDirUnknown(link);
+}
+
 int RunWindowModule(int argc, char** argv, const CommandLine& cl) {
+    if (const auto refused = ProgramDirRefusal(cl)) {
+        StderrSink().ShowMessage(*refused);
+        return kExitUsage;
+    }
     // A copy of the program finds its module beside it; the installed program, in its library folder.
-    std::string path = GetProgramDir() + kWindowModuleName;
+    std::string path = *ProgramDir() + kWindowModuleName;
     if (::access(path.c_str(), F_OK) != 0) path = std::string(VELMORA_INSTALL_MODULEDIR) + "/" + kWindowModuleName;
     DynamicLibrary module(path.c_str());
     const auto entry = module.Function<std::remove_pointer_t<WindowModuleEntry>>(kWindowModuleEntry);

@@ -5,6 +5,11 @@
 // without loading Qt.
 
 #include "app/commandline.h"
+#include "core/settings/userplaces.h"
+#include "core/system/message.h"
+
+#include <optional>
+#include <string>
 
 namespace velmora {
 
@@ -19,7 +24,15 @@ using WindowModuleEntry = int (*)(int argc, char** argv, const CommandLine& cl);
 
 // Loads the module (beside the program, else where the package installs it)
 // and runs its entry point; the exit status, or a message on stderr and
-// status 1 when the module cannot be loaded.
+// status 1 when the module cannot be loaded (status 2 when the program's
+// folder is unknown: see ProgramDirRefusal).
 int RunWindowModule(int argc, char** argv, const CommandLine& cl);
+
+// Every form but the usage and a wrong command line needs the program's
+// folder: the window module lies beside the program, and so does the settings
+// file of a portable copy. The message for `cl` when it needs the folder and
+// the link `link` (the kernel's link to the executable) cannot name it;
+// nothing otherwise. The program then stops with status 2.
+std::optional<Message> ProgramDirRefusal(const CommandLine& cl, const std::string& link = kProgramLink);
 
 }  // namespace velmora

@@ -244,6 +244,12 @@ enum StringId : int {
     IDS_TBL_GONE_SAVE_AS = 65040,     // %s the file: a question
     IDS_FIND_BEYOND_GRID = 65041,     // as 3006: %s the character, %4X its PC code, %4X the host code
     IDS_CLI_OUTPUT_IS_INPUT = 65042,  // %s the output file
+    // Host data, the settings file and the program's folder.
+    IDS_PROGRAM_DIR_UNKNOWN = 65060,  // %s the link to the executable, %s the reason
+    // Records that end short and the RDW that stopped the conversion after them: %d records, %d short,
+    // %d the first short record, %d the offset in it, %d the file offset of the RDW.
+    IDS_CONVERT_RDW_BAD_RECORDS = 65061,
+    IDS_HOSTDATA_CHANGED = 65062,  // %s the host data file: it grew short while it was read
     // The check list after another table was loaded that could not be checked.
     IDS_CHECK_LIST_NOT_CHECKED = 65080,
     // 3620 for a character no font of the window draws.

@@ -194,6 +194,38 @@ TEST_F(HostData, SingleBytesOfEachCodePageAsGlibcConvertsThem) {
     EXPECT_EQ(&HostSingleBytes(), &HostSingleBytes(HostCodePage::Ibm939));
 }
 
+// The bytes a code page leaves unassigned: glibc gives them SUB as if they
+// were the code page's own SUB (0x3F); they are substitutes, counted, as
+// ICU's converters leave them unmapped. 0x3F itself is SUB, no substitute.
+TEST_F(HostData, BytesTheCodePageLeavesUnassignedAreSubstitutes) {
+    const std::string range =
+        "\xCA\xCB\xCC\xCD\xCE\xCF\xDA\xDB\xDC\xDD\xDE\xDF\xEA\xEB\xEC\xED\xEE\xEF\xFA\xFB\xFC\xFD\xFE";
+    struct Case {
+        HostCodePage page;
+        std::string unassigned;
+    };
+    const Case cases[] = {
+        {HostCodePage::Ibm1390, "\x57\x59\x6A\x9C" + range},
+        {HostCodePage::Ibm1399, "\x41\x6A\x80\x90" + range},
+        {HostCodePage::Ibm930, ""},
+        {HostCodePage::Ibm939, ""},
+    };
+    for (const Case& c : cases) {
+        for (const unsigned char b : c.unassigned) EXPECT_EQ(HostSingleBytes(c.page)[b], "") << IconvName(c.page) << b;
+        EXPECT_EQ(HostSingleBytes(c.page)[0x3F], "\x1A") << IconvName(c.page);
+        const std::string in = "\xF1\x3F" + c.unassigned;
+        const Result utf8 = ConvertInPieces(table, OutputEncoding::Utf8, in, 0, c.page);
+        EXPECT_EQ(utf8.out, "1\x1A" + std::string(c.unassigned.size(), '\x1A')) << IconvName(c.page);
+        EXPECT_EQ(utf8.stats.substitutions, c.unassigned.size()) << IconvName(c.page);
+        if (!c.unassigned.empty()) {
+            EXPECT_EQ(utf8.stats.firstSubstitution, 2u) << IconvName(c.page);
+        }
+        const Result cp932 = ConvertInPieces(table, OutputEncoding::Cp932, in, 0, c.page);
+        EXPECT_EQ(cp932.out, "1\x1A" + std::string(c.unassigned.size(), '?')) << IconvName(c.page);
+        EXPECT_EQ(cp932.stats.substitutions, c.unassigned.size()) << IconvName(c.page);
+    }
+}
+
 // The code host data carries for a grid cell: the file's host code it shows.
 TEST(HostDataCode, TheSpaceCellAndCellsNoDataReaches) {
     EXPECT_EQ(FileHostCodeOfCell(HostCodeToIndex(0x4140)), 0x4040);

@@ -4,7 +4,9 @@
 
 #include "core/hostdata/hostdatapieces.h"
 #include "core/hostdata/hostrecords.h"
+#include "core/session/tablesession.h"
 #include "core/system/posixfile.h"
+#include "res/strings.h"
 #include "tests/testutil.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <random>
+#include <thread>
 
 namespace velmora {
 namespace {
@@ -247,6 +250,84 @@ TEST_F(HostDataPieces, AnRdwThatIsNoneStopsEveryPieceAfterIt) {
         EXPECT_EQ(joined, expected);
         EXPECT_TRUE(stopped);
     }
+}
+
+// A file cut short while its pieces are read (the output is read through a
+// pipe: the reading stays a few pieces ahead of it) is not converted as if it
+// were whole, however it is cut into pieces: the conversion says it changed.
+TEST_F(HostDataPieces, AFileCutShortWhileItIsReadSaysSo) {
+    const std::string path = dir / "data";
+    std::string record = std::string("\x00\x0A\x00\x00", 4) + "\xC1\x0E\x4F\x58\x0F\xC2";
+    std::string data;
+    while (data.size() < (4u << 20)) data += record;
+    test::WriteFile(dir / "Velmora.INI", "");
+    TableSession session(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()));
+    test::RecordingSink sink;
+    ASSERT_EQ(session.Load(VELMORA_SAMPLE, sink), LoadResult::Loaded);
+    struct Case {
+        RecordLayout layout;
+        unsigned jobs;
+        unsigned long long start;
+    };
+    const Case cases[] = {{{}, 1, 100}, {{}, 2, 0}, {kFixed4, 2, 0}, {kRdw, 1, 0}, {kRdw, 3, 1000}};
+    for (const Case& c : cases) {
+        test::WriteFile(path, data);
+        FileConversion how = Whole(c.layout);
+        how.jobs = c.jobs;
+        how.start = c.start;
+        how.length = data.size();
+        how.pieceSize = 4096;
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        UniqueFd readEnd(pipeFds[0]), writeEnd(pipeFds[1]);
+        // The first output read: the file loses all but its first megabyte.
+        std::thread reader([&] {
+            char buffer[65536];
+            bool cut = false;
+            while (::read(readEnd.get(), buffer, sizeof buffer) > 0)
+                if (!cut) cut = ::truncate(path.c_str(), 1 << 20) == 0;
+        });
+        const UniqueFd in(::open(path.c_str(), O_RDONLY));
+        const ConvertOutcome outcome = session.Convert(in.get(), path, writeEnd.get(), OutputEncoding::Utf8, how);
+        writeEnd = UniqueFd();
+        reader.join();
+        EXPECT_FALSE(outcome.streamed) << c.jobs;
+        EXPECT_EQ(FormatMessageText(outcome.message), FormatMessageText(Message(IDS_HOSTDATA_CHANGED, {path})))
+            << static_cast<int>(c.layout.format) << " " << c.jobs;
+    }
+}
+
+// A wrong RDW after records that end short: the whole file's summary says both,
+// as the pieces before and after the RDW, converted alone, say them.
+TEST_F(HostDataPieces, TheSummaryAfterAWrongRdwKeepsTheRecordCounts) {
+    const std::string path = dir / "data";
+    // Record 1 ends in double-byte mode on a first byte alone; the RDW at 6 is none.
+    test::WriteFile(path, std::string("\x00\x06\x00\x00\x0E\x4F"
+                                      "\x00\x02\x00\x00",
+                                      10));
+    test::WriteFile(dir / "Velmora.INI", "");
+    TableSession session(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()));
+    test::RecordingSink sink;
+    ASSERT_EQ(session.Load(VELMORA_SAMPLE, sink), LoadResult::Loaded);
+    auto summary = [&](std::optional<unsigned long long> start, unsigned long long length) {
+        FileConversion how = Whole(kRdw);
+        if (start) {
+            how.start = *start;
+            how.length = length;
+        }
+        const UniqueFd in(::open(path.c_str(), O_RDONLY));
+        const UniqueFd out(::open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+        const ConvertOutcome outcome = session.Convert(in.get(), path, out.get(), OutputEncoding::Utf8, how);
+        return outcome.recordMessage ? FormatMessageText(*outcome.recordMessage) : std::string();
+    };
+    const std::string counts = FormatMessageText(Message(IDS_CONVERT_RECORDS_IRREGULAR, {1LL, 1LL, 1LL, 1LL}));
+    const std::string stop = FormatMessageText(Message(IDS_CONVERT_RDW_BAD, {6LL}));
+    EXPECT_EQ(summary(0, 6), counts);
+    EXPECT_EQ(summary(6, 4), stop);
+    const std::string whole = summary(std::nullopt, 0);
+    EXPECT_NE(whole.find(counts.substr(0, counts.find('('))), std::string::npos) << whole;
+    EXPECT_NE(whole.find(stop), std::string::npos) << whole;
+    EXPECT_EQ(summary(0, 10), whole);
 }
 
 }  // namespace

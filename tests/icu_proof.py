@@ -172,6 +172,36 @@ class ConvertsLikeIcu(IcuProofCase):
                     self.fail("the outputs differ first at byte %s: %r / %r" % (at, ours[at:at + 16], icu[at:at + 16]))
 
 
+class UnassignedSingleBytesAsIcuHasThem(IcuProofCase):
+    CONVERTERS = [c for c in SAMPLE_OTHER_PAGES if c[2] in ("1390", "1399")] + [SAMPLE_939]
+
+    def test_unassigned_single_bytes_as_icu_has_them(self):
+        # ICU's own converter of the code page, each byte alone between two A's (0xC1): a byte
+        # it leaves unmapped is skipped, leaving its field empty.
+        candidates = [b for b in range(256) if b not in (SO, SI, 0xC1)]
+        data = b"".join(bytes([b, 0xC1]) for b in candidates)
+        for name, table, page in self.converters:
+            with self.subTest(page=page):
+                icu = self.uconv("--from-callback", "skip", "-f", "ibm-" + page, "-t", "UTF-8", data=data)
+                fields = icu.decode().split("A")[:-1]
+                self.assertEqual(len(fields), len(candidates))
+                unmapped = bytes(b for b, field in zip(candidates, fields) if field == "")
+                mapped = bytes(b for b, field in zip(candidates, fields) if field != "")
+                if page in ("1390", "1399"):
+                    self.assertGreaterEqual(len(unmapped), 27)
+                # Each unmapped byte is a substitute, counted; the mapped ones convert without one.
+                if unmapped:
+                    done = subprocess.run([self.exe, "--convert", table, "--code-page", page], input=unmapped,
+                                          capture_output=True)
+                    self.assertEqual(done.returncode, 1, done.stderr.decode())
+                    self.assertIn("変換できない%d文字" % len(unmapped), done.stderr.decode())
+                self.velmora("--convert", table, "--code-page", page, data=mapped)
+                # The converter source maps none of them, as ICU's own converter.
+                singles = {host[0] for _, host, _ in self.ucm(name) if len(host) == 1}
+                self.assertEqual(singles & set(unmapped), set())
+                self.assertEqual(singles, set(mapped) | {0xC1})
+
+
 class RoundTripOfEveryMapping(IcuProofCase):
     CONVERTERS = EVERY_CONVERTER
 

@@ -11,11 +11,14 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <atomic>
 #include <climits>
 #include <csignal>
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <thread>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -423,6 +426,53 @@ TEST(SettingsFile, KillWhileWritingLeavesTheOldFileWholeAndNoLitter) {
     EXPECT_EQ(Settings::Load(ini).GetDispFontSize(), 360);
     EXPECT_NE(ReadFile(ini).find("DispFontSize=360\n"), std::string::npos);
     EXPECT_EQ(Names(dir), std::set<std::string>{"Velmora.INI"});
+}
+
+// Runs repairing the file while others edit it: every repair reads the file
+// anew under the lock, so no edit is ever lost to a repair of an older copy.
+TEST(SettingsFile, RepairsWhileOthersEditLoseNoKey) {
+    TempDir dir;
+    const std::string ini = dir / "Velmora.INI";
+    WriteFile(ini, "[Settings]\nDispFontSize=0\n");
+    constexpr int kEdits = 60;
+    std::atomic<bool> editing = true;
+    std::vector<std::thread> runs;
+    for (int r = 0; r < 4; ++r)
+        runs.emplace_back([&] {
+            while (editing) EXPECT_GT(Settings::Load(ini).GetDispFontSize(), 0);
+        });
+    // One user adds a key a time and breaks another for the repairs; another sets the site's font.
+    std::thread fonts([&] {
+        for (int i = 0; i < kEdits; ++i) EXPECT_TRUE(SaveEudcFontFile(ini, "font" + std::to_string(i) + ".ttf"));
+    });
+    for (int i = 0; i < kEdits; ++i)
+        EXPECT_TRUE(UpdateSettingsFile(ini, [i](IniFile& f) {
+            f.SetInt(kSettingsSection, ("User" + std::to_string(i)).c_str(), i);
+            f.SetInt(kSettingsSection, "DispFontSize", 0);
+        }));
+    fonts.join();
+    editing = false;
+    for (std::thread& run : runs) run.join();
+    const IniFile last = IniFile::Load(ini);
+    for (int i = 0; i < kEdits; ++i) EXPECT_EQ(last.GetInt(kSettingsSection, "User" + std::to_string(i)), i) << i;
+    EXPECT_EQ(last.GetString(kSettingsSection, "EudcFontFile"), "font" + std::to_string(kEdits - 1) + ".ttf");
+    EXPECT_EQ(Names(dir), std::set<std::string>{"Velmora.INI"});
+}
+
+// A file another writer changes between the read and the write is not written over.
+TEST(SettingsFile, AFileChangedSinceItWasReadIsNotWrittenOver) {
+    TempDir dir;
+    const std::string ini = dir / "Velmora.INI";
+    WriteFile(ini, "[Settings]\nA=1\n");
+    IniFile stale = IniFile::Load(ini);
+    stale.SetInt(kSettingsSection, "B", 2);
+    WriteFile(ini, "[Settings]\nA=1\nC=3\n");  // the editor's write
+    EXPECT_TRUE(stale.ChangedOnDisk());
+    EXPECT_FALSE(stale.Save());
+    EXPECT_EQ(ReadFile(ini), "[Settings]\nA=1\nC=3\n");
+    // Edited anew, both are kept.
+    EXPECT_TRUE(UpdateSettingsFile(ini, [](IniFile& f) { f.SetInt(kSettingsSection, "B", 2); }));
+    EXPECT_EQ(ReadFile(ini), "[Settings]\nA=1\nC=3\nB=2\n");
 }
 
 TEST(SettingsFile, RepairNeverPushesTheFileBeyondWhatIsRead) {

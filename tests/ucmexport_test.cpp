@@ -136,6 +136,14 @@ TEST(UcmSource, TheHostCodePagesSingleBytes) {
         EXPECT_LT(Find(lines, "<U6F22> \\x4F\\x58 |0"), lines.size()) << c.comment;
     }
     EXPECT_EQ(UcmSource(cells, "site", "SITE.TBL"), UcmSource(cells, "site", "SITE.TBL", HostCodePage::Ibm939));
+    // A byte the code page leaves unassigned maps nothing, as in ICU's own
+    // converter; SUB is the code page's 0x3F alone.
+    for (const HostCodePage page : kHostCodePages) {
+        std::vector<std::string> subs;
+        for (const std::string& line : Lines(UcmSource(cells, "site", "SITE.TBL", page)))
+            if (line.rfind("<U001A> ", 0) == 0) subs.push_back(line);
+        EXPECT_EQ(subs, std::vector<std::string>{"<U001A> \\x3F |0"}) << IcuName(page);
+    }
 }
 
 // Of each pair ICU's own IBM-939 converter takes to one host code, the one the

@@ -4,6 +4,7 @@
 
 #include "core/exchange/xlsxexport.h"
 #include "core/exchange/tableexport.h"
+#include "core/system/posixfile.h"
 #include "tests/testutil.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+
+#include <sys/stat.h>
 
 namespace velmora {
 namespace {
@@ -54,14 +58,16 @@ std::optional<std::string> Workbook(const std::vector<std::vector<std::string>>&
     return XlsxWorkbook(header, typed, error);
 }
 
-// Runs the reader on the workbook of `rows`; its faults, one a line.
-std::string ReadBackFaults(const std::vector<std::vector<std::string>>& rows) {
+// Runs the reader on the workbook of `rows`, which it should read back as
+// `shown` (`rows` when not given); its faults, one a line.
+std::string ReadBackFaults(const std::vector<std::vector<std::string>>& rows,
+                           const std::vector<std::vector<std::string>>* shown = nullptr) {
     test::TempDir dir;
     std::string error;
     const std::optional<std::string> bytes = Workbook(rows, &error);
     if (!bytes) return "no workbook: " + error;
     test::WriteFile(dir / "out.xlsx", *bytes);
-    test::WriteFile(dir / "rows.json", JsonRows(rows));
+    test::WriteFile(dir / "rows.json", JsonRows(shown ? *shown : rows));
     test::WriteFile(dir / "colours.json",
                     "{\"header_fill\": \"" + Rgb(GridRgb::kHeaderFill) + "\", \"undefined\": \"" +
                         Rgb(GridRgb::kUndefinedFill) + "\", \"user_defined\": \"" + Rgb(GridRgb::kUserDefinedLabel) +
@@ -102,6 +108,54 @@ TEST(XlsxWorkbook, ComparisonColours) {
         {"4F5B", "8AC1", "U+6F5F", "潟", "defined", "8AC1", "same", ""},
     };
     EXPECT_EQ(ReadBackFaults(rows), "");
+}
+
+// A carriage return reaches the sheet as the TSV export writes it, "\r" (a
+// spreadsheet would drop it or show the XML escape), so a backslash is "\\".
+TEST(XlsxWorkbook, CarriageReturnsAndBackslashesAsTheTsvExportWritesThem) {
+    const std::vector<std::vector<std::string>> rows = {
+        {"host", "pc", "unicode", "char", "kind"},
+        {"4150", "0D0A", "U+000D U+000A", "\r\n", "defined"},
+        {"4151", "5C72", "U+005C U+0072", "\\r", "defined"},
+        {"4152", "0A0D", "U+000A U+000D", "\n\r", "defined"},
+    };
+    const std::vector<std::vector<std::string>> shown = {
+        rows[0],
+        {"4150", "0D0A", "U+000D U+000A", "\\r\n", "defined"},
+        {"4151", "5C72", "U+005C U+0072", "\\\\r", "defined"},
+        {"4152", "0A0D", "U+000A U+000D", "\n\\r", "defined"},
+    };
+    EXPECT_EQ(ReadBackFaults(rows, &shown), "");
+}
+
+// The program killed at any moment of the export leaves no scratch behind; what
+// earlier runs left is removed by the next export.
+TEST(XlsxWorkbook, AKilledExportLeavesNoScratch) {
+    test::TempDir tmp, out;
+    ASSERT_EQ(::mkdir((tmp / "velmora-xlsx-Ab3dE9").c_str(), 0700), 0);
+    test::WriteFile(tmp / "velmora-xlsx-Ab3dE9/export.xlsx", "left by a killed run");
+    const std::string run =
+        "TMPDIR='" + tmp.path().string() + "' " VELMORA_EXE " --export xlsx '" + (out / "t.xlsx") + "' " VELMORA_SAMPLE;
+    EXPECT_EQ(test::Shell(run + " 2>&1").first, 0);
+    EXPECT_TRUE(test::Names(tmp).empty());
+    for (const char* delay : {"0.02", "0.05", "0.08", "0.11", "0.14", "0.17", "0.2", "0.25"}) {
+        test::Shell("timeout -s KILL " + std::string(delay) + " " + run + " 2>&1");
+        EXPECT_TRUE(test::Names(tmp).empty()) << delay << " " << *test::Names(tmp).begin();
+    }
+}
+
+// Without the optional formats' module (a library of it missing) the export
+// names what could not be opened, as every form that needs one of them does.
+TEST(XlsxWorkbook, AMissingLibraryIsNamed) {
+    test::TempDir dir;
+    const std::string exe = std::filesystem::path(VELMORA_EXE).parent_path().string();
+    const auto [status, text] =
+        test::Shell("cp '" + exe + "/velmora' '" + exe + "/libvelmora-core.so' '" + dir.path().string() +
+                    "' && LD_LIBRARY_PATH='" + dir.path().string() + "' '" + (dir / "velmora") + "' --export xlsx '" +
+                    (dir / "t.xlsx") + "' " VELMORA_SAMPLE " 2>&1");
+    EXPECT_EQ(status, 1) << text;
+    EXPECT_NE(text.find("velmora-formats.so"), std::string::npos) << text;
+    EXPECT_EQ(text.find(ErrnoText(EIO)), std::string::npos) << text;
 }
 
 TEST(XlsxWorkbook, NoTemporaryFolderNoWorkbook) {

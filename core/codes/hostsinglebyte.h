@@ -14,7 +14,8 @@ inline constexpr unsigned char kShiftOut = 0x0E;  // double-byte characters foll
 inline constexpr unsigned char kShiftIn = 0x0F;   // single-byte characters follow
 
 // For each host byte of `page`, its character in UTF-8; empty for a byte the
-// conversion does not map and for the two shifts. Built once per code page.
+// code page does not map (as ICU's converter of the code page leaves it, where
+// the system's gives it SUB) and for the two shifts. Built once per code page.
 const std::array<std::string, 256>& HostSingleBytes(HostCodePage page = kDefaultHostCodePage);
 
 }  // namespace velmora

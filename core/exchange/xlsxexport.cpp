@@ -5,11 +5,16 @@
 #include "core/system/posixfile.h"
 #include "res/strings.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -17,35 +22,95 @@ namespace {
 constexpr double kMaxColumnWidth = 60;
 constexpr std::size_t kMaxWorkbookSize = std::size_t{1} << 30;
 
-// A private folder for the workbook and the library's own temporary files,
-// removed with everything in it.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/velmora-xlsx-XXXXXX";
-        if (mkdtemp(pattern.data()))
-            m_path = pattern;
-        else
-            m_error = ErrnoText(errno);
-    }
-    ~ScratchFolder() {
-        if (m_path.empty()) return;
-        unlink(File().c_str());
-        rmdir(m_path.c_str());
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
+constexpr const char* kOldScratchPrefix = "velmora-xlsx-";
 
-    bool ok() const { return !m_path.empty(); }
+std::string TemporaryBase() {
+    const char* base = std::getenv("TMPDIR");
+    return base && *base ? base : "/tmp";
+}
+
+// The workbook's file: unnamed in the temporary folder (O_TMPFILE), or named
+// only for the instant between mkstemp and unlink where the file system has no
+// unnamed files. The library writes it by the process's own link to it, so a
+// kill at any moment leaves nothing behind.
+class UnnamedFile {
+public:
+    explicit UnnamedFile(const std::string& folder) {
+        m_fd = UniqueFd(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+        if (!m_fd.valid() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+            std::string name = folder + "/velmora-xlsx.XXXXXX";
+            m_fd = UniqueFd(::mkostemp(name.data(), O_CLOEXEC));
+            if (m_fd.valid()) ::unlink(name.c_str());
+        }
+        if (!m_fd.valid()) m_error = ErrnoText(errno);
+    }
+
+    bool ok() const { return m_fd.valid(); }
     const std::string& error() const { return m_error; }
-    const std::string& path() const { return m_path; }
-    std::string File() const { return m_path + "/export.xlsx"; }
+    std::string Path() const { return "/proc/self/fd/" + std::to_string(m_fd.get()); }
+
+    // What was written to it, or nullopt (errno set).
+    std::optional<std::string> Contents() const {
+        struct stat st {};
+        if (::fstat(m_fd.get(), &st) != 0) return std::nullopt;
+        if (static_cast<std::size_t>(st.st_size) > kMaxWorkbookSize) {
+            errno = EFBIG;
+            return std::nullopt;
+        }
+        std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+        if (::lseek(m_fd.get(), 0, SEEK_SET) != 0) return std::nullopt;
+        if (ReadFull(m_fd.get(), bytes.data(), bytes.size()) != static_cast<long long>(bytes.size())) {
+            if (errno == 0) errno = EIO;
+            return std::nullopt;
+        }
+        return bytes;
+    }
 
 private:
-    std::string m_path;
+    UniqueFd m_fd;
     std::string m_error;
 };
+
+// Removes the private folders the export made before (one workbook and the
+// library's files in each) that a killed run left in `base`: the user's own only.
+void RemoveOldScratchFolders(const std::string& base) {
+    const UniqueFd dirFd(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dirFd.valid()) return;
+    DIR* dir = ::fdopendir(::dup(dirFd.get()));
+    if (!dir) return;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir))
+        if (std::string_view(entry->d_name).starts_with(kOldScratchPrefix)) names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    for (const std::string& name : names) {
+        const UniqueFd folder(::openat(dirFd.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat st {};
+        if (!folder.valid() || ::fstat(folder.get(), &st) != 0 || st.st_uid != ::geteuid()) continue;
+        if (DIR* inner = ::fdopendir(::dup(folder.get()))) {
+            while (const dirent* entry = ::readdir(inner))
+                if (entry->d_name[0] != '.') ::unlinkat(folder.get(), entry->d_name, 0);
+            ::closedir(inner);
+        }
+        ::unlinkat(dirFd.get(), name.c_str(), AT_REMOVEDIR);
+    }
+}
+
+// A field as the sheet holds it: a carriage return as "\r" and a backslash as
+// "\\", as the TSV export writes them (a spreadsheet drops or garbles a CR in a cell).
+std::string SheetField(const std::string& field) {
+    if (field.find_first_of("\r\\") == std::string::npos) return field;
+    std::string out;
+    out.reserve(field.size() + 8);
+    for (const char c : field) {
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\\')
+            out += "\\\\";
+        else
+            out += c;
+    }
+    return out;
+}
 
 // The width a text takes in a spreadsheet column: a character of the
 // half-width forms or below U+1100 one, any other two.
@@ -84,19 +149,27 @@ std::optional<std::string> XlsxWorkbook(const std::vector<std::string>& header, 
     };
     const auto& formats = Formats();
     if (const auto* missing = std::get_if<Message>(&formats)) return fail(missing->detail);
-    ScratchFolder folder;
-    if (!folder.ok()) return fail(folder.error());
+    const std::string base = TemporaryBase();
+    RemoveOldScratchFolders(base);
+    const UnnamedFile file(base);
+    if (!file.ok()) return fail(file.error());
 
     // The library takes the sheet's texts as rows of fields, the header first.
     std::vector<std::vector<std::string>> texts;
     texts.reserve(rows.size() + 1);
     texts.push_back(header);
+    const auto sheetRow = [](const std::vector<std::string>& fields) {
+        std::vector<std::string> row;
+        row.reserve(fields.size());
+        for (const std::string& field : fields) row.push_back(SheetField(field));
+        return row;
+    };
     WorkbookSheet sheet;
     sheet.name = LoadString(IDS_XLSX_SHEET_NAME);
     sheet.headerFill = GridRgb::kHeaderFill;
     sheet.rowColors.reserve(rows.size());
     for (const XlsxRow& row : rows) {
-        texts.push_back(row.fields);
+        texts.push_back(sheetRow(row.fields));
         sheet.rowColors.push_back(ColorsOf(row.look));
     }
     sheet.rows = &texts;
@@ -107,12 +180,12 @@ std::optional<std::string> XlsxWorkbook(const std::vector<std::string>& header, 
     }
     for (const double width : widths) sheet.columnWidths.push_back(std::min(width + 2, kMaxColumnWidth));
 
+    // The library's own temporary files are unnamed as soon as it makes them.
     std::string reason;
-    const std::string file = folder.File();
-    if (!std::get<const OptionalFormats*>(formats)->WriteWorkbook(sheet, folder.path(), file, reason))
+    if (!std::get<const OptionalFormats*>(formats)->WriteWorkbook(sheet, base, file.Path(), reason))
         return fail(reason);
-    std::string bytes;
-    if (ReadWholeFile(file, kMaxWorkbookSize, bytes) != ReadResult::Ok) return fail(ErrnoText(errno));
+    auto bytes = file.Contents();
+    if (!bytes) return fail(ErrnoText(errno));
     return bytes;
 }
 

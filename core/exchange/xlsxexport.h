@@ -41,11 +41,13 @@ struct XlsxRow {
 
 // The export's rows as an xlsx workbook of one sheet: `header` (the CSV
 // export's column names), then one row per cell. Every field is written as a
-// text cell (an empty one as no cell). The header row is bold on the grid's
+// text cell (an empty one as no cell), a carriage return in it as "\r" and a
+// backslash as "\\", as the TSV export writes them. The header row is bold on the grid's
 // header colour and frozen; each column is as wide as its widest text (a
 // full-width character counting two), at most 60; each row looks as its look says.
-// The workbook is made in a private temporary folder (under $TMPDIR, else
-// /tmp) and returned as bytes, for the safe writer; nullopt, with `error`
+// The workbook is made in an unnamed temporary file (in $TMPDIR, else /tmp),
+// which a kill leaves nothing of, and returned as bytes, for the safe writer;
+// the folders earlier versions made there and a kill left are removed. Nullopt, with `error`
 // (the reason, in English from the library or the system) when given, if it
 // could not be made.
 std::optional<std::string> XlsxWorkbook(const std::vector<std::string>& header, const std::vector<XlsxRow>& rows,

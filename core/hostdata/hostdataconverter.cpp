@@ -4,6 +4,7 @@
 #include "core/codes/hostsinglebyte.h"
 #include "core/system/posixfile.h"
 #include "core/table/cellcontent.h"
+#include "res/strings.h"
 
 #include <unistd.h>
 #include <cerrno>
@@ -171,6 +172,20 @@ std::size_t HostDataConverter::FinishBefore(unsigned char next, char* out, bool&
     tookNext = m_pendingLead >= 0 && DoubleByteLength(m_pendingLead, next) == 2;
     if (!tookNext) return Finish(out);
     return Convert(&next, 1, out);
+}
+
+std::optional<Message> RecordSummary(const ConversionStats& stats) {
+    const auto number = [](unsigned long long n) { return MsgArg(static_cast<long long>(n)); };
+    const std::vector<MsgArg> shortRecords = {number(stats.records), number(stats.shortRecords),
+                                              number(stats.firstShortRecord), number(stats.firstShortRecordOffset)};
+    if (stats.badRecordWord && stats.shortRecords != 0) {
+        std::vector<MsgArg> both = shortRecords;
+        both.push_back(number(stats.badRecordWordOffset));
+        return Message(IDS_CONVERT_RDW_BAD_RECORDS, std::move(both));
+    }
+    if (stats.badRecordWord) return Message(IDS_CONVERT_RDW_BAD, {number(stats.badRecordWordOffset)});
+    if (stats.shortRecords != 0) return Message(IDS_CONVERT_RECORDS_IRREGULAR, shortRecords);
+    return std::nullopt;
 }
 
 StreamStatus ConvertStream(HostDataConverter& converter, int inFd, int outFd, int& error) {

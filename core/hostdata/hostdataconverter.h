@@ -6,11 +6,13 @@
 // Streams in constant memory.
 
 #include "core/codes/hostcodepage.h"
+#include "core/system/message.h"
 #include "core/table/hostcodetable.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,7 +125,15 @@ constexpr int DoubleByteLength(int lead, int next) {
     return code || !couldStart ? 2 : 1;
 }
 
-enum class StreamStatus { Ok, ReadFailed, WriteFailed };
+// What the counts of a conversion in records say about them, for the summary:
+// the records that end short, the record descriptor word that stopped the
+// conversion, or both in one message (as the pieces of the file, converted
+// alone, report them); nothing when neither happened.
+std::optional<Message> RecordSummary(const ConversionStats& stats);
+
+// InputChanged: a regular file read in pieces grew short while it was read
+// (another program truncated or rewrote it): what was written is not its conversion.
+enum class StreamStatus { Ok, ReadFailed, WriteFailed, InputChanged };
 
 // Reads `inFd` to its end in 64 KiB pieces and writes the conversion to
 // `outFd`. On failure `error` holds the errno value.

@@ -195,6 +195,8 @@ bool PieceCutter::Next(Piece& piece) {
     const long long got = ReadAt(m_fd, piece.in.data(), capacity, m_next);
     if (got < 0) return false;
     const auto length = static_cast<std::size_t>(got);
+    // Fewer bytes than asked before the file's end: it is shorter now.
+    if (length < capacity && m_next + length < m_size) return false;
     const bool toTheEnd = m_next + length == m_size;
     std::size_t at = 0;
     for (;;) {
@@ -340,10 +342,16 @@ StreamStatus ConvertFile(const HostDataConverter& converter, const FileConversio
     const std::size_t perSlot = cutter.InputCapacity() + RecordConverter::OutputCapacity(cutter.InputCapacity());
     const std::size_t slots = std::clamp<std::size_t>(kMemoryBudget / perSlot, 2, slotsWanted);
     const unsigned long long end = how.length ? how.start + std::min(*how.length, size) : size;
-    if (!cutter.Begin(how.start, end, stats)) {
+    // A read that fails with errno still 0 came short: the file shrank while it was read.
+    const auto readFailure = [&] {
         error = errno;
-        return StreamStatus::ReadFailed;
-    }
+        struct stat now {};
+        const bool changed =
+            error == 0 || (::fstat(inFd, &now) == 0 && static_cast<unsigned long long>(now.st_size) != size);
+        return changed ? StreamStatus::InputChanged : StreamStatus::ReadFailed;
+    };
+    errno = 0;
+    if (!cutter.Begin(how.start, end, stats)) return readFailure();
 
     std::vector<Piece> pieces(slots);
     std::mutex mutex;
@@ -375,9 +383,9 @@ StreamStatus ConvertFile(const HostDataConverter& converter, const FileConversio
     for (;;) {
         while (count < slots && !cutter.Finished()) {
             Piece& piece = pieces[(first + count) % slots];
+            errno = 0;
             if (!cutter.Next(piece)) {
-                error = errno;
-                status = StreamStatus::ReadFailed;
+                status = readFailure();
                 break;
             }
             ++count;

@@ -69,7 +69,8 @@ struct FileConversion {
 // to `outFd`, and puts the counts in `stats` (those of a conversion stopped
 // by a record descriptor word too). With one job and the whole file, it reads
 // as ConvertStream does. At most about 32 MB of pieces (and a converter a
-// thread) are held whatever the file's size.
+// thread) are held whatever the file's size. A file that grows short while
+// it is read (a read ends before the size it had) is InputChanged.
 StreamStatus ConvertFile(const HostDataConverter& converter, const FileConversion& how, int inFd, int outFd,
                          ConversionStats& stats, int& error);
 

@@ -519,6 +519,9 @@ std::optional<Message> TableSession::Export(const std::string& path, ExportForma
     if (readings) options.readings = m_converter.get();
     // makeconv names a converter after its source file: a name it cannot take,
     // or one ICU already has (whose own table would then be used), is refused.
+    // The spreadsheet is written by a library of the optional formats: one that cannot be opened is named.
+    if (const auto* missing = std::get_if<Message>(&Formats()); missing && format == ExportFormat::Xlsx)
+        return *missing;
     if (format == ExportFormat::Ucm) {
         if (const auto* missing = std::get_if<Message>(&Formats()))
             return *missing;  // the fallbacks come from ICU's own converter
@@ -571,6 +574,7 @@ ConvertOutcome TableSession::Convert(int inFd, const std::string& inputName, int
         case StreamStatus::WriteFailed:
             outcome.message = Message(IDS_CLI_STDOUT_WRITE_FAILED, {ErrnoText(error)});
             return outcome;
+        case StreamStatus::InputChanged: outcome.message = Message(IDS_HOSTDATA_CHANGED, {inputName}); return outcome;
         case StreamStatus::Ok: break;
     }
     outcome.streamed = true;
@@ -581,11 +585,7 @@ ConvertOutcome TableSession::Convert(int inFd, const std::string& inputName, int
             ? Message(IDS_CONVERT_DONE, {number(stats.bytesIn), number(stats.characters)}, MsgIcon::Information)
             : Message(IDS_CONVERT_SUBSTITUTED, {number(stats.bytesIn), number(stats.characters),
                                                 number(stats.substitutions), number(stats.firstSubstitution)});
-    if (stats.shortRecords != 0)
-        outcome.recordMessage = Message(IDS_CONVERT_RECORDS_IRREGULAR,
-                                        {number(stats.records), number(stats.shortRecords),
-                                         number(stats.firstShortRecord), number(stats.firstShortRecordOffset)});
-    if (stats.badRecordWord) outcome.recordMessage = Message(IDS_CONVERT_RDW_BAD, {number(stats.badRecordWordOffset)});
+    outcome.recordMessage = RecordSummary(stats);
     return outcome;
 }
 

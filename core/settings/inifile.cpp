@@ -5,6 +5,7 @@
 #include "core/system/posixfile.h"
 #include "core/system/safefile.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <climits>
 
@@ -90,21 +91,41 @@ IniFile IniFile::FromText(std::string_view text) {
     return ini;
 }
 
+std::optional<IniFile::Stamp> IniFile::StampOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return Stamp{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+                 static_cast<unsigned long long>(st.st_size), st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec,
+                 st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec};
+}
+
 IniFile IniFile::Load(const std::string& path) {
     IniFile ini;
     std::string text;
-    switch (ReadWholeFile(path, kMaxFileSize, text)) {
-        case ReadResult::Ok:
-            ini = FromText(text);
-            ini.m_writable = ini.m_decoded;
-            break;
-        case ReadResult::Missing: ini.m_writable = true; break;
-        case ReadResult::Failed:
-        case ReadResult::NotRegular:
-        case ReadResult::TooLarge: break;
+    // A read is whole when the file is the same before and after it, and as
+    // long as what was read: another writer rewriting the file in place could
+    // otherwise hand over half of it, which a repair would write back.
+    constexpr int kTries = 8;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        ini = IniFile();
+        const auto before = StampOf(path);
+        const ReadResult read = ReadWholeFile(path, kMaxFileSize, text);
+        const auto after = StampOf(path);
+        const bool whole = before == after && (!after || after->size == text.size() || read != ReadResult::Ok);
+        switch (read) {
+            case ReadResult::Ok:
+                ini = FromText(text);
+                ini.m_writable = ini.m_decoded && whole;
+                break;
+            case ReadResult::Missing: ini.m_writable = whole; break;
+            case ReadResult::Failed:
+            case ReadResult::NotRegular:
+            case ReadResult::TooLarge: break;
+        }
+        ini.m_stamp = after;
+        if (whole) break;
     }
     ini.m_path = path;
-    RemoveLeftoverTemporary(path);
     return ini;
 }
 
@@ -214,7 +235,11 @@ bool IniFile::Save() const {
     const auto bytes = Encoded();
     // Larger than Load() reads, it would be lost to every later start: keep the old file.
     if (!bytes || bytes->size() > kMaxFileSize) return false;
+    // Another writer's contents are never replaced by a profile read before them.
+    if (ChangedOnDisk()) return false;
     return WriteFileContents(m_path, *bytes);
 }
+
+bool IniFile::ChangedOnDisk() const { return StampOf(m_path) != m_stamp; }
 
 }  // namespace velmora

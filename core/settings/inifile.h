@@ -19,9 +19,11 @@ class IniFile {
 public:
     // Reads the file at `path`. A missing file is an empty profile that Save()
     // may create. A file that exists but cannot be read whole (not a regular
-    // file, unreadable, larger than kMaxFileSize, UTF-16 that does not decode)
-    // reads as empty and Save() never writes it, so nothing in it can be lost.
-    // What a killed Save() of this file may have left beside it is removed.
+    // file, unreadable, larger than kMaxFileSize, UTF-16 that does not decode,
+    // or one that changed while it was read, again and again) reads as empty
+    // and Save() never writes it, so nothing in it can be lost.
+    // (What a killed Save() may have left beside the file is removed by the
+    // next rewrite of the settings, under its lock: UpdateSettingsFile.)
     static IniFile Load(const std::string& path);
 
     // An in-memory profile from `text`, never saved anywhere.
@@ -51,8 +53,13 @@ public:
     // links or whose owner could not be kept; a failed write leaves the old file
     // whole; mode and owner stay. Never writes more than
     // kMaxFileSize bytes, so that every later Load() reads what it wrote.
-    // Returns false when it could not be written.
+    // A file that another writer changed since the load is not written
+    // either (ChangedOnDisk). Returns false when it could not be written.
     bool Save() const;
+
+    // Whether the file at the path is no longer the one the load read (another
+    // file renamed over it, or its contents rewritten since).
+    bool ChangedOnDisk() const;
 
     // Whether anything was set since the load: what Save() would write.
     bool Changed() const { return m_changed; }
@@ -74,7 +81,16 @@ private:
     std::optional<std::string> Encoded() const;
     std::optional<std::string> RawValue(std::string_view section, std::string_view key) const;
 
+    // What identifies the contents of the file the load read: none when it was missing.
+    struct Stamp {
+        unsigned long long device = 0, inode = 0, size = 0;
+        long long modified = 0, changed = 0;  // nanoseconds
+        bool operator==(const Stamp&) const = default;
+    };
+    static std::optional<Stamp> StampOf(const std::string& path);
+
     std::string m_path;
+    std::optional<Stamp> m_stamp;
     std::vector<Line> m_lines;
     std::string m_eol = "\n";  // ending for new lines: the file's own, if it has one
     Encoding m_encoding = Encoding::Bytes;

@@ -2,8 +2,11 @@
 
 #include "core/settings/inifile.h"
 #include "core/system/posixfile.h"
+#include "core/system/safefile.h"
 #include "res/strings.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -24,7 +27,40 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The lock every run takes to rewrite the settings file: flock on the file's
+// folder (the file itself is replaced by each write, and a lock file would
+// stay behind in the folder). Held for the object's life; without it (the
+// folder cannot be opened) the write goes on as before.
+class SettingsLock {
+public:
+    explicit SettingsLock(const std::string& iniPath)
+        : m_folder(::open(FolderOf(iniPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (m_folder.valid())
+            while (::flock(m_folder.get(), LOCK_EX) != 0 && errno == EINTR) {}
+    }
+
+private:
+    UniqueFd m_folder;  // closing it releases the lock
+};
+
 }  // namespace
+
+bool UpdateSettingsFile(const std::string& iniPath, const std::function<void(IniFile&)>& edit) {
+    const SettingsLock lock(iniPath);
+    // Only here, where no other run is between naming its new file and renaming it.
+    RemoveLeftoverTemporary(iniPath);
+    // Under the lock no other run writes; a writer that takes no lock (an
+    // editor) is caught by the check before the write, and its file read anew.
+    constexpr int kTries = 8;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        IniFile ini = IniFile::Load(iniPath);
+        edit(ini);
+        if (!ini.Changed()) return true;
+        if (ini.Save()) return true;
+        if (!ini.ChangedOnDisk()) return false;
+    }
+    return false;
+}
 
 std::optional<Message> SettingsFileRefusal(const std::string& iniPath) {
     auto refused = [&iniPath](std::string reason) { return Message(IDS_SETTINGS_NOT_REPAIRED, {iniPath, reason}); };
@@ -49,6 +85,19 @@ std::optional<Message> SettingsFileRefusal(const std::string& iniPath) {
 
 Settings Settings::Load(const std::string& iniPath) {
     IniFile ini = IniFile::Load(iniPath);
+    Settings s = Read(ini, iniPath);
+    // A settings file that cannot be written is not an error: the defaults hold for this run.
+    // One that another user could have chosen is not written, and that is told.
+    if (ini.Changed()) {
+        s.m_notRepaired = SettingsFileRefusal(iniPath);
+        // Another run may be rewriting the file: the repair reads it anew under
+        // the lock and repairs what it finds then, keeping what that run wrote.
+        if (!s.m_notRepaired) UpdateSettingsFile(iniPath, [&s, &iniPath](IniFile& fresh) { s = Read(fresh, iniPath); });
+    }
+    return s;
+}
+
+Settings Settings::Read(IniFile& ini, const std::string& iniPath) {
     Settings s;
 
     s.m_showFontName = ini.GetString(kSettingsSection, "ShowFontName").value_or("");
@@ -74,20 +123,13 @@ Settings Settings::Load(const std::string& iniPath) {
     if (!dictionary.empty()) s.m_kanjidicFile = FromIniFolder(iniPath, dictionary);
     s.m_hostCodePage =
         ParseHostCodePage(ini.GetString(kSettingsSection, "HostCodePage").value_or("")).value_or(kDefaultHostCodePage);
-
-    // A settings file that cannot be written is not an error: the defaults hold for this run.
-    // One that another user could have chosen is not written, and that is told.
-    if (ini.Changed()) {
-        s.m_notRepaired = SettingsFileRefusal(iniPath);
-        if (!s.m_notRepaired) ini.Save();
-    }
     return s;
 }
 
 bool SaveEudcFontFile(const std::string& iniPath, const std::string& path) {
-    if (SettingsFileRefusal(iniPath)) return false;
-    IniFile ini = IniFile::Load(iniPath);
-    return ini.SetString(kSettingsSection, "EudcFontFile", path) && ini.Save();
+    if (SettingsFileRefusal(iniPath) || path.find_first_of("\r\n") != std::string::npos) return false;
+    return UpdateSettingsFile(iniPath,
+                              [&path](IniFile& ini) { ini.SetString(kSettingsSection, "EudcFontFile", path); });
 }
 
 }  // namespace velmora

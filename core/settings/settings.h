@@ -6,10 +6,13 @@
 #include "core/codes/hostcodepage.h"
 #include "core/system/message.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace velmora {
+
+class IniFile;
 
 inline constexpr const char* kKanjidicPath = "/usr/share/edict/kanjidic";
 inline constexpr const char* kSettingsFileName = "Velmora.INI";
@@ -55,6 +58,9 @@ public:
     const std::optional<Message>& NotRepaired() const { return m_notRepaired; }
 
 private:
+    // The settings `ini` holds, with its bad keys repaired in `ini`.
+    static Settings Read(IniFile& ini, const std::string& iniPath);
+
     std::string m_showFontName = kDefaultShowFontName;
     int m_hostCodeTblFileSize = kDefaultHostCodeTblFileSize;
     int m_dispFontSize = kDefaultDispFontSize;
@@ -80,5 +86,12 @@ std::optional<Message> SettingsFileRefusal(const std::string& iniPath);
 // keeping every other line; false when the file could not be written, may not
 // be (SettingsFileRefusal), or `path` holds a line break, which no INI value can.
 bool SaveEudcFontFile(const std::string& iniPath, const std::string& path);
+
+// Rewrites the settings file at `iniPath` with `edit`, as every run does:
+// under a lock the runs share (flock on the file's folder), on the file read
+// anew, and never over a file another writer changed since that read (read
+// and edited again then). The caller checks SettingsFileRefusal first. True
+// when the edit changed nothing or was written.
+bool UpdateSettingsFile(const std::string& iniPath, const std::function<void(IniFile&)>& edit);
 
 }  // namespace velmora

@@ -60,10 +60,10 @@ bool MakeFolders(std::string folder) {
 
 PlaceFacts PlaceFacts::Current() {
     PlaceFacts facts;
-    facts.programDir = GetProgramDir();
+    facts.programDir = ProgramDir().value_or("");
     // Compared as real paths: /bin may be a link to /usr/bin, a prefix may hold links.
-    facts.installed = RealPath(facts.programDir) == RealPath(VELMORA_INSTALL_BINDIR);
-    facts.writable = ::access(facts.programDir.c_str(), W_OK) == 0;
+    facts.installed = !facts.programDir.empty() && RealPath(facts.programDir) == RealPath(VELMORA_INSTALL_BINDIR);
+    facts.writable = !facts.programDir.empty() && ::access(facts.programDir.c_str(), W_OK) == 0;
     facts.uid = ::geteuid();
     facts.home = Env("HOME");
     if (facts.home.empty()) {
@@ -135,13 +135,23 @@ std::string ChooseInstanceFolder(const PlaceFacts& facts, std::size_t longestNam
     return fits(tmp) ? tmp : "/tmp/" + own;
 }
 
-std::string GetProgramDir() {
+std::optional<std::string> ProgramDirOf(const std::string& link) {
     std::vector<char> buf(PATH_MAX + 1);
-    const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-    if (n <= 0) return "./";
-    std::string path(buf.data(), static_cast<std::size_t>(n));
+    const ssize_t n = ::readlink(link.c_str(), buf.data(), buf.size() - 1);
+    if (n <= 0) return std::nullopt;
+    const std::string path(buf.data(), static_cast<std::size_t>(n));
+    // The kernel names an absolute path; anything else names no folder.
     const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(0, slash + 1);
+    if (path.front() != '/' || slash == std::string::npos) return std::nullopt;
+    return path.substr(0, slash + 1);
+}
+
+std::optional<std::string> ProgramDir() { return ProgramDirOf(kProgramLink); }
+
+Message ProgramDirUnknown(const std::string& link) {
+    std::vector<char> buf(2);
+    const int why = ::readlink(link.c_str(), buf.data(), buf.size()) < 0 ? errno : ENOENT;
+    return Message(IDS_PROGRAM_DIR_UNKNOWN, {link, ErrnoText(why)});
 }
 
 }  // namespace velmora

@@ -39,7 +39,9 @@ struct PlaceFacts {
     std::string tmpDir;      // TMPDIR
 
     // The facts of this process: /proc/self/exe, the install prefix the build was
-    // made for, access(2) on the folder and the environment.
+    // made for, access(2) on the folder and the environment. Where the
+    // executable's folder is unknown (ProgramDir), programDir is empty and the
+    // copy counts as neither installed nor writable: nothing goes beside it.
     static PlaceFacts Current();
 };
 
@@ -89,7 +91,18 @@ std::optional<Message> MakePrivateFolder(const std::string& folder);
 // (sun_path: 108 bytes with the terminating zero; Qt takes 106).
 std::string ChooseInstanceFolder(const PlaceFacts& facts, std::size_t longestName);
 
-// The directory of the running executable, ending in '/'.
-std::string GetProgramDir();
+// The link the kernel gives to the running executable.
+inline constexpr const char* kProgramLink = "/proc/self/exe";
+
+// The folder of the executable the symbolic link `link` names, ending in '/';
+// nullopt when the link cannot be read (no /proc): the folder is then unknown,
+// never guessed (the current folder could hold anyone's files).
+std::optional<std::string> ProgramDirOf(const std::string& link);
+
+// The folder of the running executable (ProgramDirOf(kProgramLink)).
+std::optional<std::string> ProgramDir();
+
+// The message that the program's folder is unknown because `link` cannot be read.
+Message ProgramDirUnknown(const std::string& link);
 
 }  // namespace velmora

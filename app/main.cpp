@@ -3,7 +3,9 @@
 #include "app/windowmodule.h"
 #include "core/system/safefile.h"
 #include "res/language.h"
+#include "res/strings.h"
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -23,5 +25,11 @@ int main(int argc, char** argv) {
     }
     if (cl.mode == CommandLine::Mode::Window || cl.mode == CommandLine::Mode::Pdf)
         return RunWindowModule(argc, argv, cl);
-    return RunCommandLineJob(cl);
+    // Memory that runs out anywhere in a job is a message and status 2, never an abort.
+    try {
+        return RunCommandLineJob(cl);
+    } catch (const std::bad_alloc&) {
+        StderrSink().ShowMessage(Message(IDS_OUT_OF_MEMORY));
+        return kExitUsage;
+    }
 }

@@ -321,6 +321,7 @@ constexpr Entry kStrings[] = {
      "ホストコード「%s」はPCコード「%s」に対応しています。\r\n"
      "表示テーブルの範囲外（72EA～7FFE）のため、表には表示されません。"},
     {IDS_STATUS_REFERENCE_NO_GLYPH, "%1（比較先 PCｺｰﾄﾞ %2）"},
+    {IDS_OUT_OF_MEMORY, "velmora: ﾒﾓﾘｰが足りないため、処理を中止しました。"},
 };
 
 constexpr bool SortedById() {

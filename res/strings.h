@@ -256,6 +256,8 @@ enum StringId : int {
     IDS_GOTO_BEYOND_GRID_NO_GLYPH = 65081,  // %s host code, %s PC code
     // 64903 for a reference character no font of the window draws.
     IDS_STATUS_REFERENCE_NO_GLYPH = 65082,  // %1 the kind of difference, %2 the reference's PC code
+    // A job of the command line that ran out of memory.
+    IDS_OUT_OF_MEMORY = 65100,
 };
 
 // The UTF-8 text of string `id` in the language of the texts (res/language.h),

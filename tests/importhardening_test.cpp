@@ -67,8 +67,8 @@ protected:
         std::filesystem::permissions(dir / "velmora", std::filesystem::perms::owner_all);
     }
     int Run(const std::string& args, const std::string& prefix = "") {
-        const std::string cmd = prefix + "'" + (dir / "velmora") + "' " + args + " >'" + (dir / "out") + "' 2>'" +
-                                (dir / "err") + "'";
+        const std::string cmd =
+            prefix + "'" + (dir / "velmora") + "' " + args + " >'" + (dir / "out") + "' 2>'" + (dir / "err") + "'";
         const int raw = std::system(cmd.c_str());
         err = ReadFile(dir / "err");
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -82,7 +82,8 @@ protected:
 TEST_F(ImportProgram, DeepNestingIsRefusedWithinALimitOfMemory) {
     if (kSanitized) GTEST_SKIP() << "no address space limit under the sanitizers";
     WriteFile(dir / "deep.json", std::string(8u << 20, '['));
-    EXPECT_EQ(Run("--import json deep.json OUT.TBL", "ulimit -v 400000; cd '" + dir.path().string() + "' && "), 2) << err;
+    EXPECT_EQ(Run("--import json deep.json OUT.TBL", "ulimit -v 400000; cd '" + dir.path().string() + "' && "), 2)
+        << err;
     EXPECT_NE(err.find(FormatText(LoadString(IDS_IMPORT_TOO_DEEP), {static_cast<long long>(kMaxImportDepth)})),
               std::string::npos)
         << err;

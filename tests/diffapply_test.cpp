@@ -134,7 +134,7 @@ TEST_F(Apply, EveryLineOfAWholeTablesDifferenceIsReadAndAppliedBack) {
 }
 
 // The address space of this process limited to what it uses now and `headroom` more.
-void LimitAddressSpace(std::size_t headroom) {
+[[maybe_unused]] void LimitAddressSpace(std::size_t headroom) {
     unsigned long pages = 0;
     if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;

@@ -72,8 +72,9 @@ echo "== desktop-file-validate"
 check "the desktop entry validates" desktop-file-validate /usr/share/applications/io.github.velmora.Velmora.desktop
 echo "== appstreamcli validate --no-net"
 check "the metainfo validates" appstreamcli validate --no-net /usr/share/metainfo/io.github.velmora.Velmora.metainfo.xml
-# Read directly: a fresh machine need not have man-db.
-man_page_reads() { gzip -dc /usr/share/man/man1/velmora.1.gz | grep -q '^\.TH VELMORA 1'; }
+# Read directly: a fresh machine need not have man-db. grep reads it all (no -q):
+# a reader that stops early would end gzip with SIGPIPE, a failure under pipefail.
+man_page_reads() { gzip -dc /usr/share/man/man1/velmora.1.gz | grep -c '^\.TH VELMORA 1' >/dev/null; }
 check "the manual page is there" man_page_reads
 
 useradd --create-home --user-group --shell /bin/bash "$user"

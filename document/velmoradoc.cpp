@@ -4,7 +4,6 @@
 
 #include <QUndoCommand>
 
-#include <cctype>
 #include <functional>
 
 namespace velmora {
@@ -148,22 +147,6 @@ std::vector<FileFilter> ImportFilters() {
     return filters;
 }
 
-// The entry of ExchangeFormats() whose extensions name the extension of the
-// file name of `path` (either case); -1 for none.
-int FormatOfExtension(const std::string& path) {
-    std::string name = FileNameOf(path);
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const auto dot = ExtensionDot(name);
-    if (dot == std::string::npos || dot + 1 == name.size()) return -1;
-    const std::string extension = ";" + name.substr(dot + 1) + ";";
-    const auto formats = ExchangeFormats();
-    for (std::size_t i = 0; i < formats.size(); ++i) {
-        const std::string named = ";" + std::string(formats[i].name) + ";" + formats[i].importExtensions + ";";
-        if (named.find(extension) != std::string::npos) return static_cast<int>(i);
-    }
-    return -1;
-}
-
 }  // namespace
 
 void VelmoraDoc::OnTableExport() {
@@ -191,8 +174,8 @@ void VelmoraDoc::OnTableExport() {
     int filter = choice->filter >= 0 && choice->filter < static_cast<int>(formats.size()) ? choice->filter : 0;
     std::string path = choice->path;
     // A typed extension that names a format chooses it; any other name gets the chosen format's.
-    if (const int typed = FormatOfExtension(path); typed >= 0)
-        filter = typed;
+    if (const ExchangeFormat* typed = ExchangeFormatOfFileName(path))
+        filter = static_cast<int>(typed - formats.data());
     else
         path += (path.back() == '.' ? "" : ".") +
                 std::string(ExportExtension(formats[static_cast<std::size_t>(filter)].format));
@@ -214,25 +197,14 @@ bool VelmoraDoc::ExportTo(const std::string& path, ExportFormat format, bool rea
 
 namespace {
 
-std::string Lowercase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // The format of the import dialog's `filter`, or else the one that reads the
 // extension of `path`; none when neither says.
 std::optional<ImportFormat> ImportFormatOf(const std::string& path, int filter) {
     const std::vector<ExchangeFormat> formats = ImportedFormats();
     if (filter >= 0 && filter < static_cast<int>(formats.size()))
         return formats[static_cast<std::size_t>(filter)].imported;
-    const std::string name = Lowercase(FileNameOf(path));
-    const auto dot = ExtensionDot(name);
-    if (dot == std::string::npos) return std::nullopt;
-    const std::string extension = ";" + name.substr(dot + 1) + ";";
-    for (const ExchangeFormat& format : formats)
-        if ((";" + std::string(format.importExtensions) + ";").find(extension) != std::string::npos)
-            return format.imported;
-    return std::nullopt;
+    const ExchangeFormat* typed = ExchangeFormatOfFileName(path);
+    return typed ? typed->imported : std::nullopt;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "res/strings.h"
 
 #include <sys/stat.h>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 
@@ -211,6 +212,21 @@ std::optional<ExportFormat> ParseExportFormat(std::string_view name) {
 }
 
 const char* ExportExtension(ExportFormat format) { return ExchangeFormatOf(format).name; }
+
+const ExchangeFormat* ExchangeFormatOfFileName(std::string_view path) {
+    const auto slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const auto dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return nullptr;
+    std::string extension = ";";
+    for (const char c : name.substr(dot + 1))
+        extension += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    extension += ";";
+    for (const ExchangeFormat& entry : kExchangeFormats)
+        if ((";" + std::string(entry.name) + ";" + entry.importExtensions + ";").find(extension) != std::string::npos)
+            return &entry;
+    return nullptr;
+}
 
 ExportRow MakeExportRow(const HostCodeTable& table, int hostCode, ReverseConverter* readings) {
     const CellContent cell = DescribeHostCode(table, hostCode);

@@ -47,6 +47,10 @@ const ExchangeFormat& ExchangeFormatOf(ExportFormat format);
 std::optional<ExportFormat> ParseExportFormat(std::string_view name);
 // The file name extension of a format, without the dot.
 const char* ExportExtension(ExportFormat format);
+// The format the extension of the file name in `path` names (its name or one
+// of its import extensions, either case; a leading dot starts no extension);
+// none for another extension or none at all.
+const ExchangeFormat* ExchangeFormatOfFileName(std::string_view path);
 
 // A cell compared with a reference: the reference's PC code (4 hex digits,
 // as the PC column) and the kind of difference (written as DiffKindName

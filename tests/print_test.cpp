@@ -469,7 +469,10 @@ TEST(PdfJob, WritesEveryPageOfTheSample) {
     EXPECT_NE(Shell("pdfinfo '" + pdf + "'").second.find("A4"), std::string::npos);
     EXPECT_NE(Shell("pdfinfo '" + pdf + "'").second.find("Title:           IBM939.TBL\n"), std::string::npos);
     const std::string page3 = Shell("pdftotext -f 3 -l 3 '" + pdf + "' -").second;
-    EXPECT_NE(page3.find(std::string("ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ名：") + VELMORA_SAMPLE), std::string::npos) << page3;
+    // The name's line: the whole path where it fits, else its head, an ellipsis and the file's name.
+    const std::string nameLine = page3.substr(0, page3.find('\n'));
+    EXPECT_EQ(nameLine.rfind("ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ名：/", 0), 0u) << nameLine;
+    EXPECT_TRUE(nameLine.ends_with("/IBM939.TBL")) << nameLine;
     EXPECT_NE(page3.find("ﾌｫﾝﾄ名：IBM MINCHO"), std::string::npos);
     EXPECT_NE(page3.find("（3/100頁）"), std::string::npos);
     const std::string page1 = Shell("pdftotext -f 1 -l 1 '" + pdf + "' -").second;

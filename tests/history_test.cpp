@@ -98,8 +98,7 @@ TEST(HistoryEntry, ALineReadsBackAsTheEntryItWasAndRefusesAnythingElse) {
 TEST(HistoryProof, NamesTheFirstFault) {
     const std::string a = "A", b = "BB", c = "CCC";
     const auto lines = Chain({Entry("T1", a, b), Entry("T2", b, c), Entry("T3", c, a)});
-    const FileDigest tableA{a.size(), HexDigest(a)}, tableC{c.size(), HexDigest(c)},
-        tableOther{5, HexDigest("other")};
+    const FileDigest tableA{a.size(), HexDigest(a)}, tableC{c.size(), HexDigest(c)}, tableOther{5, HexDigest("other")};
     const auto edited = [&lines] {
         auto changed = lines;
         changed[0].replace(changed[0].find("\"user\""), 6, "\"user\" ");
@@ -123,8 +122,7 @@ TEST(HistoryProof, NamesTheFirstFault) {
         {"two swapped", Joined({lines[1], lines[0], lines[2]}), tableA, HistoryFault::LineChanged, 1},
         {"a line edited", Joined(edited), tableA, HistoryFault::LineChanged, 2},
         {"a line of no entry", Joined({lines[0], "{}", lines[1]}), tableA, HistoryFault::LineChanged, 2},
-        {"the last cut short", Joined(lines).substr(0, Joined(lines).size() - 1), tableA,
-         HistoryFault::LineChanged, 3},
+        {"the last cut short", Joined(lines).substr(0, Joined(lines).size() - 1), tableA, HistoryFault::LineChanged, 3},
         {"the last removed", Joined({lines[0], lines[1]}), tableA, HistoryFault::ChangedOutside, 0, "T2"},
         {"the file changed", Joined(lines), tableOther, HistoryFault::ChangedOutside, 0, "T3"},
         {"not completed", Joined(lines), tableC, HistoryFault::NotCompleted, 0, "T3"},
@@ -161,7 +159,9 @@ protected:
     HistoryWrite()
         : original(test::MakeTblFile({{0x4F58, 0x8ABF}})), table(test::LoadTableFile(dir, original, "T.TBL")) {}
 
-    std::string Path(const std::string& name) const { return std::filesystem::canonical(dir.path()).string() + "/" + name; }
+    std::string Path(const std::string& name) const {
+        return std::filesystem::canonical(dir.path()).string() + "/" + name;
+    }
     std::string Tail() const { return original.substr(table.FileHostCodeBytes().size()); }
 
     // Sets host code 0x4F58 to `pc` and writes the table to `target`, made from `source`.
@@ -266,10 +266,12 @@ TEST_F(HistoryWrite, AHistoryThatCannotBeWrittenStopsTheSave) {
         {"a symbolic link", [&](const std::string& h) { std::filesystem::create_symlink(elsewhere, h); }},
         {"a folder", [](const std::string& h) { std::filesystem::create_directory(h); }},
         {"a second name", [&](const std::string& h) { std::filesystem::create_hard_link(elsewhere, h); }},
-        {"another user's", [](const std::string& h) {
+        {"another user's",
+         [](const std::string& h) {
              WriteFile(h, "");
              ASSERT_EQ(::chown(h.c_str(), 4242, 4242), 0);
-         }, true},
+         },
+         true},
     };
     for (const std::string& target : {t, Path("OUT.TBL")}) {
         for (const Case& c : cases) {

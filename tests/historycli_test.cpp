@@ -12,6 +12,7 @@
 #include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -44,8 +45,8 @@ protected:
     }
 
     Outcome Start(const std::string& args) {
-        const std::string cmd = "'" + (dir / "velmora") + "' " + args + " >'" + (dir / "out") + "' 2>'" +
-                                (dir / "err") + "'";
+        const std::string cmd =
+            "'" + (dir / "velmora") + "' " + args + " >'" + (dir / "out") + "' 2>'" + (dir / "err") + "'";
         const int raw = std::system(cmd.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(dir / "out"), ReadFile(dir / "err")};
     }
@@ -118,6 +119,32 @@ TEST_F(HistoryCli, LogNamesAByteEditedOutsideAndALineDeleted) {
     const Outcome deleted = Start("--log '" + out + "'");
     EXPECT_EQ(deleted.status, 1);
     EXPECT_EQ(deleted.err, Message(IDS_HISTORY_LINE_CHANGED, {HistoryPathOf(out), 1LL}));
+}
+
+// --import onto an existing file appends to its history; --apply to another
+// name starts from the base's history. Each names its command.
+TEST_F(HistoryCli, ImportAndApplyRecordTheirCommands) {
+    ASSERT_LE(Start("--set '" + out + "' '" + file + "' 4F58=889F").status, 1);
+    const std::string csv = dir / "SITE.csv", diff = dir / "ours.diff", applied = dir / "APPLIED.TBL";
+    ASSERT_EQ(Start("--export csv '" + csv + "' '" + out + "'").status, 0);
+    ASSERT_LE(Start("--set '" + out + "' '" + out + "' 4F58=8ABF").status, 1);
+    Outcome r = Start("--import csv '" + csv + "' '" + out + "' --reason back");
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Start("--log '" + out + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string newest = r.out.substr(0, r.out.find('\n') + 1);
+    EXPECT_EQ(newest.substr(newest.find('\t')), "\t" + UserName() + "\t--import\t4F58\t8ABF\t889F\tback\n");
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3);
+
+    const Outcome d = Start("--diff '" + out + "' '" + file + "'");
+    ASSERT_EQ(d.status, 1);
+    WriteFile(diff, d.out);
+    r = Start("--apply '" + diff + "' '" + file + "' '" + applied + "' --reason ours");
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Start("--log '" + applied + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_NE(r.out.find('\t'), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.find('\t')), "\t" + UserName() + "\t--apply\t4F58\t8ABF\t889F\tours\n");
 }
 
 TEST_F(HistoryCli, TroubleAndUsage) {

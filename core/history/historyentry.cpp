@@ -3,11 +3,11 @@
 #include "core/system/sha256.h"
 #include "res/version.h"
 
-#include <nlohmann/json.hpp>
 #include <pwd.h>
 #include <unistd.h>
 #include <cstdio>
 #include <ctime>
+#include <nlohmann/json.hpp>
 
 namespace velmora {
 namespace {
@@ -45,9 +45,8 @@ const std::string kNoPreviousLine = Sha256Hex("");
 std::string HistoryLine(const HistoryEntry& entry) {
     Json changes = Json::array();
     for (const HistoryChange& change : entry.changes)
-        changes.push_back({{"host", CodeText(change.hostCode)},
-                           {"old", CodeText(change.before)},
-                           {"new", CodeText(change.after)}});
+        changes.push_back(
+            {{"host", CodeText(change.hostCode)}, {"old", CodeText(change.before)}, {"new", CodeText(change.after)}});
     Json line = {{"time", entry.time},
                  {"user", entry.user},
                  {"uid", entry.uid},

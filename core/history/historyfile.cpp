@@ -144,7 +144,7 @@ HistoryProof ProveHistory(const HistoryRead& history, const FileDigest& table) {
     if (last.sha256After == table.sha256 && last.sizeAfter == table.size) return proof;
     proof.time = last.time;
     proof.fault = last.sha256Before == table.sha256 && last.sizeBefore == table.size ? HistoryFault::NotCompleted
-                                                                                      : HistoryFault::ChangedOutside;
+                                                                                     : HistoryFault::ChangedOutside;
     return proof;
 }
 
@@ -188,8 +188,7 @@ std::optional<Message> HistoryRecorder::Append(const std::string& historyPath) {
         m_fd = ::open(historyPath.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (m_fd >= 0) m_created = historyPath;
     }
-    if (m_fd < 0)
-        return NotWritten(historyPath, errno == ELOOP ? LoadString(IDS_HISTORY_SYMLINK) : ErrnoText(errno));
+    if (m_fd < 0) return NotWritten(historyPath, errno == ELOOP ? LoadString(IDS_HISTORY_SYMLINK) : ErrnoText(errno));
     if (auto refused = Refusal(m_fd)) {
         ::close(std::exchange(m_fd, -1));
         return NotWritten(historyPath, *refused);

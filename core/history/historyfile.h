@@ -89,9 +89,9 @@ private:
     HistoryEntry m_entry;
     std::string m_source;
     std::vector<std::uint8_t> m_hostCodes;
-    int m_fd = -1;            // the history appended to, until the table is in place
+    int m_fd = -1;             // the history appended to, until the table is in place
     long long m_oldSize = -1;  // its size before the entry
-    std::string m_created;    // a history the entry made, removed by Unrecord
+    std::string m_created;     // a history the entry made, removed by Unrecord
 };
 
 }  // namespace velmora

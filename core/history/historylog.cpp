@@ -26,8 +26,8 @@ std::string HistoryLogLines(const std::vector<HistoryEntry>& entries, std::optio
         for (const HistoryChange& change : entry->changes) {
             if (host && change.hostCode != *host) continue;
             lines += EscapeField(entry->time) + '\t' + EscapeField(entry->user) + '\t' + EscapeField(entry->command) +
-                     '\t' + CodeText(change.hostCode) + '\t' + CodeText(change.before) + '\t' +
-                     CodeText(change.after) + '\t' + EscapeField(entry->reason) + '\n';
+                     '\t' + CodeText(change.hostCode) + '\t' + CodeText(change.before) + '\t' + CodeText(change.after) +
+                     '\t' + EscapeField(entry->reason) + '\n';
         }
     }
     return lines;

@@ -22,8 +22,8 @@ inline constexpr int kHistoryWhole = 0, kHistoryFault = 1, kHistoryTrouble = 2;
 std::string HistoryLogLines(const std::vector<HistoryEntry>& entries, std::optional<int> host);
 
 struct HistoryLog {
-    std::string lines;              // HistoryLogLines
-    std::optional<Message> fault;   // the first fault, or the trouble
+    std::string lines;             // HistoryLogLines
+    std::optional<Message> fault;  // the first fault, or the trouble
     int status = kHistoryTrouble;
 };
 

@@ -4,6 +4,7 @@
 
 #include "core/history/historyfile.h"
 #include "core/history/historylog.h"
+#include "core/session/tablesession.h"
 #include "core/table/hostcodetable.h"
 #include "core/table/tablesave.h"
 #include "res/strings.h"
@@ -289,6 +290,43 @@ TEST_F(HistoryWrite, AHistoryThatCannotBeWrittenStopsTheSave) {
     }
     // Nothing else is left beside the tables.
     EXPECT_EQ(test::Names(dir), (std::set<std::string>{"T.TBL", "elsewhere", "temp.tbl"}));
+}
+
+// The window saves through the session: its entries say "save" and the
+// reason last set, kept from save to save; a history the save cannot write
+// leaves the table edited and its file as it was.
+TEST(HistorySession, TheSavesOfTheWindowRecordTheirNoteAndStopWithoutAHistory) {
+    TempDir dir;
+    const std::string t = std::filesystem::canonical(dir.path()).string() + "/T.TBL";
+    WriteFile(t, test::MakeTblFile({{0x4F58, 0x8ABF}}));
+    test::RecordingSink sink;
+    TableSession session(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()));
+    ASSERT_EQ(session.Load(t, sink), LoadResult::Loaded);
+    ASSERT_FALSE(session.SetPcCode(0x4F58, 0x889F));
+    ASSERT_FALSE(session.Save(t));
+    session.SetHistoryNote("save", "typo");
+    ASSERT_FALSE(session.SetPcCode(0x4141, 0x8140));
+    ASSERT_FALSE(session.Save(t));
+    ASSERT_FALSE(session.SetPcCode(0x4141, 0x8141));
+    ASSERT_FALSE(session.Save(t));
+    const HistoryRead read = ReadHistory(HistoryPathOf(t));
+    ASSERT_EQ(read.entries.size(), 3u);
+    EXPECT_EQ(read.entries[0].command, "save");
+    EXPECT_EQ(read.entries[0].reason, "");
+    EXPECT_EQ(read.entries[0].changes, (std::vector<HistoryChange>{{0x4F58, 0x8ABF, 0x889F}}));
+    EXPECT_EQ(read.entries[2].reason, "typo");
+    EXPECT_EQ(read.entries[2].changes, (std::vector<HistoryChange>{{0x4141, 0x8140, 0x8141}}));
+    EXPECT_TRUE(ProveHistory(read, *DigestFile(t)).Whole());
+
+    const std::string saved = ReadFile(t);
+    std::filesystem::rename(HistoryPathOf(t), dir / "moved");
+    std::filesystem::create_symlink(dir / "moved", HistoryPathOf(t));
+    ASSERT_FALSE(session.SetPcCode(0x4141, 0x8142));
+    const auto refused = session.Save(t);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->id, IDS_HISTORY_NOT_WRITTEN);
+    EXPECT_TRUE(session.IsEdited());
+    EXPECT_EQ(ReadFile(t), saved);
 }
 
 }  // namespace

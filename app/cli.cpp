@@ -1,5 +1,6 @@
 #include "app/cli.h"
 
+#include "core/history/historylog.h"
 #include "core/session/tablesession.h"
 #include "res/strings.h"
 #include "res/version.h"
@@ -196,6 +197,7 @@ int Set(const CommandLine& cl) {
     }
     auto session = TableSession::LoadForJob(cl.file, sink);
     if (!session) return kNothingWritten;
+    session->SetHistoryNote("--set", cl.reason.value_or(""));
     for (const CellAssignment& cell : cells) {
         if (const auto refused = session->SetPcCode(cell.hostCode, cell.pc)) {
             sink.ShowMessage(*refused);
@@ -226,6 +228,7 @@ int Import(const CommandLine& cl) {
     }
     TableSession session = TableSession::ForJob(sink);
     if (!session.Import(cl.input, cl.importFormat, cl.base, sink)) return kNothingWritten;
+    session.SetHistoryNote("--import", cl.reason.value_or(""));
     if (const auto failed = session.Save(cl.value)) {
         sink.ShowMessage(*failed);
         return kNothingWritten;
@@ -246,6 +249,7 @@ int Apply(const CommandLine& cl) {
     if (!session) return kTrouble;
     const auto lines = session->ReadDiffFile(cl.input, sink);
     if (!lines) return kTrouble;
+    session->SetHistoryNote("--apply", cl.reason.value_or(""));
     const ApplyPlan plan = session->PlanApply(*lines, cl.force);
     session->ApplyChanges(plan.changes);
     std::string conflicts;
@@ -264,6 +268,17 @@ int Apply(const CommandLine& cl) {
         return kTrouble;
     }
     return kWritten;
+}
+
+// FILE's history, newest first (only HOST's, when given), then proved
+// against FILE: 0 whole, 1 the first fault, 2 trouble.
+int Log(const CommandLine& cl) {
+    std::optional<int> host;
+    if (!cl.value.empty() && !(host = TableSession::ParseHostCode(cl.value))) return UsageError(cl.value);
+    const HistoryLog log = ReadHistoryLog(cl.file, host);
+    if (!log.lines.empty() && !WriteStdout(log.lines)) return kHistoryTrouble;
+    if (log.fault) StderrSink().ShowMessage(*log.fault);
+    return log.status;
 }
 
 }  // namespace
@@ -296,6 +311,7 @@ int RunCommandLineJob(const CommandLine& cl) {
         case CommandLine::Mode::Set: return Set(cl);
         case CommandLine::Mode::Import: return Import(cl);
         case CommandLine::Mode::Apply: return Apply(cl);
+        case CommandLine::Mode::Log: return Log(cl);
         case CommandLine::Mode::Invalid:
         case CommandLine::Mode::Window:
         case CommandLine::Mode::Pdf: break;

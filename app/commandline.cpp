@@ -115,6 +115,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             cl.base = args[++i];
         } else if (arg == "--force") {
             cl.force = true;
+        } else if (arg == "--reason") {
+            if (i + 1 == args.size()) return invalid(arg);
+            cl.reason = args[++i];
+        } else if (arg == "--log") {
+            if (cl.mode != CommandLine::Mode::Window) return invalid(arg);
+            cl.mode = CommandLine::Mode::Log;
         } else if (arg == "--set") {
             if (cl.mode != CommandLine::Mode::Window || i + 1 == args.size()) return invalid(arg);
             cl.mode = CommandLine::Mode::Set;
@@ -137,6 +143,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     // OTHER is the table compared with. The first name past those a form takes is the wrong one.
     if (cl.base && cl.mode != CommandLine::Mode::Import) return invalid("--base");
     if (cl.force && cl.mode != CommandLine::Mode::Apply) return invalid("--force");
+    if (cl.reason && cl.mode != CommandLine::Mode::Set && cl.mode != CommandLine::Mode::Apply &&
+        cl.mode != CommandLine::Mode::Import)
+        return invalid("--reason");
     // --import FORMAT IN OUT [--base BASE] (IN, the base as FILE, OUT) and --apply DIFF BASE OUT.
     if (cl.mode == CommandLine::Mode::Import || cl.mode == CommandLine::Mode::Apply) {
         const std::size_t names = cl.mode == CommandLine::Mode::Import ? 2 : 3;
@@ -150,6 +159,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (cl.mode == CommandLine::Mode::Set && files.size() > 1) {
         cl.assignments.assign(files.begin() + 1, files.end());
         files.resize(1);
+    }
+    // --log FILE [HOST].
+    if (cl.mode == CommandLine::Mode::Log && files.size() == 2) {
+        cl.value = files.back();
+        files.pop_back();
     }
     const bool twoFiles = cl.mode == CommandLine::Mode::Convert || cl.mode == CommandLine::Mode::Diff || cl.compare;
     if (const std::size_t taken = twoFiles ? 2 : 1; files.size() > taken) return invalid(files[taken]);
@@ -191,7 +205,8 @@ std::vector<std::string> InputsOfStandardOutputJob(const CommandLine& cl) {
         case Mode::Reading:
         case Mode::FindAll:
         case Mode::GoTo:
-        case Mode::Check: break;
+        case Mode::Check:
+        case Mode::Log: break;
         case Mode::Import:
             if (cl.value != "-") return {};
             if (cl.file.empty()) return {cl.input};

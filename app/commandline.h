@@ -31,12 +31,13 @@ struct CommandLine {
         Set,
         Import,
         Apply,
+        Log,
         Invalid
     };
     Mode mode = Mode::Window;
     std::string file;  // the table file: loaded at start-up, or the one a job reads
     std::string
-        value;  // the text of --find and --find-all, the host code of --reading and --goto, the output of --pdf, --export and --set
+        value;  // the text of --find and --find-all, the host code of --reading and --goto, the output of --pdf, --export and --set, the host code of --log
     ExportFormat exportFormat = ExportFormat::Csv;  // --export: csv, tsv, json, ucm or xlsx
     ImportFormat importFormat = ImportFormat::Csv;  // --import: csv, tsv, json or ucm
     bool readings = false;                          // --export: with the readings column
@@ -48,7 +49,9 @@ struct CommandLine {
     std::vector<std::string> assignments;  // --set: the HOST=PC texts, as given
     std::optional<std::string> base;       // --import --base: the table the cells are put in
     bool force = false;                    // --apply: the difference wins over conflicts
-    std::string error;                     // what was wrong, for Invalid
+    // --set, --apply, --import: --reason TEXT, the reason the table's history records.
+    std::optional<std::string> reason;
+    std::string error;  // what was wrong, for Invalid
     // --convert, --diff, --export: --code-page N, the host code page (930, 939, 1390, 1399).
     std::optional<int> codePage;
     // --convert: --record-length N (fixed-length records), --records rdw, --jobs N,

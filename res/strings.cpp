@@ -322,6 +322,15 @@ constexpr Entry kStrings[] = {
      "表示テーブルの範囲外（72EA～7FFE）のため、表には表示されません。"},
     {IDS_STATUS_REFERENCE_NO_GLYPH, "%1（比較先 PCｺｰﾄﾞ %2）"},
     {IDS_OUT_OF_MEMORY, "velmora: ﾒﾓﾘｰが足りないため、処理を中止しました。"},
+    {IDS_HISTORY_NOT_WRITTEN, "変更履歴「%s」に追記できないため、保存しませんでした。ﾌｧｲﾙは元のままです。\r\n%s"},
+    {IDS_HISTORY_SYMLINK, "ｼﾝﾎﾞﾘｯｸﾘﾝｸのため書き込みません。"},
+    {IDS_HISTORY_NONE, "ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ「%s」には変更履歴がありません。"},
+    {IDS_HISTORY_LINE_CHANGED, "変更履歴「%s」の%d行目が変更されたか、その前の行が削除または入れ替えられています。"},
+    {IDS_HISTORY_CHANGED_OUTSIDE,
+     "ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ「%s」は、変更履歴の%sの記録の後に Velmora の外で変更されています。"},
+    {IDS_HISTORY_NOT_COMPLETED, "変更履歴「%s」の最後の記録（%s）は完了していません。ﾌｧｲﾙは記録の前のままです。"},
+    {IDS_HISTORY_UNREADABLE, "変更履歴「%s」が読めません。\r\n%s"},
+    {IDS_HISTORY_TABLE_UNREADABLE, "ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ「%s」が読めません。\r\n%s"},
 };
 
 constexpr bool SortedById() {

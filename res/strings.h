@@ -258,6 +258,15 @@ enum StringId : int {
     IDS_STATUS_REFERENCE_NO_GLYPH = 65082,  // %1 the kind of difference, %2 the reference's PC code
     // A job of the command line that ran out of memory.
     IDS_OUT_OF_MEMORY = 65100,
+    // A table's history: writing it with the table, and proving it (--log).
+    IDS_HISTORY_NOT_WRITTEN = 65200,       // %s the history file, %s the reason
+    IDS_HISTORY_SYMLINK = 65201,           // the reason: a symbolic link
+    IDS_HISTORY_NONE = 65202,              // %s the table file
+    IDS_HISTORY_LINE_CHANGED = 65203,      // %s the history file, %d the line
+    IDS_HISTORY_CHANGED_OUTSIDE = 65204,   // %s the table file, %s the time of the last entry before
+    IDS_HISTORY_NOT_COMPLETED = 65205,     // %s the history file, %s the entry's time
+    IDS_HISTORY_UNREADABLE = 65206,        // %s the history file, %s the reason
+    IDS_HISTORY_TABLE_UNREADABLE = 65207,  // %s the table file, %s the reason
 };
 
 // The UTF-8 text of string `id` in the language of the texts (res/language.h),

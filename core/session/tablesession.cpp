@@ -1,5 +1,7 @@
 #include "core/session/tablesession.h"
 
+#include "core/history/historyfile.h"
+
 #include "core/codes/hexdigits.h"
 #include "core/codes/textescape.h"
 #include "core/exchange/ucmexport.h"
@@ -306,7 +308,15 @@ std::optional<Message> TableSession::Save(const std::string& path) {
     const std::string source = BackedUpSource();
     const bool overLoaded = !source.empty() && SameFile(path, source);
     const bool keep = overLoaded && m_settings.GetKeepBackup() && !SameFile(m_backedUp, source);
-    auto written = WriteTableFile(m_table, *m_tail, path, keep ? BackupPathOf(source) : std::string());
+    std::optional<HistoryRecorder> history;
+    if (m_settings.GetHistory() && path != kStandardOutputName && (!source.empty() || !FileGone(path))) {
+        HistoryEntry entry = NewHistoryEntry();
+        entry.command = m_historyCommand;
+        entry.reason = m_historyReason;
+        history.emplace(std::move(entry), source, m_table.FileHostCodeBytes());
+    }
+    auto written = WriteTableFile(m_table, *m_tail, path, keep ? BackupPathOf(source) : std::string(),
+                                  history ? &*history : nullptr);
     if (auto* failed = std::get_if<Message>(&written)) return *failed;
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
@@ -316,6 +326,11 @@ std::optional<Message> TableSession::Save(const std::string& path) {
     m_importBase.clear();
     m_savedHostCodes = m_table.FileHostCodeBytes();
     return std::nullopt;
+}
+
+void TableSession::SetHistoryNote(std::string command, std::string reason) {
+    m_historyCommand = std::move(command);
+    m_historyReason = std::move(reason);
 }
 
 std::variant<std::optional<FontGlyphs>, Message> TableSession::UserFontGlyphs() const {

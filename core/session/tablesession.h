@@ -172,7 +172,14 @@ public:
     // keeps that file as `NAME~` by the same save, once a run, unless the
     // settings turn that off. Afterwards the table's file is `path`, and the
     // table is as its file. The message when nothing was written.
+    // With History on in the settings, the save appends an entry to the
+    // history of `path` (HistoryRecorder; the history of the file the table
+    // came from copied first when `path` is another), unless `path` is
+    // standard output or a new file the table has no source for.
     std::optional<Message> Save(const std::string& path);
+    // The command and the reason the history entries of the saves carry,
+    // kept until changed: "save" and no reason, as the window saves.
+    void SetHistoryNote(std::string command, std::string reason);
 
     // --- Checking --------------------------------------------------------
     // The site's font of user-defined characters the check asks (the
@@ -312,6 +319,8 @@ private:
     // last saved; none when a load could not read them as the table was read.
     std::optional<std::string> m_tail;
     std::string m_importBase;  // the file an import was made over, until it is saved
+    std::string m_historyCommand = "save";
+    std::string m_historyReason;
     std::string m_userFontFile;
     const GlyphCoverage* m_faces = nullptr;
     std::unique_ptr<ReverseConverter> m_converter;

@@ -119,6 +119,7 @@ Settings Settings::Read(IniFile& ini, const std::string& iniPath) {
     readInt("HostCodeTblFileSize", s.m_hostCodeTblFileSize, kDefaultHostCodeTblFileSize);
     s.m_eudcFontFile = FromIniFolder(iniPath, ini.GetString(kSettingsSection, "EudcFontFile").value_or(""));
     s.m_keepBackup = ini.GetString(kSettingsSection, "KeepBackup").value_or("1") != "0";
+    s.m_history = ini.GetString(kSettingsSection, "History").value_or("1") != "0";
     const std::string dictionary = ini.GetString(kSettingsSection, "KanjidicFile").value_or("");
     if (!dictionary.empty()) s.m_kanjidicFile = FromIniFolder(iniPath, dictionary);
     s.m_hostCodePage =

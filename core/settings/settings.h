@@ -53,6 +53,9 @@ public:
     // Whether saving over a table file keeps the old file as NAME~ first
     // (KeepBackup, read and never written: 0 turns it off; on by default).
     bool GetKeepBackup() const { return m_keepBackup; }
+    // Whether a write of a table file appends an entry to its history,
+    // NAME.history (History, read and never written: 0 turns it off; on by default).
+    bool GetHistory() const { return m_history; }
     // Why a repair was not written to the file (SettingsFileRefusal), for the
     // caller to show; nothing when there was none or it was written.
     const std::optional<Message>& NotRepaired() const { return m_notRepaired; }
@@ -69,6 +72,7 @@ private:
     std::string m_kanjidicFile = kKanjidicPath;
     std::string m_eudcFontFile;
     bool m_keepBackup = true;
+    bool m_history = true;
     HostCodePage m_hostCodePage = kDefaultHostCodePage;
     std::optional<Message> m_notRepaired;
 };

@@ -167,6 +167,14 @@ bool SafeFile::OpenReplacing(const std::string& path, const Ownership& owner) {
     return true;
 }
 
+bool SafeFile::Sync() {
+    if (m_fd < 0) return Fail(EBADF);
+    if (m_stdout || m_synced) return true;
+    if (::fsync(m_fd) != 0) return Fail(errno);
+    m_synced = true;
+    return true;
+}
+
 bool SafeFile::Commit() {
     if (m_fd < 0) return Fail(EBADF);
     if (m_stdout) {
@@ -174,7 +182,8 @@ bool SafeFile::Commit() {
         m_stdout = false;
         return true;
     }
-    if (::fsync(m_fd) != 0) return Fail(errno);
+    if (!Sync()) return false;
+    m_synced = false;
     if (m_tempName.empty()) {
         // Named for the instant before the rename, under a name the next write reuses.
         m_tempName = TempName(m_target, kTempSuffix);
@@ -213,6 +222,7 @@ bool SafeFile::Commit() {
 
 void SafeFile::Cancel() {
     m_replaceName = false;
+    m_synced = false;
     if (m_stdout) {
         m_stdout = false;
         m_fd = -1;

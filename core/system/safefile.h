@@ -59,8 +59,13 @@ public:
     // Where the new contents are written.
     int Fd() const { return m_fd; }
 
-    // Syncs the new contents and puts them in place of the target. False, with Error(),
-    // when anything failed: the target is then as it was.
+    // Syncs the new contents without putting them in place yet, so that what
+    // goes with them (a table's history) can be written between; Commit then
+    // only puts them in place. False, with Error(), as Commit.
+    bool Sync();
+
+    // Syncs the new contents (unless Sync did) and puts them in place of the target.
+    // False, with Error(), when anything failed: the target is then as it was.
     bool Commit();
 
     // Drops the new contents; the target stays as it was.
@@ -81,6 +86,7 @@ private:
     int m_fd = -1;
     bool m_stdout = false;
     bool m_replaceName = false;  // OpenReplacing: the name is replaced, whatever it holds
+    bool m_synced = false;       // Sync ran: Commit only puts the contents in place
     std::string m_error;
 };
 

@@ -68,7 +68,8 @@ std::optional<Message> PrepareBackup(int in, const std::string& backup, SafeFile
 }  // namespace
 
 std::variant<FileStamp, Message> WriteTableFile(const HostCodeTable& table, std::string_view tail,
-                                                const std::string& target, const std::string& backup) {
+                                                const std::string& target, const std::string& backup,
+                                                TableWriteRecord* record) {
     const auto failed = [&target](const std::string& why) { return Message(IDS_TBL_SAVE_FAILED, {target, why}); };
     const auto& bytes = table.FileHostCodeBytes();
     SafeFile out;
@@ -78,6 +79,9 @@ std::variant<FileStamp, Message> WriteTableFile(const HostCodeTable& table, std:
         return failed(ErrnoText(errno));
     sha.Update({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     sha.Update(tail);
+    FileStamp stamp;
+    stamp.size = bytes.size() + tail.size();
+    stamp.sha256 = sha.Finish();
 
     // The copy of the file as it is now, put in place just before the table.
     SafeFile copy;
@@ -92,13 +96,24 @@ std::variant<FileStamp, Message> WriteTableFile(const HostCodeTable& table, std:
             return Message(IDS_TBL_SOURCE_UNREADABLE, {target, ErrnoText(errno)});
         }
     }
+    // The new table synced, then its record, then the table in place.
+    const bool recorded = record && target != kStandardOutputName;
+    if (recorded) {
+        if (!out.Sync()) {
+            if (backedUp) ::unlink(backup.c_str());
+            return failed(out.Error());
+        }
+        if (auto refused = record->Record(out.TargetPath(), stamp)) {
+            out.Cancel();
+            if (backedUp) ::unlink(backup.c_str());
+            return *refused;
+        }
+    }
     if (!out.Commit()) {
+        if (recorded) record->Unrecord();
         if (backedUp) ::unlink(backup.c_str());
         return failed(out.Error());
     }
-    FileStamp stamp;
-    stamp.size = bytes.size() + tail.size();
-    stamp.sha256 = sha.Finish();
     struct stat st {};
     if (::stat(out.TargetPath().c_str(), &st) == 0) {
         stamp.mtimeSeconds = st.st_mtim.tv_sec;

@@ -26,6 +26,20 @@ bool FileGone(const std::string& path);
 // where one does not exist, the same absolute path.
 bool SameFile(const std::string& a, const std::string& b);
 
+// What is written with a table file, between the new file's sync and its
+// taking the target's place (the table's history): a kill between the two
+// leaves the target as it was and the record made.
+class TableWriteRecord {
+public:
+    virtual ~TableWriteRecord() = default;
+    // Called once the new contents (`after`) are synced, before they take the
+    // place of `target` (the file behind a link): a message stops the write,
+    // nothing written.
+    virtual std::optional<Message> Record(const std::string& target, const FileStamp& after) = 0;
+    // The new contents did not take their place after Record: takes the record back.
+    virtual void Unrecord() = 0;
+};
+
 // Writes `table` to `target`: its FileHostCodeBytes(), then `tail` (the
 // bytes of its file past the host codes, as the table holds them). With a
 // `backup` name, the file now at `target`, if there is one, is kept under it
@@ -33,10 +47,12 @@ bool SameFile(const std::string& a, const std::string& b);
 // owner, put in place of whatever has that name: never written through a
 // link): the copy is made only once the table is ready to take the target's
 // place, and taken away again if it then cannot, so a save that writes
-// nothing leaves no copy. The stamp of what was written, or the message
-// saying why nothing was.
+// nothing leaves no copy. With a `record`, that is made once the new table is
+// synced, before it is put in place (standard output takes none). The stamp
+// of what was written, or the message saying why nothing was.
 std::variant<FileStamp, Message> WriteTableFile(const HostCodeTable& table, std::string_view tail,
-                                                const std::string& target, const std::string& backup);
+                                                const std::string& target, const std::string& backup,
+                                                TableWriteRecord* record = nullptr);
 
 // The name the file `path` is kept under before it is first saved over: `path~`.
 std::string BackupPathOf(const std::string& path);

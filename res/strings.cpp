@@ -322,6 +322,21 @@ constexpr Entry kStrings[] = {
      "表示テーブルの範囲外（72EA～7FFE）のため、表には表示されません。"},
     {IDS_STATUS_REFERENCE_NO_GLYPH, "%1（比較先 PCｺｰﾄﾞ %2）"},
     {IDS_OUT_OF_MEMORY, "velmora: ﾒﾓﾘｰが足りないため、処理を中止しました。"},
+    {IDS_XLSX_ABOUT_SHEET_NAME, "情報"},
+    {IDS_ABOUT_TABLE_FILE, "ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ"},
+    {IDS_ABOUT_SIZE, "ｻｲｽﾞ (ﾊﾞｲﾄ)"},
+    {IDS_ABOUT_SHA256, "SHA-256"},
+    {IDS_ABOUT_CODE_PAGE, "ｺｰﾄﾞﾍﾟｰｼﾞ"},
+    {IDS_ABOUT_REFERENCE, "比較先"},
+    {IDS_ABOUT_REFERENCE_SIZE, "比較先のｻｲｽﾞ (ﾊﾞｲﾄ)"},
+    {IDS_ABOUT_REFERENCE_SHA256, "比較先のSHA-256"},
+    {IDS_ABOUT_PROGRAM, "ﾌﾟﾛｸﾞﾗﾑ"},
+    {IDS_ABOUT_EXPORTED, "出力日時"},
+    {IDS_PRINT_FOOTER, "印刷日時：%s　　SHA-256：%s　　Velmora %s　　ﾌｫﾝﾄ：%s"},
+    {IDS_PRINT_FOOTER_REFERENCE, "印刷日時：%s　　SHA-256：%s　　Velmora %s　　ﾌｫﾝﾄ：%s　　比較先：%s（SHA-256：%s）"},
+    {IDS_PRINT_FONT_USED, "%s → %s"},
+    {IDS_CONVERT_SOURCE, "変換表：%s（ｺｰﾄﾞﾍﾟｰｼﾞ %d、SHA-256：%s）"},
+    {IDS_PRINT_FOOTER_STANDARD, "印刷日時：%s　　SHA-256：%s　　Velmora %s　　ﾌｫﾝﾄ：%s　　比較先：%s"},
 };
 
 constexpr bool SortedById() {

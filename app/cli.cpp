@@ -143,6 +143,7 @@ int Convert(const CommandLine& cl) {
         cl.input.empty() ? "-" : cl.input, cl.encoding == "cp932" ? OutputEncoding::Cp932 : OutputEncoding::Utf8, how,
         cl.jobs);
     sink.ShowMessage(outcome.message);
+    if (outcome.streamed) sink.ShowMessage(ConvertSourceSummary(session.ReportFacts()));
     if (outcome.recordMessage) sink.ShowMessage(*outcome.recordMessage);
     return outcome.Ok() ? kExitOk : kExitFailed;
 }

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 
 #include <cstdlib>
+#include <ctime>
 
 namespace velmora {
 
@@ -30,7 +31,8 @@ int RunPdfJob(int& argc, char** argv, const CommandLine& cl) {
 
     // OUT keeps its bytes: a name that is not UTF-8 never passes through a QString.
     std::string error;
-    const PagePainter pages(table, settings.GetShowFontName(), nullptr, userFont.get());
+    PagePainter pages(table, settings.GetShowFontName(), nullptr, userFont.get());
+    pages.SetReport(session->ReportFacts(), std::time(nullptr));
     if (!ExportPdf(pages, cl.value, QString::fromStdString(session->DocumentName()), &error)) {
         sink.ShowMessage(Message(IDS_PDF_WRITE_FAILED, {cl.value, error}));
         return kExitFailed;

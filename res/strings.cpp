@@ -331,6 +331,21 @@ constexpr Entry kStrings[] = {
     {IDS_HISTORY_NOT_COMPLETED, "変更履歴「%s」の最後の記録（%s）は完了していません。ﾌｧｲﾙは記録の前のままです。"},
     {IDS_HISTORY_UNREADABLE, "変更履歴「%s」が読めません。\r\n%s"},
     {IDS_HISTORY_TABLE_UNREADABLE, "ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ「%s」が読めません。\r\n%s"},
+    {IDS_XLSX_ABOUT_SHEET_NAME, "情報"},
+    {IDS_ABOUT_TABLE_FILE, "ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ"},
+    {IDS_ABOUT_SIZE, "ｻｲｽﾞ (ﾊﾞｲﾄ)"},
+    {IDS_ABOUT_SHA256, "SHA-256"},
+    {IDS_ABOUT_CODE_PAGE, "ｺｰﾄﾞﾍﾟｰｼﾞ"},
+    {IDS_ABOUT_REFERENCE, "比較先"},
+    {IDS_ABOUT_REFERENCE_SIZE, "比較先のｻｲｽﾞ (ﾊﾞｲﾄ)"},
+    {IDS_ABOUT_REFERENCE_SHA256, "比較先のSHA-256"},
+    {IDS_ABOUT_PROGRAM, "ﾌﾟﾛｸﾞﾗﾑ"},
+    {IDS_ABOUT_EXPORTED, "出力日時"},
+    {IDS_PRINT_FOOTER, "印刷日時：%s　　SHA-256：%s　　Velmora %s　　ﾌｫﾝﾄ：%s"},
+    {IDS_PRINT_FOOTER_REFERENCE, "印刷日時：%s　　SHA-256：%s　　Velmora %s　　ﾌｫﾝﾄ：%s　　比較先：%s（SHA-256：%s）"},
+    {IDS_PRINT_FONT_USED, "%s → %s"},
+    {IDS_CONVERT_SOURCE, "変換表：%s（ｺｰﾄﾞﾍﾟｰｼﾞ %d、SHA-256：%s）"},
+    {IDS_PRINT_FOOTER_STANDARD, "印刷日時：%s　　SHA-256：%s　　Velmora %s　　ﾌｫﾝﾄ：%s　　比較先：%s"},
 };
 
 constexpr bool SortedById() {

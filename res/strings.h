@@ -267,6 +267,30 @@ enum StringId : int {
     IDS_HISTORY_NOT_COMPLETED = 65205,     // %s the history file, %s the entry's time
     IDS_HISTORY_UNREADABLE = 65206,        // %s the history file, %s the reason
     IDS_HISTORY_TABLE_UNREADABLE = 65207,  // %s the table file, %s the reason
+    // Where a report comes from: the spreadsheet's second sheet and its rows' labels.
+    IDS_XLSX_ABOUT_SHEET_NAME = 65250,
+    IDS_ABOUT_TABLE_FILE = 65251,
+    IDS_ABOUT_SIZE = 65252,
+    IDS_ABOUT_SHA256 = 65253,
+    IDS_ABOUT_CODE_PAGE = 65254,
+    IDS_ABOUT_REFERENCE = 65255,
+    IDS_ABOUT_REFERENCE_SIZE = 65256,
+    IDS_ABOUT_REFERENCE_SHA256 = 65257,
+    IDS_ABOUT_PROGRAM = 65258,
+    IDS_ABOUT_EXPORTED = 65259,
+    // The printed pages' footer: %s the print time, %s the table's SHA-256 (16 digits), %s the version,
+    // %s the font (as IDS_PRINT_FONT_USED names it where another face is drawn).
+    IDS_PRINT_FOOTER = 65260,
+    // The same while comparing: %s the time, %s the SHA-256, %s the version, %s the font, %s the reference,
+    // %s its SHA-256.
+    IDS_PRINT_FOOTER_REFERENCE = 65261,
+    // A font not installed: %s the font named, %s the face drawn in its place.
+    IDS_PRINT_FONT_USED = 65262,
+    // --convert's source: %s the table file, %d the code page, %s the table's SHA-256 (16 digits).
+    IDS_CONVERT_SOURCE = 65263,
+    // The footer while comparing with the standard mapping: %s the time, %s the SHA-256, %s the version,
+    // %s the font, %s the standard mapping's name.
+    IDS_PRINT_FOOTER_STANDARD = 65264,
 };
 
 // The UTF-8 text of string `id` in the language of the texts (res/language.h),

@@ -3,6 +3,7 @@
 // started there.
 
 #include "core/codes/hostcode.h"
+#include "core/system/sha256.h"
 #include "res/language.h"
 #include "res/strings.h"
 #include "tests/testutil.h"
@@ -352,7 +353,10 @@ TEST_F(Cli, ConvertHostData) {
     // "A", shift-out, 漢, the space, shift-in, "a".
     WriteFile(dir / "data", "\xC1\x0E\x4F\x58\x40\x40\x0F\x81");
     WriteFile(dir / "bad", "\xC1\x0E\x41\xFF\x75\x75\x0F");
-    const std::string done = "ﾎｽﾄﾃﾞｰﾀ 8ﾊﾞｲﾄ (4文字) を変換しました。\n";
+    // The summary names the table it converted with: its file, the code page and its digest.
+    const std::string source = "変換表：" VELMORA_SAMPLE "（ｺｰﾄﾞﾍﾟｰｼﾞ 939、SHA-256：" +
+                               Sha256Hex(ReadFile(VELMORA_SAMPLE)).substr(0, 16) + "）\n";
+    const std::string done = "ﾎｽﾄﾃﾞｰﾀ 8ﾊﾞｲﾄ (4文字) を変換しました。\n" + source;
     struct Case {
         std::string args;
         int status;
@@ -364,9 +368,9 @@ TEST_F(Cli, ConvertHostData) {
         {"- < '" + (dir / "data") + "'", 0, "A漢\u3000a", done},
         {"'" + (dir / "data") + "' --to cp932", 0, "A\x8A\xBF\x81\x40\x61", done},
         {"'" + (dir / "bad") + "'", 1, "A\uFFFD\uFFFD",
-         "ﾎｽﾄﾃﾞｰﾀ 7ﾊﾞｲﾄ (3文字) を変換しました。\n変換できない2文字を代替文字にしました (最初はｵﾌｾｯﾄ 2)。\n"},
+         "ﾎｽﾄﾃﾞｰﾀ 7ﾊﾞｲﾄ (3文字) を変換しました。\n変換できない2文字を代替文字にしました (最初はｵﾌｾｯﾄ 2)。\n" + source},
         {"--to cp932 '" + (dir / "bad") + "'", 1, "A\x81\xAC\x81\xAC",
-         "ﾎｽﾄﾃﾞｰﾀ 7ﾊﾞｲﾄ (3文字) を変換しました。\n変換できない2文字を代替文字にしました (最初はｵﾌｾｯﾄ 2)。\n"},
+         "ﾎｽﾄﾃﾞｰﾀ 7ﾊﾞｲﾄ (3文字) を変換しました。\n変換できない2文字を代替文字にしました (最初はｵﾌｾｯﾄ 2)。\n" + source},
         {"'" + (dir / "missing") + "'", 1, "",
          "ﾎｽﾄﾃﾞｰﾀﾌｧｲﾙ「" + (dir / "missing") + "」がｵｰﾌﾟﾝできません。\nNo such file or directory\n"},
         {"'" + dir.path().string() + "'", 1, "",
@@ -413,6 +417,8 @@ TEST_F(Cli, ConvertRecords) {
     WriteFile(dir / "fixed", "\xC1\xC2\xC3\x0E\x4F\x58\xC1\xC2");
     WriteFile(dir / "fixed2", "\xC1\xC2\xC3\xC4\x0E\x4F\x58\x0F");
     WriteFile(dir / "rdw", std::string("\x00\x06\x00\x00\xC1\xC2\x00\x04\x00\x00\x00\x02\x00\x00\xC1", 15));
+    const std::string source = "変換表：" VELMORA_SAMPLE "（ｺｰﾄﾞﾍﾟｰｼﾞ 939、SHA-256：" +
+                               Sha256Hex(ReadFile(VELMORA_SAMPLE)).substr(0, 16) + "）\n";
     struct Case {
         std::string args;
         int status;
@@ -420,14 +426,15 @@ TEST_F(Cli, ConvertRecords) {
     };
     const Case cases[] = {
         {"'" + (dir / "fixed") + "' --record-length 3", 1, "ABC\n漢\nAB\n",
-         "ﾎｽﾄﾃﾞｰﾀ 8ﾊﾞｲﾄ (6文字) を変換しました。\n"
-         "ﾚｺｰﾄﾞ 3件のうち、2件は途中で終わっています (2ﾊﾞｲﾄ文字の途中、ｼﾌﾄｱｳﾄのまま、または最後の不完全なﾚｺｰﾄﾞ。"
-         "最初はﾚｺｰﾄﾞ 2 のｵﾌｾｯﾄ 3)。\n"},
+         "ﾎｽﾄﾃﾞｰﾀ 8ﾊﾞｲﾄ (6文字) を変換しました。\n" + source +
+             "ﾚｺｰﾄﾞ 3件のうち、2件は途中で終わっています (2ﾊﾞｲﾄ文字の途中、ｼﾌﾄｱｳﾄのまま、または最後の不完全なﾚｺｰﾄﾞ。"
+             "最初はﾚｺｰﾄﾞ 2 のｵﾌｾｯﾄ 3)。\n"},
         {"'" + (dir / "fixed2") + "' --record-length 4 --jobs 2", 0, "ABCD\n漢\n",
-         "ﾎｽﾄﾃﾞｰﾀ 8ﾊﾞｲﾄ (5文字) を変換しました。\n"},
+         "ﾎｽﾄﾃﾞｰﾀ 8ﾊﾞｲﾄ (5文字) を変換しました。\n" + source},
         {"--records rdw < '" + (dir / "rdw") + "'", 1, "AB\n\n",
-         "ﾎｽﾄﾃﾞｰﾀ 14ﾊﾞｲﾄ (2文字) を変換しました。\nｵﾌｾｯﾄ 10 のﾚｺｰﾄﾞ記述語 (RDW) "
-         "が正しくありません。変換を中止しました。\n"},
+         "ﾎｽﾄﾃﾞｰﾀ 14ﾊﾞｲﾄ (2文字) を変換しました。\n" + source +
+             "ｵﾌｾｯﾄ 10 のﾚｺｰﾄﾞ記述語 (RDW) "
+             "が正しくありません。変換を中止しました。\n"},
     };
     for (const Case& c : cases) {
         const Outcome r = Start("--convert '" VELMORA_SAMPLE "' " + c.args);

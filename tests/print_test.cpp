@@ -2,9 +2,11 @@
 // read back as text for their words.
 
 #include "core/layout/tablegeometry.h"
+#include "core/system/sha256.h"
 #include "document/velmoradoc.h"
 #include "res/language.h"
 #include "res/strings.h"
+#include "res/version.h"
 #include "tests/recordingplatform.h"
 #include "tests/testutil.h"
 #include "view/pagepainter.h"
@@ -321,6 +323,100 @@ TEST_F(Pages, WhereTheTextLandsOnTheSheet) {
     EXPECT_EQ(below, 12 + 7);
 }
 
+// The print time as local time with its offset, whatever the zone.
+TEST(PageFooter, LocalTimeWithItsOffset) {
+    const std::string saved = std::getenv("TZ") ? std::getenv("TZ") : "";
+    const bool had = std::getenv("TZ") != nullptr;
+    const std::pair<const char*, const char*> cases[] = {
+        {"JST-9", "2023-11-15 07:13:20 +09:00"},
+        {"UTC0", "2023-11-14 22:13:20 +00:00"},
+        {"<-0330>3:30", "2023-11-14 18:43:20 -03:30"},
+    };
+    for (const auto& [zone, text] : cases) {
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+        EXPECT_EQ(LocalTimeWithOffset(1700000000), text) << zone;
+    }
+    if (had)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+}
+
+// A report's pages carry a footer below the grid: the print time, the table
+// file's SHA-256 (16 digits), the version and, while comparing, the reference
+// file and its digest; a long reference path gives up its middle, never the
+// rest. Pages without a report have none.
+TEST_F(Pages, AReportsFooterNamesWhereThePagesComeFrom) {
+    LoadTable({{0x4141, {0x88, 0x9F}}});
+    const std::string longFolders =
+        "/" + std::string(100, 'd') + "/" + std::string(100, 'e') + "/" + std::string(100, 'f');
+    std::filesystem::create_directories(dir.path().string() + longFolders);
+    const std::string otherName = longFolders.substr(1) + "/OTHER.TBL";
+    const HostCodeTable other = test::LoadTableFile(dir, test::MakeTblFile({{0x4141, 0x88A0}}), otherName);
+    const TableComparison comparison(table, other, other.TblFilePath());
+    ReportFacts facts;
+    facts.table = FileFactsOf(table);
+    facts.referenceKind = ReferenceKind::File;
+    facts.reference = FileFactsOf(other);
+    facts.programVersion = "9.8.7";
+    const std::string tableDigest = Sha256Hex(ReadFile(dir / "HOST.TBL")).substr(0, 16);
+    const std::string otherDigest = Sha256Hex(ReadFile(dir / otherName)).substr(0, 16);
+
+    PagePainter pages(table, "IBM MINCHO", &comparison);
+    EXPECT_EQ(pages.FooterText(), "");
+    pages.SetReport(facts, 1700000000);
+    const std::string footer = pages.FooterText();
+    for (const std::string& part :
+         {LocalTimeWithOffset(1700000000), "SHA-256：" + tableDigest, std::string("Velmora 9.8.7"),
+          "比較先：" + (dir / otherName), "SHA-256：" + otherDigest})
+        EXPECT_NE(footer.find(part), std::string::npos) << part << " in " << footer;
+
+    TextSheet sheet;
+    {
+        QPainter painter(&sheet);
+        pages.PaintPage(painter, QRect(0, 0, sheet.width(), sheet.height()), 1, pages.PageCount());
+    }
+    QString drawn;
+    qreal right = 0;
+    for (const auto& r : sheet.Runs()) {
+        if (r.box.top() < PageGeometry::kGridBottom) continue;
+        drawn += r.text;
+        right = std::max(right, r.box.right());
+    }
+    const std::string text = drawn.toStdString();
+    EXPECT_LE(right, 201.05);
+    EXPECT_NE(text.find("…"), std::string::npos) << text;  // the long path's middle
+    for (const std::string& part : {LocalTimeWithOffset(1700000000), "SHA-256：" + tableDigest,
+                                    std::string("Velmora 9.8.7"), "（SHA-256：" + otherDigest + "）"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+
+    // The standard mapping has no file: its name alone.
+    facts.referenceKind = ReferenceKind::Standard;
+    facts.referenceCodePage = HostCodePage::Ibm1390;
+    pages.SetReport(facts, 1700000000);
+    EXPECT_NE(pages.FooterText().find("比較先：" + std::string(LoadString(IDS_STANDARD_MAPPING_1390))),
+              std::string::npos)
+        << pages.FooterText();
+    // Without a comparison, no reference.
+    PagePainter plain(table, "IBM MINCHO");
+    plain.SetReport(facts, 1700000000);
+    EXPECT_EQ(plain.FooterText().find("比較先"), std::string::npos) << plain.FooterText();
+}
+
+// A report's footer names the face drawn in place of a font not installed.
+TEST_F(Pages, TheFooterNamesTheFaceUsedForAMissingFont) {
+    LoadTable({});
+    PagePainter pages(table, "NO SUCH FACE 4711");
+    EXPECT_EQ(pages.FontText(), "NO SUCH FACE 4711");  // not a report: as named
+    pages.SetReport(ReportFacts{}, 0);
+    const std::string font = pages.FontText();
+    EXPECT_EQ(font.rfind("NO SUCH FACE 4711 → ", 0), 0u) << font;
+    EXPECT_GT(font.size(), std::string("NO SUCH FACE 4711 → ").size()) << font;
+    EXPECT_NE(pages.FooterText().find("ﾌｫﾝﾄ：" + font), std::string::npos) << pages.FooterText();
+}
+
 TEST_F(Pages, LastPageHasTenRowsAndAFullGrid) {
     LoadTable({{0x72E9, {0x88, 0x9F}}});
     const QImage page = Render(100);
@@ -482,6 +578,23 @@ TEST(PdfJob, WritesEveryPageOfTheSample) {
     const std::string page100 = Shell("pdftotext -f 100 -l 100 '" + pdf + "' -").second;
     for (const char* word : {"72A0", "72E8", "F9FB"}) EXPECT_NE(page100.find(word), std::string::npos) << word;
     EXPECT_EQ(page100.find("72F0"), std::string::npos);
+}
+
+// Every page of --pdf names the table's digest and the program's version.
+TEST(PdfJob, EveryPageNamesWhereItComesFrom) {
+    TempDir dir;
+    test::CopyProgram(VELMORA_EXE, dir / "velmora");
+    const std::string pdf = dir / "t.pdf";
+    const auto [status, out] =
+        Shell("env -u DISPLAY '" + (dir / "velmora") + "' --pdf '" + pdf + "' '" VELMORA_SAMPLE "' 2>&1");
+    ASSERT_EQ(status, 0) << out;
+    const std::string digest = Sha256Hex(ReadFile(VELMORA_SAMPLE)).substr(0, 16);
+    for (const char* page : {"1", "57", "100"}) {
+        const std::string text = Shell(std::string("pdftotext -f ") + page + " -l " + page + " '" + pdf + "' -").second;
+        EXPECT_NE(text.find("印刷日時："), std::string::npos) << text;
+        EXPECT_NE(text.find("SHA-256：" + digest), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("Velmora ") + kVersion), std::string::npos) << text;
+    }
 }
 
 TEST(PdfJob, FailuresLeaveNothingUnderTheName) {

@@ -3,11 +3,13 @@
 
 #include "core/exchange/tableexport.h"
 #include "core/codes/cp932.h"
+#include "core/session/tablesession.h"
 #include "core/system/sha256.h"
 #include "res/strings.h"
 #include "tests/testutil.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -154,6 +156,64 @@ TEST_F(Export, JsonHeaderAndCells) {
     std::filesystem::remove(dir / "SITE.TBL");
     EXPECT_NE(ExportTable(table, ExportFormat::Json, options).find("\"size\": null, \"sha256\": null"),
               std::string::npos);
+}
+
+// The JSON header and the spreadsheet's 情報 sheet name where the table comes
+// from, as the session's facts say: the code page, and while comparing the
+// other file as it was read (a later change on disk does not count) or the
+// standard mapping and its code page.
+TEST_F(Export, ReportsNameTheCodePageAndTheReference) {
+    test::WriteFile(dir / "OTHER.TBL", test::MakeTblFile({{0x4F58, 0x8ABE}}));
+    const std::string otherBytes = test::ReadFile(dir / "OTHER.TBL");
+    const std::string siteBytes = test::ReadFile(dir / "SITE.TBL");
+    TableSession session(Settings::Load(dir / "Velmora.INI"), UserPlaces::InFolder(dir.dir()));
+    test::RecordingSink sink;
+    ASSERT_EQ(session.Load(dir / "SITE.TBL", sink), LoadResult::Loaded);
+    const auto header = [&] {
+        EXPECT_EQ(session.Export(dir / "out.json", ExportFormat::Json, false), std::nullopt);
+        return nlohmann::json::parse(test::ReadFile(dir / "out.json"))["header"];
+    };
+
+    nlohmann::json plain = header();
+    EXPECT_EQ(plain["code_page"], 939);
+    EXPECT_FALSE(plain.contains("reference"));
+
+    session.SetCodePage(HostCodePage::Ibm1390);
+    ASSERT_TRUE(session.CompareWithStandard(sink));
+    session.SetCodePage(HostCodePage::Ibm930);  // the mapping compared with stays 1390's
+    const nlohmann::json standard = header();
+    EXPECT_EQ(standard["code_page"], 930);
+    EXPECT_EQ(standard["reference"], nlohmann::json({{"kind", "standard mapping"}, {"code_page", 1390}}));
+
+    ASSERT_TRUE(session.CompareWithFile(dir / "OTHER.TBL", sink));
+    test::WriteFile(dir / "OTHER.TBL", "changed since it was read");
+    const nlohmann::json file = header();
+    EXPECT_EQ(file["reference"], nlohmann::json({{"kind", "file"},
+                                                 {"path", dir / "OTHER.TBL"},
+                                                 {"size", otherBytes.size()},
+                                                 {"sha256", Sha256Hex(otherBytes)}}));
+    EXPECT_EQ(file["sha256"], Sha256Hex(siteBytes));
+
+    const ReportFacts facts = session.ReportFacts();
+    EXPECT_EQ(facts.table.path, dir / "SITE.TBL");
+    EXPECT_EQ(facts.table.size, siteBytes.size());
+    EXPECT_EQ(facts.table.sha256, Sha256Hex(siteBytes));
+    const auto rows = AboutRows(facts, 1700000000);
+    const auto value = [&](int label) {
+        for (const auto& row : rows)
+            if (row[0] == LoadString(label)) return row[1];
+        return std::string("(none)");
+    };
+    EXPECT_EQ(value(IDS_ABOUT_TABLE_FILE), dir / "SITE.TBL");
+    EXPECT_EQ(value(IDS_ABOUT_SHA256), Sha256Hex(siteBytes));
+    EXPECT_EQ(value(IDS_ABOUT_CODE_PAGE), "930");
+    EXPECT_EQ(value(IDS_ABOUT_REFERENCE), dir / "OTHER.TBL");
+    EXPECT_EQ(value(IDS_ABOUT_REFERENCE_SIZE), std::to_string(otherBytes.size()));
+    EXPECT_EQ(value(IDS_ABOUT_REFERENCE_SHA256), Sha256Hex(otherBytes));
+    EXPECT_EQ(value(IDS_ABOUT_EXPORTED), "2023-11-14T22:13:20Z");
+    session.EndComparison();
+    EXPECT_EQ(session.ReportFacts().referenceKind, ReferenceKind::None);
+    EXPECT_EQ(value(IDS_ABOUT_PROGRAM).rfind("velmora ", 0), 0u);
 }
 
 TEST(ExportText, EscapesOfEachFormat) {

@@ -3,9 +3,11 @@
 it against the rows it was made of: every cell a text cell of the same value,
 the header row bold and frozen, the columns sized, the rows coloured as the grid.
 
-Usage: xlsx_readback.py WORKBOOK ROWS_JSON COLOURS_JSON
+Usage: xlsx_readback.py WORKBOOK ROWS_JSON COLOURS_JSON [ABOUT_JSON]
 ROWS_JSON: the rows given, header first. COLOURS_JSON: {"header_fill", "undefined",
-"user_defined", "changed", "added", "removed"} as RRGGBB. Prints each fault; status 1 if any.
+"user_defined", "changed", "added", "removed"} as RRGGBB. ABOUT_JSON: {"name", "rows"},
+the second sheet's name and rows, which also wants an autofilter over the first sheet's
+rows from its header. Prints each fault; status 1 if any.
 """
 
 import json
@@ -31,7 +33,27 @@ def unescaped(value):
     return re.sub(r"_x([0-9A-Fa-f]{4})_", lambda m: chr(int(m.group(1), 16)), value)
 
 
-def main(workbook, rows_json, colours_json):
+def check_about(book, rows, about_json, faults):
+    """The autofilter on the first sheet's header row and the second sheet's rows."""
+    with open(about_json, encoding="utf-8") as f:
+        about = json.load(f)
+    sheet = book.worksheets[0]
+    last = openpyxl.utils.get_column_letter(len(rows[0]))
+    want = "A1:%s%d" % (last, len(rows))
+    if sheet.auto_filter.ref != want:
+        faults.append("autofilter %r, want %r" % (sheet.auto_filter.ref, want))
+    if len(book.worksheets) != 2:
+        faults.append("%d sheets, want 2" % len(book.worksheets))
+        return
+    facts = book.worksheets[1]
+    if facts.title != about["name"]:
+        faults.append("second sheet %r, want %r" % (facts.title, about["name"]))
+    got = [[unescaped(cell.value) or "" for cell in row] for row in facts.iter_rows()]
+    if got != about["rows"]:
+        faults.append("second sheet's rows %r, want %r" % (got, about["rows"]))
+
+
+def main(workbook, rows_json, colours_json, about_json=None):
     with open(rows_json, encoding="utf-8") as f:
         rows = json.load(f)
     with open(colours_json, encoding="utf-8") as f:
@@ -80,6 +102,8 @@ def main(workbook, rows_json, colours_json):
                 font = None
             if fill != want_fill or font != want_font:
                 faults.append("%s: fill %s font %s, want %s %s" % (cell.coordinate, fill, font, want_fill, want_font))
+    if about_json:
+        check_about(book, rows, about_json, faults)
     for fault in faults:
         print(fault)
     return 1 if faults else 0

@@ -5,6 +5,7 @@
 #include "core/exchange/xlsxexport.h"
 #include "core/exchange/tableexport.h"
 #include "core/system/posixfile.h"
+#include "res/strings.h"
 #include "tests/testutil.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,8 @@ std::string Rgb(std::uint32_t rgb) {
 
 // The workbook of `rows` (the header first), each row looking as its "kind"
 // and "difference" fields say, as the export makes them.
-std::optional<std::string> Workbook(const std::vector<std::vector<std::string>>& rows, std::string* error = nullptr) {
+std::optional<std::string> Workbook(const std::vector<std::vector<std::string>>& rows, std::string* error = nullptr,
+                                    const std::vector<std::vector<std::string>>* about = nullptr) {
     const std::vector<std::string>& header = rows.front();
     const auto column = [&](const char* name) {
         return std::find(header.begin(), header.end(), name) - header.begin();
@@ -55,16 +57,23 @@ std::optional<std::string> Workbook(const std::vector<std::vector<std::string>>&
                           : diff == "removed" ? DiffKind::Removed
                                               : DiffKind::Same}});
     }
-    return XlsxWorkbook(header, typed, error);
+    return about ? XlsxWorkbook(header, typed, *about, error) : XlsxWorkbook(header, typed, error);
 }
 
 // Runs the reader on the workbook of `rows`, which it should read back as
 // `shown` (`rows` when not given); its faults, one a line.
 std::string ReadBackFaults(const std::vector<std::vector<std::string>>& rows,
-                           const std::vector<std::vector<std::string>>* shown = nullptr) {
+                           const std::vector<std::vector<std::string>>* shown = nullptr,
+                           const std::vector<std::vector<std::string>>* about = nullptr) {
     test::TempDir dir;
     std::string error;
-    const std::optional<std::string> bytes = Workbook(rows, &error);
+    const std::optional<std::string> bytes = Workbook(rows, &error, about);
+    std::string aboutArg;
+    if (about) {
+        test::WriteFile(dir / "about.json", "{\"name\": " + JsonString(LoadString(IDS_XLSX_ABOUT_SHEET_NAME)) +
+                                                ", \"rows\": " + JsonRows(*about) + "}");
+        aboutArg = " " + dir / "about.json";
+    }
     if (!bytes) return "no workbook: " + error;
     test::WriteFile(dir / "out.xlsx", *bytes);
     test::WriteFile(dir / "rows.json", JsonRows(shown ? *shown : rows));
@@ -74,7 +83,7 @@ std::string ReadBackFaults(const std::vector<std::vector<std::string>>& rows,
                         "\", \"changed\": \"" + Rgb(GridRgb::kChangedTint) + "\", \"added\": \"" +
                         Rgb(GridRgb::kAddedTint) + "\", \"removed\": \"" + Rgb(GridRgb::kRemovedTint) + "\"}");
     const auto [status, out] = test::Shell("/usr/bin/python3 " VELMORA_XLSX_READBACK " " + dir / "out.xlsx" + " " +
-                                           dir / "rows.json" + " " + dir / "colours.json" + " 2>&1");
+                                           dir / "rows.json" + " " + dir / "colours.json" + aboutArg + " 2>&1");
     return status == 0 ? "" : out.empty() ? "the reader failed" : out;
 }
 
@@ -93,6 +102,23 @@ TEST(XlsxWorkbook, CodesStayText) {
         {"4148", "2001", "", "1/2", "defined"},              // a date's form
     };
     EXPECT_EQ(ReadBackFaults(rows), "");
+}
+
+// An export's workbook: an autofilter on the header row, and its facts on a
+// second sheet, 情報, label and value a row, read back as they were given.
+TEST(XlsxWorkbook, AutofilterAndTheSheetOfFacts) {
+    const std::vector<std::vector<std::string>> rows = {
+        {"host", "pc", "unicode", "char", "kind", "reference_pc", "difference"},
+        {"4040", "8140", "U+3000", "\u3000", "defined", "8140", "same"},
+        {"4F58", "8ABF", "U+6F22", "漢", "defined", "8ABE", "changed"},
+    };
+    const std::vector<std::vector<std::string>> about = {
+        {LoadString(IDS_ABOUT_TABLE_FILE), "/site/HOST.TBL"},
+        {LoadString(IDS_ABOUT_SHA256), std::string(64, 'a')},
+        {LoadString(IDS_ABOUT_CODE_PAGE), "1390"},  // a number's form stays text
+        {LoadString(IDS_ABOUT_REFERENCE), "/site/OTHER.TBL"},
+    };
+    EXPECT_EQ(ReadBackFaults(rows, nullptr, &about), "");
 }
 
 // While comparing, the kinds of difference carry the grid's tints; the column

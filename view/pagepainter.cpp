@@ -1,6 +1,7 @@
 #include "view/pagepainter.h"
 
 #include "core/layout/tablegeometry.h"
+#include "core/review/standardmapping.h"
 #include "core/system/message.h"
 #include "core/table/cellcontent.h"
 #include "qtsupport/cellpainter.h"
@@ -8,12 +9,15 @@
 #include "qtsupport/qtresources.h"
 #include "res/strings.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace velmora {
 namespace {
@@ -67,6 +71,60 @@ PagePainter::PagePainter(const HostCodeTable& table, std::string showFontName, c
       m_comparison(comparison),
       m_userFont(userFont),
       m_coverage(QString::fromStdString(m_showFontName), userFont) {}
+
+void PagePainter::SetReport(ReportFacts facts, std::time_t printTime) {
+    m_report = std::move(facts);
+    m_printTime = printTime;
+}
+
+std::string LocalTimeWithOffset(std::time_t time) {
+    std::tm local{};
+    char text[32] = "";
+    if (!::localtime_r(&time, &local) || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0) return {};
+    const int offset = static_cast<int>(local.tm_gmtoff / 60 % (24 * 60));  // minutes east of UTC
+    char zone[32];
+    std::snprintf(zone, sizeof zone, " %c%02d:%02d", offset < 0 ? '-' : '+', std::abs(offset) / 60,
+                  std::abs(offset) % 60);
+    return std::string(text) + zone;
+}
+
+std::string PagePainter::FontText() const {
+    if (!m_report) return m_showFontName;
+    const QString used = QFontInfo(PageFont(QString::fromStdString(m_showFontName), 120)).family();
+    if (used.isEmpty() || used.compare(QString::fromStdString(m_showFontName), Qt::CaseInsensitive) == 0)
+        return m_showFontName;
+    return FormatText(LoadString(IDS_PRINT_FONT_USED), {m_showFontName, used.toStdString()});
+}
+
+std::vector<MsgArg> PagePainter::FooterArgs() const {
+    const ReportFacts& facts = *m_report;
+    std::vector<MsgArg> args{LocalTimeWithOffset(m_printTime), ShortSha256(facts.table.sha256), facts.programVersion,
+                             FontText()};
+    if (Comparing() && facts.referenceKind == ReferenceKind::File) {
+        args.emplace_back(facts.reference.path);
+        args.emplace_back(ShortSha256(facts.reference.sha256));
+    } else if (Comparing() && facts.referenceKind == ReferenceKind::Standard) {
+        args.emplace_back(StandardMappingName(facts.referenceCodePage));
+    }
+    return args;
+}
+
+namespace {
+
+// The footer's text of `args` (FooterArgs): with a reference file, a standard mapping, or none.
+const char* FooterFormat(const std::vector<MsgArg>& args) {
+    return LoadString(args.size() > 5   ? IDS_PRINT_FOOTER_REFERENCE
+                      : args.size() > 4 ? IDS_PRINT_FOOTER_STANDARD
+                                        : IDS_PRINT_FOOTER);
+}
+
+}  // namespace
+
+std::string PagePainter::FooterText() const {
+    if (!m_report) return {};
+    const std::vector<MsgArg> args = FooterArgs();
+    return FormatText(FooterFormat(args), args);
+}
 
 int PagePainter::PageCount() const { return PageGeometry::PageCount(m_table.DispTableSize()); }
 
@@ -179,6 +237,15 @@ void PagePainter::PaintPage(QPainter& painter, const QRect& printable, int page,
         header, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
         FittedHeaderText(page, pageCount, QFontMetricsF(painter.font(), painter.device()), header.width()));
     if (Comparing()) PaintLegend(painter);
+    if (m_report) {
+        // Below the grid, one line: a long reference path gives up its middle.
+        painter.setFont(PageFont(kGothicFace, 60));
+        const QRect footer = Units(Rect{G::kLeft, G::kGridBottom, G::kRight, G::kPageHeight});
+        const std::vector<MsgArg> args = FooterArgs();
+        painter.drawText(
+            footer, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+            ElideHeader(FooterFormat(args), args, 4, QFontMetricsF(painter.font(), painter.device()), footer.width()));
+    }
 
     const int first = G::FirstIndex(page);
     painter.setFont(PageFont(face, 120));

@@ -8,11 +8,14 @@
 #include "core/review/tablecompare.h"
 #include "core/system/message.h"
 #include "core/table/hostcodetable.h"
+#include "core/table/reportfacts.h"
 #include "qtsupport/fontcoverage.h"
 
 #include <QRect>
 #include <QString>
 
+#include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +36,11 @@ public:
 
     int PageCount() const;
 
+    // Pages of a report (print, preview, --pdf): a footer line on every page
+    // names where they come from (FooterText), printed at `printTime`, and the
+    // face drawn in place of a font that is not installed.
+    void SetReport(ReportFacts facts, std::time_t printTime);
+
     // Draws page `page` (from 1) of `pageCount` into `printable`, a rectangle in
     // the painter's device pixels. Font sizes are physical sizes on the sheet.
     void PaintPage(QPainter& painter, const QRect& printable, int page, int pageCount) const;
@@ -47,7 +55,17 @@ public:
     // the path gives up its middle, the font and the page stay whole.
     QString FittedHeaderText(int page, int pageCount, const QFontMetricsF& metrics, qreal width) const;
 
+    // The footer line of a report's pages: the print time (local, with its
+    // offset), the first 16 hex digits of the table file's SHA-256, the
+    // program's version, the font (FontText) and, while comparing, the
+    // reference and its digest. Empty without a report.
+    std::string FooterText() const;
+    // The font as the footer names it: the font named, and in a report the
+    // face drawn in its place when that is another ("IBM MINCHO → IPAMincho").
+    std::string FontText() const;
+
 private:
+    std::vector<MsgArg> FooterArgs() const;
     std::vector<MsgArg> HeaderArgs(int page, int pageCount) const;
     bool Comparing() const { return m_comparison && m_comparison->IsActive(); }
     void PaintLegend(QPainter& painter) const;
@@ -57,7 +75,12 @@ private:
     const TableComparison* m_comparison;
     const UserFont* m_userFont;
     FontCoverage m_coverage;
+    std::optional<ReportFacts> m_report;
+    std::time_t m_printTime = 0;
 };
+
+// `time` as local time with its offset from UTC: "2026-12-18 15:36:12 +09:00".
+std::string LocalTimeWithOffset(std::time_t time);
 
 // `format` (a text of the string table) filled with `args`, no wider than
 // `width` as `metrics` measure it: where the whole is wider, `args[path]` (a

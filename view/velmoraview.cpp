@@ -15,6 +15,7 @@
 #include <QContextMenuEvent>
 #include <QPagedPaintDevice>
 #include <QPainter>
+
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
@@ -22,8 +23,10 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QWindow>
+#include <ctime>
 
 #include <algorithm>
+#include <ctime>
 
 namespace velmora {
 namespace {
@@ -123,8 +126,8 @@ void VelmoraView::OnFilePrintSetup() {
 int VelmoraView::PageCount() const { return PageGeometry::PageCount(m_doc.Table().DispTableSize()); }
 
 void VelmoraView::PaintPages(QPagedPaintDevice& device, const QRect& printable, int first, int last) const {
-    const PagePainter pages(m_doc.Table(), m_doc.GetSettings().GetShowFontName(), &m_doc.Comparison(),
-                            m_userFont.get());
+    PagePainter pages(m_doc.Table(), m_doc.GetSettings().GetShowFontName(), &m_doc.Comparison(), m_userFont.get());
+    pages.SetReport(m_doc.Session().ReportFacts(), std::time(nullptr));
     QPainter painter;
     if (!painter.begin(&device)) return;
     pages.PaintPages(painter, device, printable, first, last);

@@ -143,7 +143,7 @@ public:
         return std::string(known);
     }
 
-    bool WriteWorkbook(const WorkbookSheet& sheet, const std::string& folder, const std::string& file,
+    bool WriteWorkbook(const std::vector<WorkbookSheet>& sheets, const std::string& folder, const std::string& file,
                        std::string& error) const override {
         auto fail = [&](lxw_error why) {
             error = lxw_strerror(why);
@@ -153,12 +153,6 @@ public:
         options.tmpdir = const_cast<char*>(folder.c_str());
         std::unique_ptr<lxw_workbook, WorkbookCloser> workbook(workbook_new_opt(file.c_str(), &options));
         if (!workbook) return fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
-        lxw_worksheet* worksheet = workbook_add_worksheet(workbook.get(), sheet.name.c_str());
-        if (!worksheet) return fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
-
-        lxw_format* headerFormat = workbook_add_format(workbook.get());
-        format_set_bold(headerFormat);
-        format_set_bg_color(headerFormat, sheet.headerFill);
         std::vector<std::pair<std::pair<std::uint32_t, std::uint32_t>, lxw_format*>> formats;
         auto formatOf = [&](const std::pair<std::uint32_t, std::uint32_t>& style) -> lxw_format* {
             if (style.first == 0 && style.second == 0) return nullptr;
@@ -170,23 +164,41 @@ public:
             formats.emplace_back(style, format);
             return format;
         };
-        const auto& rows = *sheet.rows;
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            lxw_format* format = r == 0                           ? headerFormat
-                                 : r - 1 < sheet.rowColors.size() ? formatOf(sheet.rowColors[r - 1])
-                                                                  : nullptr;
-            if (r > 0 && format) worksheet_set_row(worksheet, static_cast<lxw_row_t>(r), LXW_DEF_ROW_HEIGHT, format);
-            for (std::size_t c = 0; c < rows[r].size(); ++c) {
-                if (rows[r][c].empty()) continue;
-                const lxw_error written = worksheet_write_string(worksheet, static_cast<lxw_row_t>(r),
-                                                                 static_cast<lxw_col_t>(c), rows[r][c].c_str(), format);
-                if (written != LXW_NO_ERROR) return fail(written);
+        for (const WorkbookSheet& sheet : sheets) {
+            lxw_worksheet* worksheet = workbook_add_worksheet(workbook.get(), sheet.name.c_str());
+            if (!worksheet) return fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
+            lxw_format* headerFormat = nullptr;
+            if (sheet.header) {
+                headerFormat = workbook_add_format(workbook.get());
+                format_set_bold(headerFormat);
+                if (sheet.headerFill) format_set_bg_color(headerFormat, sheet.headerFill);
+            }
+            const auto& rows = *sheet.rows;
+            std::size_t columns = 0;
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                columns = std::max(columns, rows[r].size());
+                lxw_format* format = r == 0 && sheet.header                    ? headerFormat
+                                     : r > 0 && r - 1 < sheet.rowColors.size() ? formatOf(sheet.rowColors[r - 1])
+                                                                               : nullptr;
+                if (r > 0 && format)
+                    worksheet_set_row(worksheet, static_cast<lxw_row_t>(r), LXW_DEF_ROW_HEIGHT, format);
+                for (std::size_t c = 0; c < rows[r].size(); ++c) {
+                    if (rows[r][c].empty()) continue;
+                    const lxw_error written = worksheet_write_string(
+                        worksheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), rows[r][c].c_str(), format);
+                    if (written != LXW_NO_ERROR) return fail(written);
+                }
+            }
+            for (std::size_t c = 0; c < sheet.columnWidths.size(); ++c)
+                worksheet_set_column(worksheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                                     sheet.columnWidths[c], nullptr);
+            if (sheet.header && !rows.empty()) worksheet_freeze_panes(worksheet, 1, 0);
+            if (sheet.autoFilter && !rows.empty() && columns > 0) {
+                const lxw_error filtered = worksheet_autofilter(
+                    worksheet, 0, 0, static_cast<lxw_row_t>(rows.size() - 1), static_cast<lxw_col_t>(columns - 1));
+                if (filtered != LXW_NO_ERROR) return fail(filtered);
             }
         }
-        for (std::size_t c = 0; c < sheet.columnWidths.size(); ++c)
-            worksheet_set_column(worksheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), sheet.columnWidths[c],
-                                 nullptr);
-        if (!rows.empty()) worksheet_freeze_panes(worksheet, 1, 0);
         const lxw_error closed = workbook_close(workbook.release());
         return closed == LXW_NO_ERROR || fail(closed);
     }

@@ -4,6 +4,7 @@
 #include "core/codes/textescape.h"
 #include "core/exchange/ucmexport.h"
 #include "core/exchange/xlsxexport.h"
+#include "core/review/standardmapping.h"
 #include "core/review/tablecompare.h"
 #include "core/system/posixfile.h"
 #include "core/system/safefile.h"
@@ -114,6 +115,27 @@ bool WriteDelimited(const HostCodeTable& table, ExportFormat format, const Expor
     return out.Flush();
 }
 
+// The facts of the export: the options' own, or the table's file, code page and version.
+ReportFacts FactsOf(const HostCodeTable& table, const ExportOptions& options) {
+    if (options.facts) return *options.facts;
+    ReportFacts facts;
+    facts.table = FileFactsOf(table);
+    facts.codePage = options.codePage;
+    facts.programVersion = options.programVersion;
+    return facts;
+}
+
+// The JSON header's reference: the other file as it was read, or the standard mapping's code page.
+std::string JsonReference(const ReportFacts& facts) {
+    if (facts.referenceKind == ReferenceKind::Standard)
+        return "{\"kind\": \"standard mapping\", \"code_page\": " +
+               std::to_string(CodePageNumber(facts.referenceCodePage)) + "}";
+    const FileFacts& file = facts.reference;
+    return "{\"kind\": \"file\", \"path\": " + JsonString(EscapeField(file.path)) +
+           ", \"size\": " + (file.HasFile() ? std::to_string(file.size) : std::string("null")) +
+           ", \"sha256\": " + (file.HasFile() ? JsonString(file.sha256) : std::string("null")) + "}";
+}
+
 bool WriteXlsx(const HostCodeTable& table, const ExportOptions& options, const ExportSink& sink) {
     std::vector<XlsxRow> rows;
     const int codes = table.FileHostCodeCount();
@@ -125,7 +147,8 @@ bool WriteXlsx(const HostCodeTable& table, const ExportOptions& options, const E
                         {row.userDefined, !row.defined,
                          reference ? reference->difference.value_or(DiffKind::Same) : DiffKind::Same}});
     }
-    const auto workbook = XlsxWorkbook(HeaderFields(options), rows);
+    const auto workbook =
+        XlsxWorkbook(HeaderFields(options), rows, AboutRows(FactsOf(table, options), options.exportTime));
     if (!workbook) {
         errno = EIO;
         return false;
@@ -141,6 +164,10 @@ bool WriteJson(const HostCodeTable& table, const ExportOptions& options, Pieces&
     out += "{\n  \"header\": {\"source\": " + JsonString(EscapeField(source));
     out += ", \"size\": " + (digest ? std::to_string(digest->size) : std::string("null"));
     out += ", \"sha256\": " + (digest ? JsonString(digest->sha256) : std::string("null"));
+    if (const ReportFacts* facts = options.facts) {
+        out += ", \"code_page\": " + std::to_string(CodePageNumber(facts->codePage));
+        if (facts->referenceKind != ReferenceKind::None) out += ", \"reference\": " + JsonReference(*facts);
+    }
     out += ", \"exported\": " + JsonString(Iso8601Utc(options.exportTime));
     out += ", \"program\": \"velmora\", \"version\": " + JsonString(options.programVersion) + "},\n";
     out += "  \"cells\": [";
@@ -226,6 +253,30 @@ const ExchangeFormat* ExchangeFormatOfFileName(std::string_view path) {
         if ((";" + std::string(entry.name) + ";" + entry.importExtensions + ";").find(extension) != std::string::npos)
             return &entry;
     return nullptr;
+}
+
+std::vector<std::vector<std::string>> AboutRows(const ReportFacts& facts, std::time_t exportTime) {
+    std::vector<std::vector<std::string>> rows;
+    const auto add = [&rows](int label, std::string value) { rows.push_back({LoadString(label), std::move(value)}); };
+    const FileFacts& table = facts.table;
+    add(IDS_ABOUT_TABLE_FILE, table.path.empty() ? std::string(LoadString(IDS_UNTITLED)) : EscapeField(table.path));
+    if (table.HasFile()) {
+        add(IDS_ABOUT_SIZE, std::to_string(table.size));
+        add(IDS_ABOUT_SHA256, table.sha256);
+    }
+    add(IDS_ABOUT_CODE_PAGE, std::to_string(CodePageNumber(facts.codePage)));
+    if (facts.referenceKind == ReferenceKind::Standard) {
+        add(IDS_ABOUT_REFERENCE, StandardMappingName(facts.referenceCodePage));
+    } else if (facts.referenceKind == ReferenceKind::File) {
+        add(IDS_ABOUT_REFERENCE, EscapeField(facts.reference.path));
+        if (facts.reference.HasFile()) {
+            add(IDS_ABOUT_REFERENCE_SIZE, std::to_string(facts.reference.size));
+            add(IDS_ABOUT_REFERENCE_SHA256, facts.reference.sha256);
+        }
+    }
+    add(IDS_ABOUT_PROGRAM, "velmora " + facts.programVersion);
+    add(IDS_ABOUT_EXPORTED, Iso8601Utc(exportTime));
+    return rows;
 }
 
 ExportRow MakeExportRow(const HostCodeTable& table, int hostCode, ReverseConverter* readings) {

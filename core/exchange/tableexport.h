@@ -12,6 +12,7 @@
 #include "core/system/message.h"
 #include "core/table/comparison.h"
 #include "core/table/hostcodetable.h"
+#include "core/table/reportfacts.h"
 
 #include <ctime>
 #include <functional>
@@ -73,6 +74,11 @@ struct ExportOptions {
     // JSON header: the program's version and the moment of the export.
     std::string programVersion;
     std::time_t exportTime = 0;
+    // Where the table comes from (TableSession::ReportFacts), for the JSON
+    // header's code page and reference and the spreadsheet's 情報 sheet; none:
+    // no code page in the header, and the sheet names the table's own file
+    // (FileFactsOf), `codePage` and `programVersion`.
+    const ReportFacts* facts = nullptr;
 };
 
 // One row of a cell: HOST and PC as --dump writes them, the code points of
@@ -89,6 +95,10 @@ struct ExportRow {
     std::vector<std::string> readings;
 };
 
+// The facts of a report as rows of the 情報 sheet: a label (of the string
+// table) and its value; the reference's rows only while comparing.
+std::vector<std::vector<std::string>> AboutRows(const ReportFacts& facts, std::time_t exportTime);
+
 // The row of file host code `hostCode` (see core/codes/hostcode.h).
 ExportRow MakeExportRow(const HostCodeTable& table, int hostCode, ReverseConverter* readings);
 
@@ -98,9 +108,13 @@ ExportRow MakeExportRow(const HostCodeTable& table, int hostCode, ReverseConvert
 // escapes them; lists (code points, readings) space-separated. JSON: an
 // object with "header" (source file as the command line shows a path, so a
 // name that is not UTF-8 is escaped as EscapeField does, its size and SHA-256 as read now, the
-// export time in ISO 8601 UTC, program and version) and "cells", an array of
-// one object per cell, lists as arrays. xlsx: the CSV's rows, every field a
-// text cell (core/exchange/xlsxexport.h).
+// export time in ISO 8601 UTC, program and version and, with the options'
+// facts, the host code page and, while comparing, "reference": the other
+// file's path, size and SHA-256 as it was read, or the standard mapping and
+// its code page) and "cells", an array
+// of one object per cell, lists as arrays. xlsx: the CSV's rows, every field a
+// text cell, with an autofilter on the header row, and a second sheet, 情報,
+// of the same facts (AboutRows) (core/exchange/xlsxexport.h).
 std::string ExportTable(const HostCodeTable& table, ExportFormat format, const ExportOptions& options);
 
 // Takes the next piece of an export; false stops it (a write failed).

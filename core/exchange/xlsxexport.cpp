@@ -139,10 +139,20 @@ std::pair<std::uint32_t, std::uint32_t> ColorsOf(const XlsxRowLook& look) {
     return {color, fill};
 }
 
-}  // namespace
+// Each column as wide as its widest text (TextWidth), at most kMaxColumnWidth.
+std::vector<double> ColumnWidths(const std::vector<std::vector<std::string>>& texts) {
+    std::vector<double> widths;
+    for (const std::vector<std::string>& row : texts) {
+        if (widths.size() < row.size()) widths.resize(row.size(), 0);
+        for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], TextWidth(row[c]));
+    }
+    for (double& width : widths) width = std::min(width + 2, kMaxColumnWidth);
+    return widths;
+}
 
-std::optional<std::string> XlsxWorkbook(const std::vector<std::string>& header, const std::vector<XlsxRow>& rows,
-                                        std::string* error) {
+// The workbook of XlsxWorkbook: with `about`, the autofilter and the 情報 sheet.
+std::optional<std::string> MakeWorkbook(const std::vector<std::string>& header, const std::vector<XlsxRow>& rows,
+                                        const std::vector<std::vector<std::string>>* about, std::string* error) {
     auto fail = [&](std::string reason) -> std::optional<std::string> {
         if (error) *error = std::move(reason);
         return std::nullopt;
@@ -173,20 +183,39 @@ std::optional<std::string> XlsxWorkbook(const std::vector<std::string>& header, 
         sheet.rowColors.push_back(ColorsOf(row.look));
     }
     sheet.rows = &texts;
-    std::vector<double> widths;
-    for (const std::vector<std::string>& row : texts) {
-        if (widths.size() < row.size()) widths.resize(row.size(), 0);
-        for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], TextWidth(row[c]));
+    sheet.columnWidths = ColumnWidths(texts);
+    std::vector<WorkbookSheet> sheets{std::move(sheet)};
+    std::vector<std::vector<std::string>> aboutTexts;
+    if (about) {
+        sheets.front().autoFilter = true;
+        for (const std::vector<std::string>& row : *about) aboutTexts.push_back(sheetRow(row));
+        WorkbookSheet facts;
+        facts.name = LoadString(IDS_XLSX_ABOUT_SHEET_NAME);
+        facts.header = false;
+        facts.rows = &aboutTexts;
+        facts.columnWidths = ColumnWidths(aboutTexts);
+        sheets.push_back(std::move(facts));
     }
-    for (const double width : widths) sheet.columnWidths.push_back(std::min(width + 2, kMaxColumnWidth));
 
     // The library's own temporary files are unnamed as soon as it makes them.
     std::string reason;
-    if (!std::get<const OptionalFormats*>(formats)->WriteWorkbook(sheet, base, file.Path(), reason))
+    if (!std::get<const OptionalFormats*>(formats)->WriteWorkbook(sheets, base, file.Path(), reason))
         return fail(reason);
     auto bytes = file.Contents();
     if (!bytes) return fail(ErrnoText(errno));
     return bytes;
+}
+
+}  // namespace
+
+std::optional<std::string> XlsxWorkbook(const std::vector<std::string>& header, const std::vector<XlsxRow>& rows,
+                                        std::string* error) {
+    return MakeWorkbook(header, rows, nullptr, error);
+}
+
+std::optional<std::string> XlsxWorkbook(const std::vector<std::string>& header, const std::vector<XlsxRow>& rows,
+                                        const std::vector<std::vector<std::string>>& about, std::string* error) {
+    return MakeWorkbook(header, rows, &about, error);
 }
 
 }  // namespace velmora

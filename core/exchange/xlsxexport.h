@@ -52,5 +52,11 @@ struct XlsxRow {
 // could not be made.
 std::optional<std::string> XlsxWorkbook(const std::vector<std::string>& header, const std::vector<XlsxRow>& rows,
                                         std::string* error = nullptr);
+// The same with an autofilter on the header row and a second sheet, 情報
+// (About), of `about`'s rows (a label and its value, AboutRows), each
+// column as wide as its widest text, at most 60.
+std::optional<std::string> XlsxWorkbook(const std::vector<std::string>& header, const std::vector<XlsxRow>& rows,
+                                        const std::vector<std::vector<std::string>>& about,
+                                        std::string* error = nullptr);
 
 }  // namespace velmora

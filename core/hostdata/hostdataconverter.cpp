@@ -174,6 +174,14 @@ std::size_t HostDataConverter::FinishBefore(unsigned char next, char* out, bool&
     return Convert(&next, 1, out);
 }
 
+Message ConvertSourceSummary(const ReportFacts& facts) {
+    const FileFacts& table = facts.table;
+    return Message(IDS_CONVERT_SOURCE,
+                   {table.path.empty() ? std::string(LoadString(IDS_UNTITLED)) : table.path,
+                    static_cast<long long>(CodePageNumber(facts.codePage)), ShortSha256(table.sha256)},
+                   MsgIcon::Information);
+}
+
 std::optional<Message> RecordSummary(const ConversionStats& stats) {
     const auto number = [](unsigned long long n) { return MsgArg(static_cast<long long>(n)); };
     const std::vector<MsgArg> shortRecords = {number(stats.records), number(stats.shortRecords),

@@ -8,6 +8,7 @@
 #include "core/codes/hostcodepage.h"
 #include "core/system/message.h"
 #include "core/table/hostcodetable.h"
+#include "core/table/reportfacts.h"
 
 #include <array>
 #include <cstddef>
@@ -130,6 +131,11 @@ constexpr int DoubleByteLength(int lead, int next) {
 // conversion, or both in one message (as the pieces of the file, converted
 // alone, report them); nothing when neither happened.
 std::optional<Message> RecordSummary(const ConversionStats& stats);
+
+// The line of a conversion's summary that names what it converted with: the
+// table file, the host code page and the first 16 hex digits of the table's
+// SHA-256 as it was read (no file: 無題 and no digest).
+Message ConvertSourceSummary(const ReportFacts& facts);
 
 // InputChanged: a regular file read in pieces grew short while it was read
 // (another program truncated or rewrote it): what was written is not its conversion.

@@ -529,6 +529,24 @@ std::string TableSession::CopyText(int cell, CopyForm form) const {
     return CellCopyText(DescribeCell(m_table, cell), form);
 }
 
+ReportFacts TableSession::ReportFacts() const {
+    velmora::ReportFacts facts;
+    facts.table = FileFactsOf(m_table);
+    facts.codePage = m_codePage;
+    if (m_otherTable && m_reference == m_otherTable.get()) {
+        facts.referenceKind = ReferenceKind::File;
+        facts.reference = FileFactsOf(*m_otherTable);
+    } else if (m_reference) {
+        facts.referenceKind = ReferenceKind::Standard;
+        // The code page the mapping was made for, which its name says.
+        facts.referenceCodePage = m_codePage;
+        for (const HostCodePage page : kHostCodePages)
+            if (StandardMappingName(page) == m_referenceName) facts.referenceCodePage = page;
+    }
+    facts.programVersion = kVersion;
+    return facts;
+}
+
 std::optional<Message> TableSession::Export(const std::string& path, ExportFormat format, bool readings) {
     ExportOptions options;
     if (readings) options.readings = m_converter.get();
@@ -547,6 +565,8 @@ std::optional<Message> TableSession::Export(const std::string& path, ExportForma
     options.codePage = m_codePage;
     options.programVersion = kVersion;
     options.exportTime = std::time(nullptr);
+    const velmora::ReportFacts facts = ReportFacts();
+    options.facts = &facts;
     std::vector<CellReference> reference;
     if (m_reference) {
         const int codes = m_table.FileHostCodeCount();

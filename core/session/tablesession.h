@@ -25,6 +25,7 @@
 #include "core/system/message.h"
 #include "core/table/cellcontent.h"
 #include "core/table/hostcodetable.h"
+#include "core/table/reportfacts.h"
 #include "core/table/tabledump.h"
 #include "res/strings.h"
 
@@ -256,6 +257,11 @@ public:
     std::string Dump() const;
 
     // --- Export and conversion -------------------------------------------
+    // Where a report of the table comes from: the table's file as loaded or
+    // last saved, the code page, the reference while comparing (the other
+    // file as it was read, or the standard mapping's code page), the version.
+    velmora::ReportFacts ReportFacts() const;
+
     // Writes the table to `path` ("-": standard output) in `format`, with
     // the readings column when asked and, while comparing, the reference's
     // columns: the file is whole and new, or it stays as it was and the

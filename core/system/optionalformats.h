@@ -45,13 +45,16 @@ public:
 };
 
 // One sheet of a workbook: rows of text cells, a row's text colour and fill
-// (0xRRGGBB, 0: none), column widths (in characters); the first row bold on
-// `headerFill` and frozen.
+// (0xRRGGBB, 0: none), column widths (in characters); with `header`, the first
+// row bold on `headerFill` and frozen, and with `autoFilter` the filter's
+// buttons on it over every row.
 struct WorkbookSheet {
     std::string name;
     const std::vector<std::vector<std::string>>* rows = nullptr;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> rowColors;  // color, fill, per row after the first
+    bool header = true;
     std::uint32_t headerFill = 0;
+    bool autoFilter = false;
     std::vector<double> columnWidths;
 };
 
@@ -70,10 +73,10 @@ public:
     // The converter ICU knows by the name or alias `name`; nullopt when none.
     virtual std::optional<std::string> KnownConverter(const std::string& name) const = 0;
 
-    // libxlsxwriter. Writes the workbook of `sheet` to `file`, the library's
+    // libxlsxwriter. Writes the workbook of `sheets`, in order, to `file`, the library's
     // own temporary files in `folder`; false and `error` (the library's reason) when it fails.
-    virtual bool WriteWorkbook(const WorkbookSheet& sheet, const std::string& folder, const std::string& file,
-                               std::string& error) const = 0;
+    virtual bool WriteWorkbook(const std::vector<WorkbookSheet>& sheets, const std::string& folder,
+                               const std::string& file, std::string& error) const = 0;
 
     // FreeType. The characters the first face of the font `bytes` has glyphs
     // for, ascending; nullopt when they are no font with a Unicode map, or

@@ -28,11 +28,11 @@ int UsageError(const std::string& what) {
     return kExitUsage;
 }
 
-int Dump(const std::string& file) {
+int Dump(const std::string& file, bool everyHostCode) {
     StderrSink sink;
     const auto session = TableSession::LoadForJob(file, sink);
     if (!session) return kExitFailed;
-    return WriteStdout(session->Dump()) ? kExitOk : kExitFailed;
+    return WriteStdout(session->Dump(everyHostCode)) ? kExitOk : kExitFailed;
 }
 
 // The search text checked (a usage error whatever the table), then FILE
@@ -300,7 +300,7 @@ int RunCommandLineJob(const CommandLine& cl) {
                 FormatText(LoadString(IDS_CLI_VERSION), {kVersion, places.settingsFile, places.scratchFolder});
             return WriteStdout(text) ? kExitOk : kExitFailed;
         }
-        case CommandLine::Mode::Dump: return Dump(cl.file);
+        case CommandLine::Mode::Dump: return Dump(cl.file, cl.dumpAll);
         case CommandLine::Mode::Find: return Find(cl.value, cl.file);
         case CommandLine::Mode::Reading: return Reading(cl.value, cl.file);
         case CommandLine::Mode::Export: return Export(cl);

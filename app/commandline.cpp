@@ -113,6 +113,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--base") {
             if (i + 1 == args.size()) return invalid(arg);
             cl.base = args[++i];
+        } else if (arg == "--all" && cl.mode == CommandLine::Mode::Dump) {
+            cl.dumpAll = true;
         } else if (arg == "--force") {
             cl.force = true;
         } else if (arg == "--reason") {

@@ -48,6 +48,7 @@ struct CommandLine {
         other;  // --diff, --export --compare: the table FILE is compared with; none: the standard
     std::vector<std::string> assignments;  // --set: the HOST=PC texts, as given
     std::optional<std::string> base;       // --import --base: the table the cells are put in
+    bool dumpAll = false;                  // --dump --all: every host code of the file, past the grid too
     bool force = false;                    // --apply: the difference wins over conflicts
     // --set, --apply, --import: --reason TEXT, the reason the table's history records.
     std::optional<std::string> reason;

@@ -72,6 +72,20 @@ TEST_F(Cli, DumpPrintsEveryCellOfTheSample) {
     // The settings step ran beside the program, as the window program's does.
     EXPECT_EQ(ReadFile(dir / "Velmora.INI").substr(0, 11), "[Settings]\n");
     EXPECT_EQ(std::filesystem::file_size(dir / "temp.tbl"), 25728u);
+
+    // --all: every host code of the file in its order, no display filler, past the grid too.
+    const Outcome every = Start("--dump '" VELMORA_SAMPLE "' --all");
+    ASSERT_EQ(every.status, 0) << every.err;
+    std::istringstream everyLines(every.out);
+    std::vector<std::string> codes;
+    for (std::string line; std::getline(everyLines, line);) codes.push_back(line.substr(0, 4));
+    ASSERT_EQ(codes.size(), 11971u);
+    EXPECT_EQ(codes[0], "4040");
+    EXPECT_EQ(codes[1], "4141");
+    EXPECT_EQ(codes[190], "41FE");
+    EXPECT_EQ(codes[191], "4241");
+    EXPECT_EQ(codes.back(), "7FFE");
+    EXPECT_EQ(Start("--find x '" VELMORA_SAMPLE "' --all").status, 2);
 }
 
 // The libraries only some forms use are opened by those forms alone: the

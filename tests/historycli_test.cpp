@@ -4,6 +4,7 @@
 
 #include "core/history/historyfile.h"
 #include "core/system/message.h"
+#include "core/system/sha256.h"
 #include "res/strings.h"
 #include "tests/testutil.h"
 
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <map>
 #include <sstream>
 
 namespace velmora {
@@ -160,6 +163,69 @@ TEST_F(HistoryCli, HistoryOffInTheSettingsWritesNone) {
     ASSERT_LE(Start("--set '" + out + "' '" + file + "' 4F58=889F").status, 1);
     EXPECT_TRUE(std::filesystem::exists(out));
     EXPECT_FALSE(std::filesystem::exists(HistoryPathOf(out)));
+}
+
+// A --set killed at any moment leaves the old table or the new one, and a
+// history that either proves the file or says its last entry did not complete;
+// the next write goes on from there.
+TEST_F(HistoryCli, AKilledSetLeavesOldOrNewAndAHistoryThatSaysWhich) {
+    ASSERT_LE(Start("--set '" + out + "' '" + file + "' 4141=8140").status, 1);
+    // What each of the two values makes of the table, written apart from it.
+    const std::string spare = dir / "SPARE.TBL";
+    std::map<std::string, std::string> tableOf;  // PC code -> the table's bytes
+    for (const std::string pc : {"8140", "8141"}) {
+        ASSERT_LE(Start("--set '" + spare + "' '" + out + "' 4141=" + pc).status, 1);
+        tableOf[pc] = ReadFile(spare);
+    }
+    ASSERT_EQ(ReadFile(out), tableOf["8140"]);
+    int notCompleted = 0, changed = 0;
+    for (int i = 0; i < 60; ++i) {
+        const std::string before = ReadFile(out);
+        const std::string pc = before == tableOf["8140"] ? "8141" : "8140";
+        // Killed from at once to after the run would have ended (a few tens of milliseconds).
+        const std::string delay = std::to_string(0.001 + 0.0015 * i);
+        test::Shell("timeout -s KILL " + delay + " '" + (dir / "velmora") + "' --set '" + out + "' '" + out +
+                    "' 4141=" + pc + " --reason r" + std::to_string(i) + " >/dev/null 2>&1");
+        const std::string after = ReadFile(out);
+        ASSERT_TRUE(after == before || after == tableOf[pc]) << "killed after " << delay << " s";
+        changed += after != before;
+        const HistoryRead history = ReadHistory(HistoryPathOf(out));
+        const auto digest = DigestFile(out);
+        ASSERT_TRUE(digest);
+        const HistoryProof proof = ProveHistory(history, *digest);
+        ASSERT_TRUE(proof.Whole() || proof.fault == HistoryFault::NotCompleted)
+            << "killed after " << delay << " s: " << FormatMessageText(*proof.FaultMessage(out));
+        notCompleted += proof.fault == HistoryFault::NotCompleted;
+    }
+    std::cout << "changed " << changed << " times, not completed " << notCompleted << " times of 60\n";
+    // The next write completes, and says what it found.
+    const std::string pc = ReadFile(out) == tableOf["8140"] ? "8141" : "8140";
+    ASSERT_LE(Start("--set '" + out + "' '" + out + "' 4141=" + pc).status, 1);
+    const Outcome log = Start("--log '" + out + "'");
+    EXPECT_EQ(log.status, 0) << log.err;
+}
+
+// With the program as git's text conversion of tables, `git diff` shows a
+// table's changes as cell lines, past the grid too.
+TEST_F(HistoryCli, GitShowsATablesChangesAsCellLines) {
+    const std::string repo = dir / "repo";
+    std::filesystem::create_directory(repo);
+    const std::string git = "cd '" + repo + "' && HOME='" + dir.path().string() + "' GIT_CONFIG_NOSYSTEM=1 git ";
+    ASSERT_EQ(
+        test::Shell(git + "init -q && " + git + "config user.email a@example.com && " + git + "config user.name a && " +
+                    git + "config diff.velmora.textconv \"'" + (dir / "velmora") + "' --dump --all\" 2>&1")
+            .first,
+        0);
+    WriteFile(repo + "/.gitattributes", "*.TBL diff=velmora merge=velmora\n");
+    std::filesystem::copy_file(file, repo + "/SITE.TBL");
+    ASSERT_EQ(test::Shell(git + "add . && " + git + "commit -qm base 2>&1").first, 0);
+    ASSERT_LE(Start("--set '" + repo + "/SITE.TBL' '" + repo + "/SITE.TBL' 4F58=889F 7F41=F040").status, 1);
+    const auto [status, diff] = test::Shell(git + "diff -- SITE.TBL 2>&1");
+    ASSERT_EQ(status, 0) << diff;
+    EXPECT_NE(diff.find("\n-4F58\t8ABF\t"), std::string::npos) << diff;
+    EXPECT_NE(diff.find("\n+4F58\t889F\t"), std::string::npos) << diff;
+    EXPECT_NE(diff.find("\n+7F41\tF040\t"), std::string::npos) << diff;
+    EXPECT_EQ(diff.find("Binary files"), std::string::npos) << diff;
 }
 
 }  // namespace

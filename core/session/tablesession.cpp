@@ -507,7 +507,9 @@ std::optional<Message> TableSession::ReadingOf(int cell) const { return ReadingM
 
 std::optional<Message> TableSession::ReadingOfHostCode(int code) const { return ReadingOf(CellOfHostCode(code)); }
 
-std::string TableSession::Dump() const { return DumpTable(m_table); }
+std::string TableSession::Dump(bool everyHostCode) const {
+    return everyHostCode ? DumpFileHostCodes(m_table) : DumpTable(m_table);
+}
 
 std::string TableSession::DocumentName() const {
     const std::string& path = m_table.TblFilePath();

@@ -253,8 +253,8 @@ public:
     // What a copy of grid cell `cell` in `form` puts on the clipboard (CellCopyText).
     std::string CopyText(int cell, CopyForm form) const;
 
-    // The table as --dump writes it.
-    std::string Dump() const;
+    // The table as --dump writes it: the grid's cells, or every host code of the file.
+    std::string Dump(bool everyHostCode = false) const;
 
     // --- Export and conversion -------------------------------------------
     // Where a report of the table comes from: the table's file as loaded or

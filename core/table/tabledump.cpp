@@ -39,4 +39,12 @@ std::string DumpTable(const HostCodeTable& table) {
     return out;
 }
 
+std::string DumpFileHostCodes(const HostCodeTable& table) {
+    std::string out;
+    if (!table.HasTable()) return out;
+    out.reserve(static_cast<std::size_t>(kFileHostCodeCount) * 16);
+    for (int i = 0; i < kFileHostCodeCount; ++i) out += DumpLine(DescribeHostCode(table, FileHostCodeAt(i)));
+    return out;
+}
+
 }  // namespace velmora

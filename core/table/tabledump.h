@@ -31,4 +31,8 @@ std::string CellCopyText(const CellContent& cell, CopyForm form);
 // Empty without a table.
 std::string DumpTable(const HostCodeTable& table);
 
+// Every host code of the file (4040, 4141–7FFE, in that order, past the grid
+// too) a line, as DumpLine writes a cell: what `git diff` compares of a table.
+std::string DumpFileHostCodes(const HostCodeTable& table);
+
 }  // namespace velmora

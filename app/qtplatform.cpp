@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -190,11 +191,30 @@ std::optional<ListChoice> QtPlatform::RunResultListDialog(const std::string& tit
 }
 
 std::optional<int> QtPlatform::RunCellEditDialog(const CellContent& cell) {
+    const auto answer = RunCellEditDialogWithReason(cell, std::string());
+    if (!answer) return std::nullopt;
+    return answer->pc;
+}
+
+std::optional<CellEditAnswer> QtPlatform::RunCellEditDialogWithReason(const CellContent& cell,
+                                                                      const std::string& reason) {
     const FontCoverage noGrid;
     CellEditDlg dialog(cell, m_grid ? m_grid->Style() : ScreenCellStyle(QString(), 0, nullptr),
                        m_grid ? m_grid->Coverage() : static_cast<const GlyphCoverage&>(noGrid), m_window);
+    dialog.SetReason(QString::fromStdString(reason));
+    if (dialog.exec() != QDialog::Accepted || !dialog.PcCode()) return std::nullopt;
+    return CellEditAnswer{*dialog.PcCode(), dialog.Reason().toStdString()};
+}
+
+std::optional<std::string> QtPlatform::AskReason(const std::string& reason) {
+    QInputDialog dialog(m_window);
+    dialog.setWindowTitle(QString::fromUtf8(LoadString(IDS_REASON_TITLE)));
+    dialog.setLabelText(QString::fromUtf8(LoadString(IDS_REASON_PROMPT)));
+    dialog.setTextValue(QString::fromStdString(reason));
+    dialog.setCancelButtonText(QString::fromUtf8(LoadString(IDS_BUTTON_CANCEL)));
+    dialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return dialog.PcCode();
+    return dialog.textValue().trimmed().toStdString();
 }
 
 bool QtPlatform::AskYesNo(const Message& question) {

@@ -30,6 +30,9 @@ public:
     std::optional<ListChoice> RunResultListDialog(const std::string& title, const std::vector<CellContent>& cells,
                                                   const std::string& fontFace) override;
     std::optional<int> RunCellEditDialog(const CellContent& cell) override;
+    std::optional<CellEditAnswer> RunCellEditDialogWithReason(const CellContent& cell,
+                                                              const std::string& reason) override;
+    std::optional<std::string> AskReason(const std::string& reason) override;
     bool AskYesNo(const Message& question) override;
     YesNoAnswer AskYesNoCancel(const Message& question) override;
     bool AskApplyConflicts(const Message& question, const std::vector<std::string>& conflicts) override;

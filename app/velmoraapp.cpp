@@ -6,6 +6,7 @@
 #include "app/mainframe.h"
 #include "app/qtplatform.h"
 #include "app/singleinstance.h"
+#include "dialogs/dialogplace.h"
 #include "document/velmoradoc.h"
 #include "qtsupport/qtresources.h"
 #include "res/resource.h"
@@ -102,6 +103,8 @@ void VelmoraApp::ConnectCommands() {
     on(ID_COMPARE_END, [this] { m_doc->OnCompareEnd(); });
     on(ID_DIFF_LIST, [this] { m_view->ShowDifferences(); });
     on(ID_TABLE_CHECK, [this] { m_doc->OnTableCheck(); });
+    on(ID_HISTORY_LIST, [this] { ShowHistory(); });
+    on(ID_CHANGE_REASON, [this] { m_doc->OnChangeReason(); });
     on(ID_EDIT_CELL, [this] { m_doc->OnEditCell(); });
     on(ID_CLEAR_CELL, [this] { m_doc->OnClearCell(); });
     on(ID_APPLY_DIFF, [this] { m_doc->OnApplyDiff(); });
@@ -142,6 +145,10 @@ void VelmoraApp::ConnectCommands() {
     QObject::connect(m_doc.get(), &VelmoraDoc::ComparisonChanged, &frame, status);
     QObject::connect(m_doc.get(), &VelmoraDoc::UpdateAllViews, &frame, status);
     QObject::connect(m_doc.get(), &VelmoraDoc::TableStateChanged, &frame, status);
+    QObject::connect(m_doc.get(), &VelmoraDoc::HistoryChanged, &frame, status);
+    // The history's list follows the loads and the saves.
+    QObject::connect(m_doc.get(), &VelmoraDoc::TableStateChanged, &frame, [this] { RefreshHistory(); });
+    QObject::connect(m_doc.get(), &VelmoraDoc::HistoryChanged, &frame, [this] { RefreshHistory(); });
 
     // The host code page in use (the settings' HostCodePage): shown, not chosen.
     QAction* codePage = frame.Action(ID_HOST_CODE_PAGE);
@@ -151,7 +158,27 @@ void VelmoraApp::ConnectCommands() {
 }
 
 void VelmoraApp::ShowCellStatus() {
-    m_frame->ShowCellStatus(QString::fromStdString(m_doc->Session().CellStatus(m_view->Grid().GetCurIndex())));
+    const int cell = m_view->Grid().GetCurIndex();
+    std::string text = m_doc->Session().CellStatus(cell);
+    if (const std::string last = m_doc->Session().LastChangeStatus(cell); !text.empty() && !last.empty())
+        text += "  " + last;
+    m_frame->ShowCellStatus(QString::fromStdString(text));
+}
+
+void VelmoraApp::ShowHistory() {
+    if (!m_history) {
+        m_history = new HistoryDlg(m_frame.get());
+        QObject::connect(m_history, &HistoryDlg::CellChosen, m_view, &VelmoraView::SelectCell);
+    }
+    m_history->SetHistory(m_doc->Session().History());
+    if (!m_history->isVisible()) PlaceBesideGrid(*m_history, m_view->Grid());
+    m_history->show();
+    m_history->raise();
+    m_history->activateWindow();
+}
+
+void VelmoraApp::RefreshHistory() {
+    if (m_history) m_history->SetHistory(m_doc->Session().History());
 }
 
 void VelmoraApp::CopyCurrentCell(CopyForm form) {

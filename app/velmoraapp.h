@@ -6,7 +6,10 @@
 #include "core/settings/settings.h"
 #include "core/settings/userplaces.h"
 #include "core/table/tabledump.h"
+#include "dialogs/historydlg.h"
 #include "document/platform.h"
+
+#include <QPointer>
 
 #include <memory>
 #include <string>
@@ -42,6 +45,8 @@ public:
     VelmoraDoc& Doc() const { return *m_doc; }
     VelmoraView& View() const { return *m_view; }
     MainFrame& Frame() const { return *m_frame; }
+    // The history's list (ID_HISTORY_LIST), once shown; null before.
+    HistoryDlg* HistoryList() const { return m_history; }
 
     void OnAppAbout();
     // A second start's file (an absolute path): the window comes to the front
@@ -63,6 +68,9 @@ private:
     void OnFirstLoad();
     void UseSiteFont();
     void ShowCellStatus();
+    // The history's list: shown beside the grid; filled anew after a load or a save.
+    void ShowHistory();
+    void RefreshHistory();
 
     const Settings m_settings;
     const UserPlaces m_places;
@@ -74,6 +82,7 @@ private:
     std::unique_ptr<MainFrame> m_frame;
     std::string m_startFile;
     bool m_startFileLoaded = false;
+    QPointer<HistoryDlg> m_history;
 };
 
 }  // namespace velmora

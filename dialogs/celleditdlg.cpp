@@ -57,6 +57,7 @@ CellEditDlg::CellEditDlg(const CellContent& cell, CellStyle style, const GlyphCo
       m_style(std::move(style)),
       m_faces(faces),
       m_edit(new QLineEdit(this)),
+      m_reason(new QLineEdit(this)),
       m_problem(new QLabel(this)),
       m_current(new CellPreview(m_style, this)),
       m_preview(new CellPreview(m_style, this)) {
@@ -82,6 +83,9 @@ CellEditDlg::CellEditDlg(const CellContent& cell, CellStyle style, const GlyphCo
     preview->addWidget(m_preview);
     preview->addStretch(1);
     form->addRow(Text(IDS_CELL_EDIT_PREVIEW), preview);
+    auto* reason = new QLabel(Text(IDS_REASON_LABEL), this);
+    reason->setBuddy(m_reason);
+    form->addRow(reason, m_reason);
     m_problem->setWordWrap(true);
     QPalette warning = m_problem->palette();
     warning.setColor(QPalette::WindowText, Qt::red);
@@ -106,6 +110,10 @@ CellEditDlg::CellEditDlg(const CellContent& cell, CellStyle style, const GlyphCo
     m_edit->selectAll();
     m_edit->setFocus();
 }
+
+void CellEditDlg::SetReason(const QString& reason) { m_reason->setText(reason); }
+
+QString CellEditDlg::Reason() const { return m_reason->text().trimmed(); }
 
 void CellEditDlg::TextChanged(const QString& text) {
     m_pc.reset();

@@ -4,7 +4,8 @@
 // field for the new PC code (4 hex digits or one character; FCFC makes the
 // cell undefined). The cell the entered code gives is drawn as the grid
 // draws it before it is accepted; a code that is no CP932 double-byte code
-// is refused there, with the reason, and OK stays disabled.
+// is refused there, with the reason, and OK stays disabled. An optional
+// field takes the reason the next saves record in the table's history.
 
 #include "core/table/cellcontent.h"
 #include "core/table/glyphcoverage.h"
@@ -51,6 +52,10 @@ public:
     // Why the field's text is refused; empty while it is taken.
     const QLabel& Problem() const { return *m_problem; }
     QPushButton& OkButton() const { return *m_ok; }
+    // The reason the next saves record in the table's history (may stay empty).
+    QLineEdit& ReasonEdit() const { return *m_reason; }
+    void SetReason(const QString& reason);
+    QString Reason() const;
     // The cell as it would be, and as it is.
     const CellPreview& Preview() const { return *m_preview; }
     const CellPreview& Current() const { return *m_current; }
@@ -62,6 +67,7 @@ private:
     CellStyle m_style;
     const GlyphCoverage& m_faces;
     QLineEdit* m_edit;
+    QLineEdit* m_reason;
     QLabel* m_problem;
     QPushButton* m_ok;
     CellPreview* m_current;

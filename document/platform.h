@@ -78,6 +78,12 @@ struct ListChoice {
     bool edit = false;
 };
 
+// What the cell editor was accepted with: the PC code and the reason field.
+struct CellEditAnswer {
+    int pc = 0;
+    std::string reason;
+};
+
 class Platform : public MessageSink {
 public:
     // The chosen file's full path, or nullopt when the dialog was cancelled.
@@ -112,6 +118,20 @@ public:
     // never one PcCodeProblem refuses; nullopt when cancelled.
     virtual std::optional<int> RunCellEditDialog(const CellContent& cell) {
         (void)cell;
+        return std::nullopt;
+    }
+    // The same editor with the reason the next saves record, starting with
+    // `reason`: the PC code and the reason it was accepted with.
+    virtual std::optional<CellEditAnswer> RunCellEditDialogWithReason(const CellContent& cell,
+                                                                      const std::string& reason) {
+        const auto pc = RunCellEditDialog(cell);
+        if (!pc) return std::nullopt;
+        return CellEditAnswer{*pc, reason};
+    }
+    // The reason the next saves record, starting with `reason`: the text
+    // accepted (empty: none), nullopt when cancelled.
+    virtual std::optional<std::string> AskReason(const std::string& reason) {
+        (void)reason;
         return std::nullopt;
     }
     // A question answered with yes (true) or no.

@@ -389,8 +389,17 @@ void VelmoraDoc::OnEditCell() {
 
 void VelmoraDoc::EditHostCode(int code) {
     if (!HasTable() || m_session.PcCodeOf(code) < 0) return;
-    if (const auto pc = m_platform.RunCellEditDialog(m_session.HostCell(code))) SetPcCode(code, *pc);
+    const auto answer = m_platform.RunCellEditDialogWithReason(m_session.HostCell(code), m_session.HistoryReason());
+    if (!answer) return;
+    SetReason(answer->reason);
+    SetPcCode(code, answer->pc);
 }
+
+void VelmoraDoc::OnChangeReason() {
+    if (const auto reason = m_platform.AskReason(m_session.HistoryReason())) SetReason(*reason);
+}
+
+void VelmoraDoc::SetReason(const std::string& reason) { m_session.SetHistoryNote("save", reason); }
 
 void VelmoraDoc::OnClearCell() {
     const int current = m_firstView ? m_firstView->CurrentCell() : -1;
@@ -447,6 +456,7 @@ bool VelmoraDoc::SaveTo(const std::string& path, bool chosen) {
     }
     m_undoStack.setClean();
     m_platform.SetCaption(Table().TblFilePath());
+    emit HistoryChanged();
     return true;
 }
 

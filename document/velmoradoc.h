@@ -103,6 +103,11 @@ public:
     void OnEditCell();
     // The cell editor for file host code `code` (a grid cell's, or one beyond the grid).
     void EditHostCode(int code);
+    // The reason the next saves record in the table's history (kept for the
+    // run until changed; the cell editor's reason field sets it too): the
+    // reason dialog, then SetReason.
+    void OnChangeReason();
+    void SetReason(const std::string& reason);
     // The view's current cell made undefined, as one undo step.
     void OnClearCell();
     // Gives file host code `code` the PC code `pc` as one undo step (nothing
@@ -157,6 +162,8 @@ signals:
     // Cells of the table changed (an edit, its undo or redo): the views repaint
     // them and keep their current cell and scroll position.
     void CellsChanged();
+    // The table's file was saved: its history has a new entry.
+    void HistoryChanged();
     // The view makes grid cell `index` current and scrolls it into view.
     void CellSelected(int index);
     // The view shows the balloon, or the reading, of its current cell.

@@ -19,6 +19,7 @@ enum CommandId : int {
     ID_COMPARE_OTHER = 32801,
     ID_COMPARE_END = 32802,
     ID_DIFF_LIST = 32803,
+    ID_HISTORY_LIST = 32805,
     ID_GOTO_HOST_CODE = 32820,
     ID_FIND_NEXT = 32821,
     ID_FIND_PREVIOUS = 32822,
@@ -26,6 +27,7 @@ enum CommandId : int {
     ID_CLEAR_CELL = 32831,
     ID_TABLE_CHECK = 32832,
     ID_APPLY_DIFF = 32833,
+    ID_CHANGE_REASON = 32835,  // the reason the saves record in the history
     ID_EUDC_FONT_SELECT = 32810,
     ID_HOST_CODE_PAGE = 33000,  // shows the host code page in use; never enabled
     // The context menu's copies of the current cell (ID_EDIT_COPY copies its character).

@@ -267,6 +267,18 @@ enum StringId : int {
     IDS_HISTORY_NOT_COMPLETED = 65205,     // %s the history file, %s the entry's time
     IDS_HISTORY_UNREADABLE = 65206,        // %s the history file, %s the reason
     IDS_HISTORY_TABLE_UNREADABLE = 65207,  // %s the table file, %s the reason
+    // The history's list in the window: its title; its columns (time, user, command, host code, PC code before,
+    // after, reason); the line over it while the history proves the file (%s the table file); the filter's label.
+    IDS_HISTORY_TITLE = 65210,
+    IDS_HISTORY_COLUMNS = 65211,
+    IDS_HISTORY_WHOLE = 65212,
+    IDS_HISTORY_FILTER = 65213,
+    // The status bar's last change of a cell: %s the time, %s the user.
+    IDS_STATUS_LAST_CHANGE = 65214,
+    // The reason the saves record: the cell editor's field; the reason dialog's title and label.
+    IDS_REASON_LABEL = 65215,
+    IDS_REASON_TITLE = 65216,
+    IDS_REASON_PROMPT = 65217,
     // Where a report comes from: the spreadsheet's second sheet and its rows' labels.
     IDS_XLSX_ABOUT_SHEET_NAME = 65250,
     IDS_ABOUT_TABLE_FILE = 65251,

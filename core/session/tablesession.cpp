@@ -107,6 +107,7 @@ bool TableSession::LoadImported(const std::string& bytes) {
     m_importBase.clear();
     m_savedHostCodes.clear();  // no file: every cell is to be saved
     m_readingIndex.reset();
+    m_history.reset();
     if (IsComparing()) Recompare();
     return true;
 }
@@ -325,12 +326,24 @@ std::optional<Message> TableSession::Save(const std::string& path) {
     if (keep || !overLoaded) m_backedUp = m_table.TblFilePath();
     m_importBase.clear();
     m_savedHostCodes = m_table.FileHostCodeBytes();
+    m_history.reset();
     return std::nullopt;
 }
 
 void TableSession::SetHistoryNote(std::string command, std::string reason) {
     m_historyCommand = std::move(command);
     m_historyReason = std::move(reason);
+}
+
+const TableHistory& TableSession::History() const {
+    if (!m_history) m_history = TableHistory::Read(m_table.HasTable() ? m_table.TblFilePath() : std::string());
+    return *m_history;
+}
+
+std::string TableSession::LastChangeStatus(int cell) const {
+    if (!m_table.HasTable() || !m_table.HasCell(cell)) return {};
+    const LastChange* last = History().LastChangeOf(FileHostCodeOfCell(cell));
+    return last ? LastChangeText(*last) : std::string();
 }
 
 std::variant<std::optional<FontGlyphs>, Message> TableSession::UserFontGlyphs() const {
@@ -385,6 +398,7 @@ LoadResult TableSession::TakeLoaded(LoadResult result) {
     m_savedHostCodes = m_table.FileHostCodeBytes();
     m_importBase.clear();
     m_readingIndex.reset();
+    m_history.reset();
     if (IsComparing()) Recompare();
     return result;
 }

@@ -10,6 +10,7 @@
 #include "core/codes/pccode.h"
 #include "core/exchange/tableexport.h"
 #include "core/exchange/tableimport.h"
+#include "core/history/lastchange.h"
 #include "core/hostdata/hostdataconverter.h"
 #include "core/hostdata/hostdatapieces.h"
 #include "core/review/diffapply.h"
@@ -181,6 +182,15 @@ public:
     // The command and the reason the history entries of the saves carry,
     // kept until changed: "save" and no reason, as the window saves.
     void SetHistoryNote(std::string command, std::string reason);
+    // --- The history in the window -----------------------------------------
+    // The reason the saves' entries carry now.
+    const std::string& HistoryReason() const { return m_historyReason; }
+    // The history of the table's file as loaded or last saved (read at the
+    // first call after either; a history that does not read has no entries).
+    const TableHistory& History() const;
+    // What the status bar adds for grid cell `cell`: who changed it last and
+    // when; empty when no entry of the history changed it.
+    std::string LastChangeStatus(int cell) const;
 
     // --- Checking --------------------------------------------------------
     // The site's font of user-defined characters the check asks (the
@@ -327,6 +337,7 @@ private:
     std::string m_importBase;  // the file an import was made over, until it is saved
     std::string m_historyCommand = "save";
     std::string m_historyReason;
+    mutable std::optional<TableHistory> m_history;  // History(), until the next load or save
     std::string m_userFontFile;
     const GlyphCoverage* m_faces = nullptr;
     std::unique_ptr<ReverseConverter> m_converter;

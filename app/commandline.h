@@ -4,6 +4,7 @@
 
 #include "core/exchange/tableexport.h"
 #include "core/exchange/tableimport.h"
+#include "core/review/tablecheck.h"
 
 #include <cstddef>
 #include <optional>
@@ -32,6 +33,7 @@ struct CommandLine {
         Import,
         Apply,
         Log,
+        FreeCodes,
         Invalid
     };
     Mode mode = Mode::Window;
@@ -60,6 +62,11 @@ struct CommandLine {
     bool rdw = false;
     std::optional<unsigned> jobs;
     std::optional<std::pair<unsigned long long, unsigned long long>> byteRange;
+    // --check: --accept ACCEPTED (the accepted findings; none: FILE.accept when there is one),
+    // --all (the accepted findings printed too, marked), --kind KIND,... (only those kinds; empty: all).
+    std::optional<std::string> accept;
+    bool all = false;
+    std::vector<FindingKind> kinds;
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);

@@ -56,13 +56,13 @@ TEST(AcceptList, ABadLineIsNamedAndNothingIsRead) {
         std::string text;
         std::string said;  // in the message
     } cases[] = {
-        {"4867\tduplicate\n4867 duplicate\n", "2行目"},         // no tab
-        {"4867\n", "1行目"},                                    // no kind
-        {"#\n486\tduplicate\n", "2行目"},                       // three digits
-        {"486G\tduplicate\n", "1行目"},                         // no hex
-        {"8041\tduplicate\n", "8041"},                          // no host code of the file
-        {"4867\tDuplicate\n", "Duplicate"},                     // kinds are as --check writes them
-        {"4867\tdup\x1b[2J\n", "dup\\x1B[2J"},                  // a control is escaped
+        {"4867\tduplicate\n4867 duplicate\n", "2行目"},           // no tab
+        {"4867\n", "1行目"},                                      // no kind
+        {"#\n486\tduplicate\n", "2行目"},                         // three digits
+        {"486G\tduplicate\n", "1行目"},                           // no hex
+        {"8041\tduplicate\n", "8041"},                            // no host code of the file
+        {"4867\tDuplicate\n", "Duplicate"},                       // kinds are as --check writes them
+        {"4867\tdup\x1b[2J\n", "dup\\x1B[2J"},                    // a control is escaped
         {"4867\tduplicate\n" + std::string(5000, '#'), "2行目"},  // too long, comment or not
     };
     for (const auto& c : cases) {
@@ -90,7 +90,8 @@ TEST(AcceptList, AcceptedFindingsStaleLinesAndTheKindsChecked) {
     EXPECT_EQ(match.stale[0].line, 3);
     EXPECT_EQ(match.stale[1].line, 4);
     EXPECT_FALSE(match.Passes());
-    EXPECT_NE(TableSession::TerminalText(StaleLineMessage("S.TBL.accept", match.stale[0])).find("S.TBL.accept: 3行目 (4F58 user-area)"),
+    EXPECT_NE(TableSession::TerminalText(StaleLineMessage("S.TBL.accept", match.stale[0]))
+                  .find("S.TBL.accept: 3行目 (4F58 user-area)"),
               std::string::npos);
 
     // Only duplicates checked: the lines of other kinds are neither matched nor stale.
@@ -152,7 +153,8 @@ TEST(CheckGate, GateLinesLeaveOutOrMarkTheAccepted) {
     const std::string open = "4F58\tduplicate\t889F\t亜\tPCｺｰﾄﾞからの変換先は4867（同じPCｺｰﾄﾞのﾎｽﾄｺｰﾄﾞが他に1件）\n";
     EXPECT_EQ(site.session->GateLines(outcome.findings, match, false), open);
     const std::string all = site.session->GateLines(outcome.findings, match, true);
-    EXPECT_EQ(all, "4867\tduplicate\t889F\t亜\tPCｺｰﾄﾞからの変換先は4867（同じPCｺｰﾄﾞのﾎｽﾄｺｰﾄﾞが他に1件）\taccepted\n" + open);
+    EXPECT_EQ(all,
+              "4867\tduplicate\t889F\t亜\tPCｺｰﾄﾞからの変換先は4867（同じPCｺｰﾄﾞのﾎｽﾄｺｰﾄﾞが他に1件）\taccepted\n" + open);
     // --all's output is an accepted findings' file itself.
     EXPECT_TRUE(MatchAccepted(outcome.findings, Read(all)).Passes());
 }
@@ -181,10 +183,10 @@ TEST(FreeCodes, TheHolesOfBothUserDefinedAreas) {
         if (trail != 0x7F) pcFree.push_back(0xF900 | trail);
     EXPECT_EQ(free.pcCodes, pcFree);
     const std::string lines = FreeCodeLines(free);
-    EXPECT_EQ(lines.substr(0, lines.find("6A80")),
-              "# ﾎｽﾄのﾕｰｻﾞｰ定義域 (6941-7FFE) の未定義のﾎｽﾄｺｰﾄﾞ: 3件\n6941\n");
-    EXPECT_NE(lines.find("7FFE\n# PCのﾕｰｻﾞｰ定義域 (F040-F9FC) のどのﾎｽﾄｺｰﾄﾞも使っていないPCｺｰﾄﾞ: 190件\nF041\nF7FC\nF940\n"),
-              std::string::npos);
+    EXPECT_EQ(lines.substr(0, lines.find("6A80")), "# ﾎｽﾄのﾕｰｻﾞｰ定義域 (6941-7FFE) の未定義のﾎｽﾄｺｰﾄﾞ: 3件\n6941\n");
+    EXPECT_NE(
+        lines.find("7FFE\n# PCのﾕｰｻﾞｰ定義域 (F040-F9FC) のどのﾎｽﾄｺｰﾄﾞも使っていないPCｺｰﾄﾞ: 190件\nF041\nF7FC\nF940\n"),
+        std::string::npos);
 }
 
 }  // namespace

@@ -671,7 +671,9 @@ TEST_F(Cli, CheckAsAGate) {
         EXPECT_EQ(g.status, c.status) << c.accepted << c.args << g.err;
         EXPECT_EQ(g.out, c.out) << c.accepted << c.args;
         EXPECT_NE(g.err.find(c.err), std::string::npos) << c.accepted << c.args << g.err;
-        if (c.err.empty()) EXPECT_EQ(g.err, "") << c.accepted << c.args;
+        if (c.err.empty()) {
+            EXPECT_EQ(g.err, "") << c.accepted << c.args;
+        }
     }
 
     // NAME.TBL.accept beside the table, unless another is named.

@@ -162,19 +162,41 @@ int Diff(const CommandLine& cl) {
     return session->Comparison().Differences().empty() ? kNoDifference : kDifferences;
 }
 
-// The findings of FILE, a line each; the statuses of diff(1).
-int Check(const std::string& file) {
+// The findings of FILE (of --kind's kinds), a line each, but those the
+// accepted findings' file accepts; its stale lines on stderr. The statuses
+// of diff(1): 0 nothing left, 1 a finding not accepted or a stale line.
+int Check(const CommandLine& cl) {
     constexpr int kNothingFound = 0, kFindings = 1, kTrouble = 2;
     StderrSink sink;
-    const auto session = TableSession::LoadForJob(file, sink);
+    const std::optional<std::string> acceptFile = cl.accept ? cl.accept : TableSession::AcceptFileBeside(cl.file);
+    std::vector<AcceptedLine> accepted;
+    if (acceptFile) {
+        auto read = TableSession::ReadAcceptFile(*acceptFile);
+        if (const auto* bad = std::get_if<Message>(&read)) {
+            sink.ShowMessage(*bad);
+            return kTrouble;
+        }
+        accepted = std::move(std::get<std::vector<AcceptedLine>>(read));
+    }
+    const auto session = TableSession::LoadForJob(cl.file, sink);
     if (!session) return kTrouble;
-    const CheckOutcome outcome = session->Check();
+    const CheckOutcome outcome = session->Check(cl.kinds);
     if (outcome.problem) {
         sink.ShowMessage(*outcome.problem);
         return kTrouble;
     }
-    if (!WriteStdout(session->FindingLines(outcome.findings))) return kTrouble;
-    return outcome.findings.empty() ? kNothingFound : kFindings;
+    const AcceptMatch match = MatchAccepted(outcome.findings, accepted, cl.kinds);
+    if (!WriteStdout(session->GateLines(outcome.findings, match, cl.all))) return kTrouble;
+    for (const AcceptedLine& line : match.stale) sink.ShowMessage(StaleLineMessage(*acceptFile, line));
+    return match.Passes() ? kNothingFound : kFindings;
+}
+
+// The free codes of FILE's user-defined areas, host and PC.
+int ListFreeCodes(const std::string& file) {
+    StderrSink sink;
+    const auto session = TableSession::LoadForJob(file, sink);
+    if (!session) return kExitFailed;
+    return WriteStdout(session->FreeCodeLines()) ? kExitOk : kExitFailed;
 }
 
 // FILE with the cells of `cl.assignments` changed, written to OUT; the new
@@ -300,7 +322,7 @@ int RunCommandLineJob(const CommandLine& cl) {
                 FormatText(LoadString(IDS_CLI_VERSION), {kVersion, places.settingsFile, places.scratchFolder});
             return WriteStdout(text) ? kExitOk : kExitFailed;
         }
-        case CommandLine::Mode::Dump: return Dump(cl.file, cl.dumpAll);
+        case CommandLine::Mode::Dump: return Dump(cl.file, cl.all);
         case CommandLine::Mode::Find: return Find(cl.value, cl.file);
         case CommandLine::Mode::Reading: return Reading(cl.value, cl.file);
         case CommandLine::Mode::Export: return Export(cl);
@@ -308,7 +330,8 @@ int RunCommandLineJob(const CommandLine& cl) {
         case CommandLine::Mode::Diff: return Diff(cl);
         case CommandLine::Mode::FindAll: return FindAll(cl.value, cl.file);
         case CommandLine::Mode::GoTo: return GoTo(cl.value, cl.file);
-        case CommandLine::Mode::Check: return Check(cl.file);
+        case CommandLine::Mode::Check: return Check(cl);
+        case CommandLine::Mode::FreeCodes: return ListFreeCodes(cl.file);
         case CommandLine::Mode::Set: return Set(cl);
         case CommandLine::Mode::Import: return Import(cl);
         case CommandLine::Mode::Apply: return Apply(cl);

@@ -113,8 +113,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--base") {
             if (i + 1 == args.size()) return invalid(arg);
             cl.base = args[++i];
-        } else if (arg == "--all" && cl.mode == CommandLine::Mode::Dump) {
-            cl.dumpAll = true;
         } else if (arg == "--force") {
             cl.force = true;
         } else if (arg == "--reason") {
@@ -123,6 +121,26 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--log") {
             if (cl.mode != CommandLine::Mode::Window) return invalid(arg);
             cl.mode = CommandLine::Mode::Log;
+        } else if (arg == "--free-codes") {
+            if (cl.mode != CommandLine::Mode::Window) return invalid(arg);
+            cl.mode = CommandLine::Mode::FreeCodes;
+        } else if (arg == "--accept") {
+            if (i + 1 == args.size()) return invalid(arg);
+            cl.accept = args[++i];
+        } else if (arg == "--all") {
+            cl.all = true;
+        } else if (arg == "--kind") {
+            if (i + 1 == args.size()) return invalid(arg);
+            const std::string& list = args[++i];
+            for (std::size_t from = 0;;) {
+                const std::size_t comma = list.find(',', from);
+                const std::string name = list.substr(from, comma == std::string::npos ? comma : comma - from);
+                const auto kind = FindingKindNamed(name);
+                if (!kind) return invalid(name.empty() ? list : name);
+                cl.kinds.push_back(*kind);
+                if (comma == std::string::npos) break;
+                from = comma + 1;
+            }
         } else if (arg == "--set") {
             if (cl.mode != CommandLine::Mode::Window || i + 1 == args.size()) return invalid(arg);
             cl.mode = CommandLine::Mode::Set;
@@ -143,6 +161,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (cl.byteRange && cl.mode != CommandLine::Mode::Convert) return invalid("--byte-range");
     // --convert FILE [HOSTDATA]; --diff FILE OTHER and --export ... FILE --compare OTHER, where
     // OTHER is the table compared with. The first name past those a form takes is the wrong one.
+    if (cl.accept && cl.mode != CommandLine::Mode::Check) return invalid("--accept");
+    if (cl.all && cl.mode != CommandLine::Mode::Check && cl.mode != CommandLine::Mode::Dump) return invalid("--all");
+    if (!cl.kinds.empty() && cl.mode != CommandLine::Mode::Check) return invalid("--kind");
     if (cl.base && cl.mode != CommandLine::Mode::Import) return invalid("--base");
     if (cl.force && cl.mode != CommandLine::Mode::Apply) return invalid("--force");
     if (cl.reason && cl.mode != CommandLine::Mode::Set && cl.mode != CommandLine::Mode::Apply &&
@@ -208,6 +229,9 @@ std::vector<std::string> InputsOfStandardOutputJob(const CommandLine& cl) {
         case Mode::FindAll:
         case Mode::GoTo:
         case Mode::Check:
+            if (cl.accept) return {cl.file, *cl.accept};
+            break;
+        case Mode::FreeCodes:
         case Mode::Log: break;
         case Mode::Import:
             if (cl.value != "-") return {};

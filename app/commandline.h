@@ -4,6 +4,7 @@
 
 #include "core/exchange/tableexport.h"
 #include "core/exchange/tableimport.h"
+#include "core/review/tablecheck.h"
 
 #include <cstddef>
 #include <optional>
@@ -32,6 +33,7 @@ struct CommandLine {
         Import,
         Apply,
         Log,
+        FreeCodes,
         Invalid
     };
     Mode mode = Mode::Window;
@@ -48,7 +50,6 @@ struct CommandLine {
         other;  // --diff, --export --compare: the table FILE is compared with; none: the standard
     std::vector<std::string> assignments;  // --set: the HOST=PC texts, as given
     std::optional<std::string> base;       // --import --base: the table the cells are put in
-    bool dumpAll = false;                  // --dump --all: every host code of the file, past the grid too
     bool force = false;                    // --apply: the difference wins over conflicts
     // --set, --apply, --import: --reason TEXT, the reason the table's history records.
     std::optional<std::string> reason;
@@ -61,6 +62,12 @@ struct CommandLine {
     bool rdw = false;
     std::optional<unsigned> jobs;
     std::optional<std::pair<unsigned long long, unsigned long long>> byteRange;
+    // --check: --accept ACCEPTED (the accepted findings; none: FILE.accept when there is one),
+    // --all (the accepted findings printed too, marked; --dump: every host code of the file, past the
+    // grid too), --kind KIND,... (only those kinds; empty: all).
+    std::optional<std::string> accept;
+    bool all = false;
+    std::vector<FindingKind> kinds;
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);

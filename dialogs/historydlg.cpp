@@ -47,9 +47,7 @@ protected:
     }
 
 private:
-    int Order(const QModelIndex& index) const {
-        return sourceModel()->index(index.row(), 0).data(kOrderRole).toInt();
-    }
+    int Order(const QModelIndex& index) const { return sourceModel()->index(index.row(), 0).data(kOrderRole).toInt(); }
 };
 
 }  // namespace
@@ -127,9 +125,9 @@ void HistoryDlg::SetHistory(const TableHistory& history) {
     for (auto entry = history.entries.rbegin(); entry != history.entries.rend(); ++entry) {
         for (const HistoryChange& change : entry->changes) {
             QList<QStandardItem*> row;
-            for (const QString& text : {Field(entry->time), Field(entry->user), Field(entry->command),
-                                        Code(change.hostCode), Code(change.before), Code(change.after),
-                                        Field(entry->reason)})
+            for (const QString& text :
+                 {Field(entry->time), Field(entry->user), Field(entry->command), Code(change.hostCode),
+                  Code(change.before), Code(change.after), Field(entry->reason)})
                 row << new QStandardItem(text);
             row[kTime]->setData(--order, kOrderRole);
             row[kHost]->setData(change.hostCode, kHostCodeRole);

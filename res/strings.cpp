@@ -182,24 +182,31 @@ constexpr Entry kStrings[] = {
     {IDS_TEXT_TOO_LONG, "%1 文字以内で入力してください。"},
     {IDS_CLI_USAGE,
      "使い方: velmora [FILE]\n"
-     "        velmora --dump FILE\n"
+     "        velmora --dump FILE [--all]\n"
      "        velmora --find TEXT FILE\n"
      "        velmora --reading HOST FILE\n"
+     "        velmora --log FILE [HOST]\n"
      "        velmora --pdf OUT FILE\n"
      "        velmora --export FORMAT OUT FILE [--readings] [--compare [OTHER]]\n"
      "        velmora --convert FILE [HOSTDATA] [--to cp932]\n"
      "        velmora --diff FILE [OTHER]\n"
      "        velmora --find-all TEXT FILE\n"
      "        velmora --goto HOST FILE\n"
-     "        velmora --check FILE\n"
+     "        velmora --check FILE [--accept ACCEPTED] [--all] [--kind KIND,...]\n"
+     "        velmora --free-codes FILE\n"
      "        velmora --set OUT FILE HOST=PC [HOST=PC ...]\n"
      "        velmora --import FORMAT IN OUT [--base BASE]\n"
      "        velmora --apply DIFF BASE OUT [--force]\n"
      "\n"
      "  FILE          起動時に読み込むﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ (*.TBL)\n"
      "  --dump FILE   表示ﾃｰﾌﾞﾙを1行1ｺｰﾄﾞで出力します (HOST<TAB>PC<TAB>文字、UTF-8)\n"
+     "                       --all でﾌｧｲﾙの全ﾎｽﾄｺｰﾄﾞ (表示ﾃｰﾌﾞﾙの先も) を出力します\n"
      "  --find TEXT FILE     TEXT (漢字１文字、またはS-JISｺｰﾄﾞ16進4桁) のﾎｽﾄｺｰﾄﾞを探します\n"
      "  --reading HOST FILE  ﾎｽﾄｺｰﾄﾞHOST (16進4桁) の文字の読みを表示します\n"
+     "  --log FILE [HOST]    ﾌｧｲﾙの変更履歴 (FILE.history) を新しい順に1行1ｺｰﾄﾞで出力し、ﾌｧｲﾙと照合します\n"
+     "                       (時刻<TAB>ﾕｰｻﾞｰ<TAB>ｺﾏﾝﾄﾞ<TAB>HOST<TAB>旧PC<TAB>新PC<TAB>理由、HOSTでそのｺｰﾄﾞのみ。\n"
+     "                       終了ｺｰﾄﾞ 0 履歴どおり、1 履歴なし・改変・外部での変更・未完了、2 異常)\n"
+     "  --reason TEXT        --set、--import、--apply の変更の理由を変更履歴に記録します\n"
      "  --pdf OUT FILE       全ﾍﾟｰｼﾞをPDFﾌｧｲﾙOUT (A4、- は標準出力) に出力します\n"
      "  --export FORMAT OUT FILE  ﾌｧｲﾙの全ﾎｽﾄｺｰﾄﾞをOUT (-は標準出力) に書き出します\n"
      "                       FORMAT: csv, tsv, json, xlsx (表計算ｿﾌﾄ用), ucm (ICUｺﾝﾊﾞｰﾀｿｰｽ)。\n"
@@ -216,6 +223,12 @@ constexpr Entry kStrings[] = {
      "  --check FILE         確認の必要なｺｰﾄﾞを1行1件で出力します (HOST<TAB>種別<TAB>PC<TAB>文字<TAB>内容、\n"
      "                       種別: duplicate, undecodable, user-area, no-glyph、\n"
      "                       終了ｺｰﾄﾞ 0 問題なし、1 問題あり、2 異常)\n"
+     "                       --accept ACCEPTED: 承認済みの問題 (--check の出力の行、HOSTと種別で照合、\n"
+     "                       #はｺﾒﾝﾄ。省略時は FILE.accept があれば使用) は出力せず、問題に当たらない\n"
+     "                       行は標準ｴﾗｰに出力します (終了ｺｰﾄﾞ 1)。--all で承認済みも末尾に accepted を\n"
+     "                       付けて出力、--kind で指定の種別 (,区切り) のみﾁｪｯｸします\n"
+     "  --free-codes FILE    ﾕｰｻﾞｰ定義域の空きｺｰﾄﾞ (未定義のﾎｽﾄｺｰﾄﾞ 6941-7FFE と、どのﾎｽﾄｺｰﾄﾞも\n"
+     "                       使っていないPCｺｰﾄﾞ F040-F9FC) を1行1ｺｰﾄﾞで出力します\n"
      "  --set OUT FILE HOST=PC...  HOSTのPCｺｰﾄﾞ (16進4桁、FCFCは未定義) を変えたﾌｧｲﾙをOUTに書きます\n"
      "                       (OUTがFILEなら元のﾌｧｲﾙをFILE~に残します。新たな問題は標準ｴﾗｰに出力し、\n"
      "                       終了ｺｰﾄﾞ 0 書き込み、1 問題ありで書き込み、2 書き込みなし)\n"
@@ -354,6 +367,13 @@ constexpr Entry kStrings[] = {
     {IDS_PRINT_FONT_USED, "%s → %s"},
     {IDS_CONVERT_SOURCE, "変換表：%s（ｺｰﾄﾞﾍﾟｰｼﾞ %d、SHA-256：%s）"},
     {IDS_PRINT_FOOTER_STANDARD, "印刷日時：%s　　SHA-256：%s　　Velmora %s　　ﾌｫﾝﾄ：%s　　比較先：%s"},
+    {IDS_ACCEPT_LINE_BAD, "ﾎｽﾄｺｰﾄﾞ<TAB>種別 で始まる行ではありません。"},
+    {IDS_ACCEPT_KIND_BAD, "種別「%s」はありません (duplicate, undecodable, user-area, no-glyph)。"},
+    {IDS_ACCEPT_TOO_LARGE, "承認済みの問題のﾌｧｲﾙが%dﾊﾞｲﾄを超えています。"},
+    {IDS_ACCEPT_NO_MEMORY, "承認済みの問題のﾌｧｲﾙ「%s」を読むためのﾒﾓﾘが足りません。"},
+    {IDS_ACCEPT_STALE, "%s: %d行目 (%s %s) に当たる問題はもうありません。承認の理由がなくなりました。"},
+    {IDS_FREE_HOST_CODES, "# ﾎｽﾄのﾕｰｻﾞｰ定義域 (6941-7FFE) の未定義のﾎｽﾄｺｰﾄﾞ: %d件\n"},
+    {IDS_FREE_PC_CODES, "# PCのﾕｰｻﾞｰ定義域 (F040-F9FC) のどのﾎｽﾄｺｰﾄﾞも使っていないPCｺｰﾄﾞ: %d件\n"},
 };
 
 constexpr bool SortedById() {

@@ -303,6 +303,16 @@ enum StringId : int {
     // The footer while comparing with the standard mapping: %s the time, %s the SHA-256, %s the version,
     // %s the font, %s the standard mapping's name.
     IDS_PRINT_FOOTER_STANDARD = 65264,
+    // The check as a gate. An accepted findings' line that is not HOST<TAB>KIND (a detail of IDS_IMPORT_LINE_BAD).
+    IDS_ACCEPT_LINE_BAD = 65400,
+    IDS_ACCEPT_KIND_BAD = 65401,   // %s the kind named
+    IDS_ACCEPT_TOO_LARGE = 65402,  // %d the largest size read
+    IDS_ACCEPT_NO_MEMORY = 65403,  // %s the file
+    // A line no finding matches any more: %s the file, %d the line, %s the host code, %s the kind.
+    IDS_ACCEPT_STALE = 65404,
+    // --free-codes' headers: %d how many codes follow.
+    IDS_FREE_HOST_CODES = 65405,
+    IDS_FREE_PC_CODES = 65406,
 };
 
 // The UTF-8 text of string `id` in the language of the texts (res/language.h),

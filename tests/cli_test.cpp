@@ -649,6 +649,76 @@ TEST_F(Cli, CheckAndSet) {
     EXPECT_TRUE(ReadFile(dir / "OUT.TBL") == before);
 }
 
+// --check as a site's gate: the findings it accepted (named, or FILE.accept
+// beside the table) are left out, a line whose finding is gone fails it.
+TEST_F(Cli, CheckAsAGate) {
+    const auto in = [this](const std::string& args) { return Start(args, "cd '" + dir.dir() + "' && "); };
+    WriteFile(dir / "S.TBL", test::WithCodes(ReadFile(VELMORA_SAMPLE), {{0x4F58, 0x889F}}));
+    Outcome r = in("--check S.TBL");
+    ASSERT_EQ(r.status, 1) << r.err;
+    const std::string first = r.out.substr(0, r.out.find('\n') + 1), second = r.out.substr(first.size());
+    ASSERT_EQ(first.substr(0, 15), "4867\tduplicate\t");
+    ASSERT_EQ(second.substr(0, 15), "4F58\tduplicate\t");
+
+    const struct {
+        std::string accepted;  // the file's text
+        std::string args;      // after --check S.TBL
+        int status;
+        std::string out, err;  // err: a part of it
+    } cases[] = {
+        {"# ours\n\n" + first, "--accept acc", 1, second, ""},
+        {first + "4F58\tduplicate\tanything\n", "--accept acc", 0, "", ""},
+        {first + "4F58\tduplicate\n", "--accept acc --all", 0,
+         first.substr(0, first.size() - 1) + "\taccepted\n" + second.substr(0, second.size() - 1) + "\taccepted\n", ""},
+        {first, "--accept acc --all", 1, first.substr(0, first.size() - 1) + "\taccepted\n" + second, ""},
+        // Its finding gone: the line named on stderr.
+        {r.out + "4141\tuser-area\n", "--accept acc", 1, "", "acc: 3行目 (4141 user-area)"},
+        {"4867 duplicate\n", "--accept acc", 2, "", "1行目"},
+        {"4867\tduplicated\n", "--accept acc", 2, "", "duplicated"},
+        // Only the kinds asked for; a line of another kind is no concern of theirs.
+        {"4141\tuser-area\n", "--accept acc --kind duplicate", 1, r.out, ""},
+        {"4867\tduplicate\n", "--accept acc --kind user-area,undecodable", 0, "", ""},
+    };
+    for (const auto& c : cases) {
+        WriteFile(dir / "acc", c.accepted);
+        const Outcome g = in("--check S.TBL " + c.args);
+        EXPECT_EQ(g.status, c.status) << c.accepted << c.args << g.err;
+        EXPECT_EQ(g.out, c.out) << c.accepted << c.args;
+        EXPECT_NE(g.err.find(c.err), std::string::npos) << c.accepted << c.args << g.err;
+        if (c.err.empty()) {
+            EXPECT_EQ(g.err, "") << c.accepted << c.args;
+        }
+    }
+
+    // NAME.TBL.accept beside the table, unless another is named.
+    WriteFile(dir / "S.TBL.accept", r.out);
+    EXPECT_EQ(in("--check S.TBL").status, 0);
+    EXPECT_EQ(in("--check '" + (dir / "S.TBL") + "'").status, 0);
+    WriteFile(dir / "acc", first);
+    EXPECT_EQ(in("--check S.TBL --accept acc").out, second);
+    EXPECT_EQ(in("--check S.TBL --accept MISSING").status, 2);
+
+    // Usage errors: an unknown kind is named.
+    for (const char* args : {"--check S.TBL --kind duplicate,nope", "--check S.TBL --kind ''",
+                             "--goto 4141 S.TBL --all", "--dump S.TBL --accept acc", "--dump S.TBL --kind duplicate"}) {
+        const Outcome u = in(args);
+        EXPECT_EQ(u.status, 2) << args;
+        EXPECT_NE(u.err.find(std::string(args).find("nope") != std::string::npos ? "nope" : "--"), std::string::npos)
+            << args << u.err;
+    }
+}
+
+TEST_F(Cli, FreeCodesListsBothUserDefinedAreasHoles) {
+    WriteFile(dir / "U.TBL", test::MakeTblFile({{0x6941, 0xF040}, {0x4141, 0xF041}}));
+    const Outcome r = Start("--free-codes '" + (dir / "U.TBL") + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find("6943")), "# ﾎｽﾄのﾕｰｻﾞｰ定義域 (6941-7FFE) の未定義のﾎｽﾄｺｰﾄﾞ: 4369件\n6942\n");
+    EXPECT_NE(r.out.find("7FFE\n# PCのﾕｰｻﾞｰ定義域 (F040-F9FC) のどのﾎｽﾄｺｰﾄﾞも使っていないPCｺｰﾄﾞ: 1878件\nF042\n"),
+              std::string::npos);
+    EXPECT_EQ(r.out.substr(r.out.size() - 5), "F9FC\n");
+    EXPECT_EQ(Start("--free-codes '" + (dir / "MISSING.TBL") + "'").status, 1);
+}
+
 TEST_F(Cli, ImportAndApplyASitesChangesToANewBase) {
     const auto in = [this](const std::string& args) { return Start(args, "cd '" + dir.dir() + "' && "); };
     const std::string old = ReadFile(VELMORA_SAMPLE);

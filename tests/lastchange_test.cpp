@@ -2,8 +2,8 @@
 // last, and the history of a table file as the session reads it after a load
 // or a save (never failing the load).
 
-#include "core/history/historyfile.h"
 #include "core/history/lastchange.h"
+#include "core/history/historyfile.h"
 #include "core/session/tablesession.h"
 #include "res/strings.h"
 #include "tests/testutil.h"

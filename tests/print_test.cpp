@@ -405,8 +405,8 @@ TEST_F(Pages, AReportsFooterNamesWhereThePagesComeFrom) {
     EXPECT_EQ(plain.FooterText().find("比較先"), std::string::npos) << plain.FooterText();
 }
 
-// A report's footer names the face drawn in place of a font not installed.
-TEST_F(Pages, TheFooterNamesTheFaceUsedForAMissingFont) {
+// A report's header and footer name the face drawn in place of a font not installed.
+TEST_F(Pages, TheHeaderAndFooterNameTheFaceUsedForAMissingFont) {
     LoadTable({});
     PagePainter pages(table, "NO SUCH FACE 4711");
     EXPECT_EQ(pages.FontText(), "NO SUCH FACE 4711");  // not a report: as named
@@ -415,6 +415,8 @@ TEST_F(Pages, TheFooterNamesTheFaceUsedForAMissingFont) {
     EXPECT_EQ(font.rfind("NO SUCH FACE 4711 → ", 0), 0u) << font;
     EXPECT_GT(font.size(), std::string("NO SUCH FACE 4711 → ").size()) << font;
     EXPECT_NE(pages.FooterText().find("ﾌｫﾝﾄ：" + font), std::string::npos) << pages.FooterText();
+    EXPECT_NE(pages.HeaderText(1, 100).find("ﾌｫﾝﾄ名：" + font + "　　（1/100頁）"), std::string::npos)
+        << pages.HeaderText(1, 100);
 }
 
 TEST_F(Pages, LastPageHasTenRowsAndAFullGrid) {

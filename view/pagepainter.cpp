@@ -131,7 +131,7 @@ int PagePainter::PageCount() const { return PageGeometry::PageCount(m_table.Disp
 std::vector<MsgArg> PagePainter::HeaderArgs(int page, int pageCount) const {
     // A table with no file yet (an import) is untitled, as the caption says.
     const std::string& path = m_table.TblFilePath();
-    return {path.empty() ? LoadString(IDS_UNTITLED) : path, m_showFontName, static_cast<long long>(page),
+    return {path.empty() ? LoadString(IDS_UNTITLED) : path, FontText(), static_cast<long long>(page),
             static_cast<long long>(pageCount)};
 }
 

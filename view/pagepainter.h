@@ -60,7 +60,7 @@ public:
     // program's version, the font (FontText) and, while comparing, the
     // reference and its digest. Empty without a report.
     std::string FooterText() const;
-    // The font as the footer names it: the font named, and in a report the
+    // The font as the header and the footer name it: the font named, and in a report the
     // face drawn in its place when that is another ("IBM MINCHO → IPAMincho").
     std::string FontText() const;
 

@@ -36,6 +36,13 @@ const char* FindingKindName(FindingKind kind) {
     return "";
 }
 
+std::optional<FindingKind> FindingKindNamed(std::string_view name) {
+    for (const FindingKind kind :
+         {FindingKind::Duplicate, FindingKind::Undecodable, FindingKind::UserArea, FindingKind::NoGlyph})
+        if (name == FindingKindName(kind)) return kind;
+    return std::nullopt;
+}
+
 std::string FindingKindText(FindingKind kind) {
     static constexpr int kIds[] = {IDS_CHECK_KIND_DUPLICATE, IDS_CHECK_KIND_UNDECODABLE, IDS_CHECK_KIND_USER_AREA,
                                    IDS_CHECK_KIND_NO_GLYPH};
@@ -68,7 +75,7 @@ std::vector<Finding> CheckHostCodeBytes(const std::uint8_t* bytes, int count, co
         if (!decodable) findings.push_back({code, FindingKind::Undecodable, pc, 0, 0, 0});
         if (IsUserDefinedHostCode(code) != IsUserDefinedPcCode(pc))
             findings.push_back({code, FindingKind::UserArea, pc, 0, 0, 0});
-        if (userFont && decodable) {
+        if (userFont && decodable && IsUserDefinedHostCode(code) && IsUserDefinedPcCode(pc)) {
             const auto text = Cp932ToUtf8({sjis, 2});
             const auto ch = text ? DecodeUtf8Char(*text) : std::nullopt;
             if (ch && IsPrivateUseCharacter(ch->codePoint) && !userFont->Has(ch->codePoint))

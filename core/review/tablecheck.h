@@ -8,8 +8,11 @@
 #include "core/review/fontglyphs.h"
 #include "core/table/hostcodetable.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmora {
@@ -20,6 +23,10 @@ enum class FindingKind : std::uint8_t {
     UserArea,     // the host's user-defined area (6941 on) and the PC's (F040..F9FC) do not meet
     NoGlyph,      // a user-defined character the site's font has no glyph for
 };
+inline constexpr std::size_t kFindingKindCount = 4;
+
+// The kind FindingKindName names `name`; none for any other text.
+std::optional<FindingKind> FindingKindNamed(std::string_view name);
 
 // The kind as the command line writes it: "duplicate", "undecodable", "user-area", "no-glyph".
 const char* FindingKindName(FindingKind kind);
@@ -44,7 +51,9 @@ struct Finding {
 };
 
 // Every finding of `table`, in host code order (at one host code, in the
-// order of FindingKind). NoGlyph only with `userFont`.
+// order of FindingKind). NoGlyph only with `userFont`, and only where a
+// host code of the host's user-defined area holds a PC code of the PC's
+// (F040..F9FC): a standard code is not the site font's job.
 std::vector<Finding> CheckTable(const HostCodeTable& table, const FontGlyphs* userFont = nullptr);
 // The same over `count` host codes' bytes in file order (FileHostCodeAt).
 std::vector<Finding> CheckHostCodeBytes(const std::uint8_t* bytes, int count, const FontGlyphs* userFont = nullptr);

@@ -393,6 +393,39 @@ std::string TableSession::FindingLines(const std::vector<Finding>& findings) con
     return lines;
 }
 
+CheckOutcome TableSession::Check(const std::vector<FindingKind>& kinds) const {
+    const auto asked = [&kinds](FindingKind kind) {
+        return kinds.empty() || std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+    };
+    CheckOutcome outcome = asked(FindingKind::NoGlyph) ? Check() : CheckOutcome{CheckTable(m_table), std::nullopt};
+    outcome.findings.erase(std::remove_if(outcome.findings.begin(), outcome.findings.end(),
+                                          [&asked](const Finding& f) { return !asked(f.kind); }),
+                           outcome.findings.end());
+    return outcome;
+}
+
+std::optional<std::string> TableSession::AcceptFileBeside(const std::string& tablePath) {
+    std::string path = tablePath + ".accept";
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return path;
+}
+
+std::string TableSession::GateLines(const std::vector<Finding>& findings, const AcceptMatch& match, bool all) const {
+    std::string lines;
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+        const bool accepted = i < match.accepted.size() && match.accepted[i];
+        if (!accepted) {
+            lines += FindingLine(m_table, findings[i]);
+        } else if (all) {
+            std::string line = FindingLine(m_table, findings[i]);
+            line.insert(line.size() - 1, "\taccepted");
+            lines += line;
+        }
+    }
+    return lines;
+}
+
 LoadResult TableSession::TakeLoaded(LoadResult result) {
     if (result == LoadResult::OpenFailed) return result;
     m_savedHostCodes = m_table.FileHostCodeBytes();

@@ -13,7 +13,9 @@
 #include "core/history/lastchange.h"
 #include "core/hostdata/hostdataconverter.h"
 #include "core/hostdata/hostdatapieces.h"
+#include "core/review/acceptlist.h"
 #include "core/review/diffapply.h"
+#include "core/review/freecodes.h"
 #include "core/review/tablecheck.h"
 #include "core/review/tablecompare.h"
 #include "core/search/cellsearch.h"
@@ -208,6 +210,26 @@ public:
     std::string FindingLines(const std::vector<Finding>& findings) const;
     // The fields of a finding (FieldsOf), for a list that shows them.
     FindingFields Fields(const Finding& finding) const { return FieldsOf(m_table, finding); }
+
+    // --- The check as a gate ---------------------------------------------
+    // The findings of `kinds` only (every kind when empty); the user font is
+    // read only when NoGlyph is asked for.
+    CheckOutcome Check(const std::vector<FindingKind>& kinds) const;
+    // The accepted findings' file of the table at `tablePath` when none is
+    // named: NAME.TBL.accept beside it, when there is one.
+    static std::optional<std::string> AcceptFileBeside(const std::string& tablePath);
+    // The accepted lines of the file `path` (ReadAcceptFile).
+    static std::variant<std::vector<AcceptedLine>, Message> ReadAcceptFile(const std::string& path) {
+        return velmora::ReadAcceptFile(path);
+    }
+    // The findings as --check writes them, those `match` accepts left out,
+    // or with `all` written too, their lines ending in a field "accepted".
+    std::string GateLines(const std::vector<Finding>& findings, const AcceptMatch& match, bool all) const;
+    // The host codes of the host's user-defined area that are undefined and
+    // the PC codes of the PC's that no host code maps to (FindFreeCodes), as
+    // --free-codes writes them.
+    FreeCodes FreeCodesOfTable() const { return FindFreeCodes(m_table); }
+    std::string FreeCodeLines() const { return velmora::FreeCodeLines(FreeCodesOfTable()); }
 
     // --- Comparing -------------------------------------------------------
     // With the standard mapping (built at the first call, kept for the run),

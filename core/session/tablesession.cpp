@@ -242,6 +242,29 @@ std::optional<ApplyOutcome> TableSession::ApplyDiffFile(const std::string& diff,
     return Apply(*lines, force);
 }
 
+std::optional<MergePlan> TableSession::PlanMerge(const std::string& base, const std::string& theirs,
+                                                 const MergeChoices& choices, MessageSink& sink) const {
+    HostCodeTable baseTable, theirsTable;
+    const int size = m_settings.GetHostCodeTblFileSize();
+    if (baseTable.LoadTblFileReadOnly(base, size, sink) != LoadResult::Loaded ||
+        theirsTable.LoadTblFileReadOnly(theirs, size, sink) != LoadResult::Loaded)
+        return std::nullopt;
+    MergePlan plan;
+    plan.merge = MergeHostCodes(baseTable.FileHostCodeBytes(), m_table.FileHostCodeBytes(),
+                                theirsTable.FileHostCodeBytes(), choices);
+    const auto text = [](const HostCodeTable& table, int code) {
+        return table.HasFileHostCode(code) ? DescribeHostCode(table, code).text : std::string();
+    };
+    plan.texts.reserve(plan.merge.cells.size());
+    for (const MergedCell& cell : plan.merge.cells) {
+        plan.texts.push_back(
+            {text(baseTable, cell.hostCode), text(m_table, cell.hostCode), text(theirsTable, cell.hostCode)});
+        if (cell.result != cell.ours) plan.changes.cells.push_back({cell.hostCode, cell.ours, cell.result});
+    }
+    plan.changes.name = FormatText(LoadString(IDS_UNDO_MERGE), {static_cast<long long>(plan.changes.cells.size())});
+    return plan;
+}
+
 std::vector<int> TableSession::EditedHostCodes() const {
     std::vector<int> edited;
     const auto& now = m_table.FileHostCodeBytes();
@@ -313,6 +336,7 @@ std::optional<Message> TableSession::Save(const std::string& path) {
         HistoryEntry entry = NewHistoryEntry();
         entry.command = m_historyCommand;
         entry.reason = m_historyReason;
+        entry.resolved = m_historyResolved;
         history.emplace(std::move(entry), source, m_table.FileHostCodeBytes());
     }
     auto written = WriteTableFile(m_table, *m_tail, path, keep ? BackupPathOf(source) : std::string(),

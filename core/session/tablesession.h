@@ -10,6 +10,7 @@
 #include "core/codes/pccode.h"
 #include "core/exchange/tableexport.h"
 #include "core/exchange/tableimport.h"
+#include "core/history/historyentry.h"
 #include "core/hostdata/hostdataconverter.h"
 #include "core/hostdata/hostdatapieces.h"
 #include "core/review/diffapply.h"
@@ -161,6 +162,18 @@ public:
     std::optional<std::vector<DiffLine>> ReadDiffFile(const std::string& diff, MessageSink& sink) const;
     // Apply with the lines of the file `diff`; none, changing nothing, when ReadDiffFile gives none.
     std::optional<ApplyOutcome> ApplyDiffFile(const std::string& diff, bool force, MessageSink& sink);
+
+    // --- Merging -----------------------------------------------------------
+    // The three-way merge of the table (ours) with the table files `base`
+    // and `theirs` (read with a load's checks, read-only), as MergeHostCodes
+    // decides it: the changes it makes to the table, each once (ours's code
+    // where a conflict is left). None, with the message on `sink`, when a
+    // file does not read.
+    std::optional<MergePlan> PlanMerge(const std::string& base, const std::string& theirs, const MergeChoices& choices,
+                                       MessageSink& sink) const;
+    // How the conflicts of the change a save writes were resolved, for the
+    // history entries of the saves; kept until changed.
+    void SetHistoryResolutions(std::vector<HistoryResolution> resolved) { m_historyResolved = std::move(resolved); }
 
     // Whether the table's file on disk is no longer what was loaded or last saved.
     bool FileChangedOnDisk() const;
@@ -327,6 +340,7 @@ private:
     std::string m_importBase;  // the file an import was made over, until it is saved
     std::string m_historyCommand = "save";
     std::string m_historyReason;
+    std::vector<HistoryResolution> m_historyResolved;
     std::string m_userFontFile;
     const GlyphCoverage* m_faces = nullptr;
     std::unique_ptr<ReverseConverter> m_converter;

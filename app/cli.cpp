@@ -318,6 +318,7 @@ int Merge(const CommandLine& cl) {
     if (const int* status = std::get_if<int>(&planned)) return *status;
     auto& [session, plan] = std::get<std::pair<TableSession, MergePlan>>(planned);
     session.SetHistoryNote("--merge", cl.reason.value_or(""));
+    session.SetMergeInPlace(cl.value == cl.file);
     std::vector<HistoryResolution> resolved;
     for (const MergedCell& cell : plan.merge.cells)
         if (cell.side == MergeSide::Conflict)

@@ -2,8 +2,8 @@
 // made undefined), the choices that resolve conflicts, and the merge planned
 // over a session's table, whose bytes past the host codes stay ours's.
 
-#include "core/history/historyentry.h"
 #include "core/review/threewaymerge.h"
+#include "core/history/historyentry.h"
 #include "core/session/tablesession.h"
 #include "res/strings.h"
 #include "tests/testutil.h"

@@ -330,9 +330,10 @@ std::optional<Message> TableSession::Save(const std::string& path) {
     if (!m_tail) return Message(IDS_TBL_SOURCE_UNREADABLE, {m_table.TblFilePath(), ErrnoText(EAGAIN)});
     const std::string source = BackedUpSource();
     const bool overLoaded = !source.empty() && SameFile(path, source);
-    const bool keep = overLoaded && m_settings.GetKeepBackup() && !SameFile(m_backedUp, source);
+    const bool keep = overLoaded && m_settings.GetKeepBackup() && !SameFile(m_backedUp, source) && !m_mergeInPlace;
     std::optional<HistoryRecorder> history;
-    if (m_settings.GetHistory() && path != kStandardOutputName && (!source.empty() || !FileGone(path))) {
+    if (m_settings.GetHistory() && path != kStandardOutputName && (!source.empty() || !FileGone(path)) &&
+        (!m_mergeInPlace || !FileGone(HistoryPathOf(path)))) {
         HistoryEntry entry = NewHistoryEntry();
         entry.command = m_historyCommand;
         entry.reason = m_historyReason;

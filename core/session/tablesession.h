@@ -174,6 +174,10 @@ public:
     // How the conflicts of the change a save writes were resolved, for the
     // history entries of the saves; kept until changed.
     void SetHistoryResolutions(std::vector<HistoryResolution> resolved) { m_historyResolved = std::move(resolved); }
+    // A merge written over ours in place (git's merge driver writes the file
+    // it merged into, one of its own): the saves keep no NAME~ copy and
+    // append to the history only where the file already has one.
+    void SetMergeInPlace(bool inPlace) { m_mergeInPlace = inPlace; }
 
     // Whether the table's file on disk is no longer what was loaded or last saved.
     bool FileChangedOnDisk() const;
@@ -341,6 +345,7 @@ private:
     std::string m_historyCommand = "save";
     std::string m_historyReason;
     std::vector<HistoryResolution> m_historyResolved;
+    bool m_mergeInPlace = false;
     std::string m_userFontFile;
     const GlyphCoverage* m_faces = nullptr;
     std::unique_ptr<ReverseConverter> m_converter;

@@ -237,40 +237,6 @@ int Import(const CommandLine& cl) {
     return kWritten;
 }
 
-// DIFF's lines applied to BASE, written to OUT; the conflicts on stdout, or
-// on stderr when the table goes to standard output.
-int Apply(const CommandLine& cl) {
-    constexpr int kWritten = 0, kConflicts = 1, kTrouble = 2;
-    StderrSink sink;
-    if (const auto refused = TableSession::OutputIsInput(cl.value, {cl.input})) {
-        sink.ShowMessage(*refused);
-        return kTrouble;
-    }
-    auto session = TableSession::LoadForJob(cl.file, sink);
-    if (!session) return kTrouble;
-    const auto lines = session->ReadDiffFile(cl.input, sink);
-    if (!lines) return kTrouble;
-    session->SetHistoryNote("--apply", cl.reason.value_or(""));
-    const ApplyPlan plan = session->PlanApply(*lines, cl.force);
-    session->ApplyChanges(plan.changes);
-    std::string conflicts;
-    for (const std::string& line : plan.ConflictLines()) conflicts += line + '\n';
-    if (cl.value == "-")
-        std::fputs(conflicts.c_str(), stderr);
-    else if (!WriteStdout(conflicts))
-        return kTrouble;
-    sink.ShowMessage(plan.Summary());
-    if (plan.HasConflicts() && !cl.force) {
-        sink.ShowMessage(plan.ConflictRefusal());
-        return kConflicts;
-    }
-    if (const auto failed = session->Save(cl.value)) {
-        sink.ShowMessage(*failed);
-        return kTrouble;
-    }
-    return kWritten;
-}
-
 // --take and the --resolve texts as choices; the message of the first bad --resolve.
 std::variant<MergeChoices, Message> ChoicesOf(const CommandLine& cl) {
     MergeChoices choices;
@@ -282,6 +248,55 @@ std::variant<MergeChoices, Message> ChoicesOf(const CommandLine& cl) {
         choices.byHostCode[host] = choice;
     }
     return choices;
+}
+
+// DIFF's lines applied to BASE, written to OUT; the conflicts on stdout, or
+// on stderr when the table goes to standard output. --take and --resolve
+// resolve conflicts ("ours" BASE's code, "theirs" DIFF's); the findings the
+// lines made on stderr, as --set prints them.
+int Apply(const CommandLine& cl) {
+    constexpr int kWritten = 0, kConflicts = 1, kTrouble = 2;
+    StderrSink sink;
+    if (const auto refused = TableSession::OutputIsInput(cl.value, {cl.input})) {
+        sink.ShowMessage(*refused);
+        return kTrouble;
+    }
+    auto choices = ChoicesOf(cl);
+    if (const auto* bad = std::get_if<Message>(&choices)) {
+        sink.ShowMessage(*bad);
+        return kTrouble;
+    }
+    auto session = TableSession::LoadForJob(cl.file, sink);
+    if (!session) return kTrouble;
+    const auto lines = session->ReadDiffFile(cl.input, sink);
+    if (!lines) return kTrouble;
+    session->SetHistoryNote("--apply", cl.reason.value_or(""));
+    const ApplyPlan plan =
+        cl.force ? session->PlanApply(*lines, true) : session->PlanApply(*lines, std::get<MergeChoices>(choices));
+    if (!plan.unusedChoices.empty()) {
+        sink.ShowMessage(Message(IDS_MERGE_RESOLVE_NOT_CONFLICT, {HostCodeText(plan.unusedChoices.front())}));
+        return kTrouble;
+    }
+    session->ApplyChanges(plan.changes);
+    const std::string conflicts = plan.ConflictReport();
+    if (cl.value == "-")
+        std::fputs(conflicts.c_str(), stderr);
+    else if (!WriteStdout(conflicts))
+        return kTrouble;
+    if (plan.HasUnresolvedConflicts() && !cl.force) {
+        sink.ShowMessage(plan.WouldApply(lines->size()));
+        sink.ShowMessage(plan.ConflictRefusal());
+        return kConflicts;
+    }
+    sink.ShowMessage(plan.Summary());
+    const SavePlan saving = session->PlanSave(cl.value);
+    if (saving.findingsProblem) sink.ShowMessage(*saving.findingsProblem);
+    if (const auto failed = session->Save(cl.value)) {
+        sink.ShowMessage(*failed);
+        return kTrouble;
+    }
+    std::fputs(saving.findingLines.c_str(), stderr);
+    return kWritten;
 }
 
 // OURS loaded and merged with BASE and THEIRS: the session and its plan, or the status to end with.

@@ -118,6 +118,42 @@ TEST_F(MergeCli, TroubleWritesNothing) {
         EXPECT_EQ(Run(args).status, 2) << args;
 }
 
+TEST_F(MergeCli, ApplyResolvesConflictsAsTheMergeDoes) {
+    // The site changed 4F58 and 7FFE from the sample; the new base changed 4F58 too.
+    WriteFile(dir / "SITE.TBL", WithCodes(old, {{0x4F58, 0x889F}, {0x7FFE, 0x8ABF}}));
+    WriteFile(dir / "NEW.TBL", WithCodes(old, {{0x4F58, 0x88A1}}));
+    Outcome r = Run("--diff SITE.TBL BASE.TBL");
+    ASSERT_EQ(r.status, 1);
+    WriteFile(dir / "site.diff", r.out);
+    const std::string conflict = "4F58\tchanged\t889F\t亜\t8ABF\t漢\t88A1\t娃\n";
+
+    // Refused: what it would have applied, not "applied 0".
+    r = Run("--apply site.diff NEW.TBL OUT.TBL");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.substr(r.out.find('\n') + 1), conflict);
+    EXPECT_NE(r.err.find("適用予定 1件、適用済み 0件、競合 1件"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("適用 0件"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "OUT.TBL"));
+
+    struct Case {
+        const char* choice;
+        int at4F58;
+    };
+    for (const Case& c : {Case{"--take ours", 0x88A1}, Case{"--take theirs", 0x889F}, Case{"--take base", 0x8ABF},
+                          Case{"--resolve 4F58=8140 --take theirs", 0x8140}}) {
+        SCOPED_TRACE(c.choice);
+        std::filesystem::remove(dir / "OUT.TBL");
+        r = Run(std::string("--apply site.diff NEW.TBL OUT.TBL ") + c.choice);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.substr(r.out.find('\n') + 1), conflict);
+        EXPECT_NE(r.err.find("7FFE\tuser-area\t8ABF"), std::string::npos) << r.err;  // the finding it made
+        EXPECT_TRUE(ReadFile(dir / "OUT.TBL") == WithCodes(old, {{0x4F58, c.at4F58}, {0x7FFE, 0x8ABF}}));
+    }
+    EXPECT_EQ(Run("--apply site.diff NEW.TBL OUT2.TBL --resolve 7FFE=ours").status, 2);
+    EXPECT_EQ(Run("--apply site.diff NEW.TBL OUT2.TBL --resolve 7FFE").status, 2);
+    EXPECT_FALSE(std::filesystem::exists(dir / "OUT2.TBL"));
+}
+
 TEST_F(MergeCli, GitMergesTablesThroughTheDriver) {
     if (std::system("git --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs git";
     const std::string repo = dir / "repo";

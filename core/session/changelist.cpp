@@ -58,6 +58,21 @@ std::string MergeLine(const MergedCell& cell, const MergePlan::Texts& texts, boo
 
 }  // namespace
 
+std::string ApplyPlan::ConflictReport() const {
+    if (outcome.conflicts.empty()) return std::string();
+    std::string lines = HeaderLine(IDS_APPLY_CONFLICT_COLUMNS);
+    for (const std::string& line : ConflictLines()) lines += line + '\n';
+    return lines;
+}
+
+Message ApplyPlan::WouldApply(std::size_t lines) const {
+    const long long conflicts = static_cast<long long>(outcome.conflicts.size());
+    return Message(IDS_APPLY_WOULD_APPLY,
+                   {static_cast<long long>(lines) - outcome.inPlace - conflicts,
+                    static_cast<long long>(outcome.inPlace), conflicts},
+                   MsgIcon::Information);
+}
+
 std::string MergePlan::ConflictLines() const {
     std::string lines = HeaderLine(IDS_MERGE_CONFLICT_COLUMNS);
     for (std::size_t i = 0; i < merge.cells.size(); ++i)

@@ -52,6 +52,15 @@ struct ApplyPlan {
     ApplyOutcome outcome;
 
     bool HasConflicts() const { return !outcome.conflicts.empty(); }
+    // Of the conflicts, those a choice resolved (TableSession::PlanApply with choices).
+    int resolved = 0;
+    // Host codes a choice names that are no conflict.
+    std::vector<int> unusedChoices;
+    bool HasUnresolvedConflicts() const { return static_cast<int>(outcome.conflicts.size()) > resolved; }
+    // The conflicts as --apply prints them, the header first; empty without any.
+    std::string ConflictReport() const;
+    // What a run that writes nothing would have applied, in place, and conflicted.
+    Message WouldApply(std::size_t lines) const;
     // The conflicts as --apply prints them, a line each, without line breaks.
     std::vector<std::string> ConflictLines() const;
     // Whether to apply anyway (the window's question over ConflictLines).

@@ -265,6 +265,41 @@ std::optional<MergePlan> TableSession::PlanMerge(const std::string& base, const 
     return plan;
 }
 
+ApplyPlan TableSession::PlanApply(const std::vector<DiffLine>& lines, const MergeChoices& choices) const {
+    ApplyPlan plan = PlanApply(lines, false);
+    std::map<int, int> chosen;  // host code -> the PC code its choice puts in
+    for (const ApplyConflict& conflict : plan.outcome.conflicts) {
+        const int code = conflict.diff.hostCode;
+        const auto own = choices.byHostCode.find(code);
+        const std::optional<MergeChoice> choice = own != choices.byHostCode.end() ? own->second : choices.all;
+        if (!choice || !m_table.HasFileHostCode(code)) continue;  // a code the table does not hold is never applied
+        const MergeChoice::Take take = choice->take;
+        chosen[code] = take == MergeChoice::Take::Ours     ? conflict.basePc
+                       : take == MergeChoice::Take::Theirs ? conflict.diff.pc
+                       : take == MergeChoice::Take::Base   ? conflict.diff.refPc
+                                                           : choice->pc;
+    }
+    for (const auto& [code, choice] : choices.byHostCode)
+        if (std::none_of(plan.outcome.conflicts.begin(), plan.outcome.conflicts.end(),
+                         [code](const ApplyConflict& c) { return c.diff.hostCode == code; }))
+            plan.unusedChoices.push_back(code);
+    plan.resolved = static_cast<int>(chosen.size());
+    if (plan.HasUnresolvedConflicts() || chosen.empty()) return plan;
+    // Every conflict resolved: the lines applied, each conflict's code as chosen.
+    ApplyPlan resolved = PlanApply(lines, true);
+    resolved.outcome.conflicts = std::move(plan.outcome.conflicts);
+    resolved.resolved = plan.resolved;
+    std::vector<CellChange> cells;
+    for (CellChange cell : resolved.changes.cells) {
+        if (const auto it = chosen.find(cell.hostCode); it != chosen.end()) cell.after = it->second;
+        if (cell.after != cell.before) cells.push_back(cell);
+    }
+    resolved.changes.cells = std::move(cells);
+    resolved.changes.name =
+        FormatText(LoadString(IDS_UNDO_APPLY_DIFF), {static_cast<long long>(resolved.changes.cells.size())});
+    return resolved;
+}
+
 std::vector<int> TableSession::EditedHostCodes() const {
     std::vector<int> edited;
     const auto& now = m_table.FileHostCodeBytes();

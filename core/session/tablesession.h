@@ -178,6 +178,10 @@ public:
     // it merged into, one of its own): the saves keep no NAME~ copy and
     // append to the history only where the file already has one.
     void SetMergeInPlace(bool inPlace) { m_mergeInPlace = inPlace; }
+    // PlanApply with the conflicts resolved by `choices` ("ours" the table's
+    // code, "theirs" the line's, "base" its REFPC, or a PC code): applied
+    // once every conflict is resolved, else nothing as PlanApply without force.
+    ApplyPlan PlanApply(const std::vector<DiffLine>& lines, const MergeChoices& choices) const;
 
     // Whether the table's file on disk is no longer what was loaded or last saved.
     bool FileChangedOnDisk() const;

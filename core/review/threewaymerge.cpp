@@ -5,6 +5,7 @@
 #include "res/strings.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace velmora {
 namespace {
@@ -86,12 +87,11 @@ ThreeWayMerge MergeHostCodes(std::span<const std::uint8_t> base, std::span<const
     ThreeWayMerge merge;
     const std::size_t count = std::min(ours.size() / 2, static_cast<std::size_t>(kFileHostCodeCount));
     std::size_t named = 0;  // of choices.byHostCode, met at a conflict
-    for (std::size_t i = 0; i < count; ++i) {
+    const auto mergeAt = [&](std::size_t i) {
         const int o = ours[2 * i] << 8 | ours[2 * i + 1];
         const int b = CodeAt(base, i), t = CodeAt(theirs, i);
-        if (o == b && t == b) continue;  // the common case: no side changed the bytes
         const bool oursChanged = !Same(o, b), theirsChanged = !Same(t, b);
-        if (!oursChanged && !theirsChanged) continue;
+        if (!oursChanged && !theirsChanged) return;
         MergedCell cell{FileHostCodeAt(static_cast<int>(i)), b, o, t, MergeSide::Ours, o, std::nullopt};
         if (!theirsChanged) {
             ++merge.fromOurs;
@@ -114,7 +114,19 @@ ThreeWayMerge MergeHostCodes(std::span<const std::uint8_t> base, std::span<const
             }
         }
         merge.cells.push_back(cell);
+    };
+    // Where all three hold the host code, its two bytes are compared as they
+    // lie: the common case, no side changed them, costs no more.
+    const std::size_t whole = std::min({count, base.size() / 2, theirs.size() / 2});
+    const std::uint8_t *b8 = base.data(), *o8 = ours.data(), *t8 = theirs.data();
+    for (std::size_t i = 0; i < whole; ++i) {
+        std::uint16_t bb, oo, tt;
+        std::memcpy(&bb, b8 + 2 * i, 2);
+        std::memcpy(&oo, o8 + 2 * i, 2);
+        std::memcpy(&tt, t8 + 2 * i, 2);
+        if ((oo ^ bb) | (tt ^ bb)) mergeAt(i);
     }
+    for (std::size_t i = whole; i < count; ++i) mergeAt(i);
     if (named != choices.byHostCode.size()) {
         for (const auto& [code, choice] : choices.byHostCode) {
             const bool conflict = std::any_of(merge.cells.begin(), merge.cells.end(), [code](const MergedCell& c) {

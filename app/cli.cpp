@@ -259,8 +259,23 @@ int Import(const CommandLine& cl) {
     return kWritten;
 }
 
+// --take and the --resolve texts as choices; the message of the first bad --resolve.
+std::variant<MergeChoices, Message> ChoicesOf(const CommandLine& cl) {
+    MergeChoices choices;
+    if (cl.take) choices.all = ParseMergeTake(*cl.take);
+    for (const std::string& text : cl.resolutions) {
+        auto parsed = ParseMergeResolution(text);
+        if (auto* bad = std::get_if<Message>(&parsed)) return *bad;
+        const auto& [host, choice] = std::get<std::pair<int, MergeChoice>>(parsed);
+        choices.byHostCode[host] = choice;
+    }
+    return choices;
+}
+
 // DIFF's lines applied to BASE, written to OUT; the conflicts on stdout, or
-// on stderr when the table goes to standard output.
+// on stderr when the table goes to standard output. --take and --resolve
+// resolve conflicts ("ours" BASE's code, "theirs" DIFF's); the findings the
+// lines made on stderr, as --set prints them.
 int Apply(const CommandLine& cl) {
     constexpr int kWritten = 0, kConflicts = 1, kTrouble = 2;
     StderrSink sink;
@@ -268,29 +283,114 @@ int Apply(const CommandLine& cl) {
         sink.ShowMessage(*refused);
         return kTrouble;
     }
+    auto choices = ChoicesOf(cl);
+    if (const auto* bad = std::get_if<Message>(&choices)) {
+        sink.ShowMessage(*bad);
+        return kTrouble;
+    }
     auto session = TableSession::LoadForJob(cl.file, sink);
     if (!session) return kTrouble;
     const auto lines = session->ReadDiffFile(cl.input, sink);
     if (!lines) return kTrouble;
     session->SetHistoryNote("--apply", cl.reason.value_or(""));
-    const ApplyPlan plan = session->PlanApply(*lines, cl.force);
+    const ApplyPlan plan =
+        cl.force ? session->PlanApply(*lines, true) : session->PlanApply(*lines, std::get<MergeChoices>(choices));
+    if (!plan.unusedChoices.empty()) {
+        sink.ShowMessage(Message(IDS_MERGE_RESOLVE_NOT_CONFLICT, {HostCodeText(plan.unusedChoices.front())}));
+        return kTrouble;
+    }
     session->ApplyChanges(plan.changes);
-    std::string conflicts;
-    for (const std::string& line : plan.ConflictLines()) conflicts += line + '\n';
+    const std::string conflicts = plan.ConflictReport();
     if (cl.value == "-")
         std::fputs(conflicts.c_str(), stderr);
     else if (!WriteStdout(conflicts))
         return kTrouble;
-    sink.ShowMessage(plan.Summary());
-    if (plan.HasConflicts() && !cl.force) {
+    if (plan.HasUnresolvedConflicts() && !cl.force) {
+        sink.ShowMessage(plan.WouldApply(lines->size()));
         sink.ShowMessage(plan.ConflictRefusal());
         return kConflicts;
     }
+    sink.ShowMessage(plan.Summary());
+    const SavePlan saving = session->PlanSave(cl.value);
+    if (saving.findingsProblem) sink.ShowMessage(*saving.findingsProblem);
     if (const auto failed = session->Save(cl.value)) {
         sink.ShowMessage(*failed);
         return kTrouble;
     }
+    std::fputs(saving.findingLines.c_str(), stderr);
     return kWritten;
+}
+
+// OURS loaded and merged with BASE and THEIRS: the session and its plan, or the status to end with.
+std::variant<std::pair<TableSession, MergePlan>, int> PlanMergeJob(const CommandLine& cl, MessageSink& sink) {
+    constexpr int kTrouble = 2;
+    auto choices = ChoicesOf(cl);
+    if (const auto* bad = std::get_if<Message>(&choices)) {
+        sink.ShowMessage(*bad);
+        return kTrouble;
+    }
+    auto session = TableSession::LoadForJob(cl.file, sink);
+    if (!session) return kTrouble;
+    auto plan = session->PlanMerge(cl.mergeBase, cl.theirs, std::get<MergeChoices>(choices), sink);
+    if (!plan) return kTrouble;
+    if (!plan->merge.unusedChoices.empty()) {
+        sink.ShowMessage(Message(IDS_MERGE_RESOLVE_NOT_CONFLICT, {HostCodeText(plan->merge.unusedChoices.front())}));
+        return kTrouble;
+    }
+    return std::pair{std::move(*session), std::move(*plan)};
+}
+
+// BASE, OURS and THEIRS merged host code by host code, written to OUT (OURS
+// when not given); the conflicts on stdout (stderr when the table goes there).
+int Merge(const CommandLine& cl) {
+    constexpr int kMerged = 0, kConflictsLeft = 1, kTrouble = 2;
+    StderrSink sink;
+    // OUT may be OURS (git's driver writes there), never BASE or THEIRS.
+    if (const auto refused = TableSession::OutputIsInput(cl.value, {cl.mergeBase, cl.theirs});
+        refused && !TableSession::OutputIsInput(cl.value, {cl.file})) {
+        sink.ShowMessage(*refused);
+        return kTrouble;
+    }
+    auto planned = PlanMergeJob(cl, sink);
+    if (const int* status = std::get_if<int>(&planned)) return *status;
+    auto& [session, plan] = std::get<std::pair<TableSession, MergePlan>>(planned);
+    session.SetHistoryNote("--merge", cl.reason.value_or(""));
+    session.SetMergeInPlace(cl.value == cl.file);
+    std::vector<HistoryResolution> resolved;
+    for (const MergedCell& cell : plan.merge.cells)
+        if (cell.side == MergeSide::Conflict)
+            resolved.push_back({cell.hostCode, cell.resolvedBy ? MergeChoiceName(*cell.resolvedBy) : "unresolved"});
+    session.SetHistoryResolutions(std::move(resolved));
+    session.ApplyChanges(plan.changes);
+    const std::string conflicts = plan.merge.conflicts == 0 ? std::string() : plan.ConflictLines();
+    if (cl.value == "-")
+        std::fputs(conflicts.c_str(), stderr);
+    else if (!conflicts.empty() && !WriteStdout(conflicts))
+        return kTrouble;
+    const SavePlan saving = session.PlanSave(cl.value);
+    if (saving.findingsProblem) sink.ShowMessage(*saving.findingsProblem);
+    if (const auto failed = session.Save(cl.value)) {
+        sink.ShowMessage(*failed);
+        return kTrouble;
+    }
+    sink.ShowMessage(plan.Summary());
+    std::fputs(saving.findingLines.c_str(), stderr);
+    if (const auto left = plan.ConflictsLeft()) {
+        sink.ShowMessage(*left);
+        return kConflictsLeft;
+    }
+    return kMerged;
+}
+
+// Every host code changed on either side, a line each; 0 no conflict, 1 conflicts, 2 trouble.
+int Diff3(const CommandLine& cl) {
+    constexpr int kNoConflict = 0, kConflicts = 1, kTrouble = 2;
+    StderrSink sink;
+    auto planned = PlanMergeJob(cl, sink);
+    if (const int* status = std::get_if<int>(&planned)) return *status;
+    const MergePlan& plan = std::get<std::pair<TableSession, MergePlan>>(planned).second;
+    if (!WriteStdout(plan.Diff3Lines())) return kTrouble;
+    return plan.merge.conflicts == 0 ? kNoConflict : kConflicts;
 }
 
 // FILE's history, newest first (only HOST's, when given), then proved
@@ -336,6 +436,8 @@ int RunCommandLineJob(const CommandLine& cl) {
         case CommandLine::Mode::Import: return Import(cl);
         case CommandLine::Mode::Apply: return Apply(cl);
         case CommandLine::Mode::Log: return Log(cl);
+        case CommandLine::Mode::Merge: return Merge(cl);
+        case CommandLine::Mode::Diff3: return Diff3(cl);
         case CommandLine::Mode::Invalid:
         case CommandLine::Mode::Window:
         case CommandLine::Mode::Pdf: break;

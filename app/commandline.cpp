@@ -118,6 +118,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--reason") {
             if (i + 1 == args.size()) return invalid(arg);
             cl.reason = args[++i];
+        } else if (arg == "--merge" || arg == "--diff3") {
+            if (cl.mode != CommandLine::Mode::Window) return invalid(arg);
+            cl.mode = arg == "--merge" ? CommandLine::Mode::Merge : CommandLine::Mode::Diff3;
+        } else if (arg == "--take") {
+            if (i + 1 == args.size()) return invalid(arg);
+            if (args[i + 1] != "ours" && args[i + 1] != "theirs" && args[i + 1] != "base") return invalid(args[i + 1]);
+            cl.take = args[++i];
+        } else if (arg == "--resolve") {
+            if (i + 1 == args.size()) return invalid(arg);
+            cl.resolutions.push_back(args[++i]);
         } else if (arg == "--log") {
             if (cl.mode != CommandLine::Mode::Window) return invalid(arg);
             cl.mode = CommandLine::Mode::Log;
@@ -167,8 +177,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (cl.base && cl.mode != CommandLine::Mode::Import) return invalid("--base");
     if (cl.force && cl.mode != CommandLine::Mode::Apply) return invalid("--force");
     if (cl.reason && cl.mode != CommandLine::Mode::Set && cl.mode != CommandLine::Mode::Apply &&
-        cl.mode != CommandLine::Mode::Import)
+        cl.mode != CommandLine::Mode::Import && cl.mode != CommandLine::Mode::Merge)
         return invalid("--reason");
+    if (cl.take && cl.mode != CommandLine::Mode::Merge && cl.mode != CommandLine::Mode::Apply) return invalid("--take");
+    if (!cl.resolutions.empty() && cl.mode != CommandLine::Mode::Merge && cl.mode != CommandLine::Mode::Apply)
+        return invalid("--resolve");
+    // --merge BASE OURS THEIRS [OUT] and --diff3 BASE OURS THEIRS.
+    if (cl.mode == CommandLine::Mode::Merge || cl.mode == CommandLine::Mode::Diff3) {
+        const std::size_t most = cl.mode == CommandLine::Mode::Merge ? 4 : 3;
+        if (files.size() < 3) return invalid(files.size() == 2 ? "THEIRS" : files.size() == 1 ? "OURS" : "BASE");
+        if (files.size() > most) return invalid(files[most]);
+        cl.mergeBase = files[0];
+        cl.file = files[1];
+        cl.theirs = files[2];
+        cl.value = files.size() == 4 ? files[3] : files[1];
+        return cl;
+    }
     // --import FORMAT IN OUT [--base BASE] (IN, the base as FILE, OUT) and --apply DIFF BASE OUT.
     if (cl.mode == CommandLine::Mode::Import || cl.mode == CommandLine::Mode::Apply) {
         const std::size_t names = cl.mode == CommandLine::Mode::Import ? 2 : 3;
@@ -237,6 +261,11 @@ std::vector<std::string> InputsOfStandardOutputJob(const CommandLine& cl) {
             if (cl.value != "-") return {};
             if (cl.file.empty()) return {cl.input};
             return {cl.input, cl.file};
+        case Mode::Merge:
+            // The conflicts go to standard output, as --apply's do.
+            if (cl.value == "-") return {cl.mergeBase, cl.file, cl.theirs};
+            return {cl.mergeBase, cl.file, cl.theirs, cl.value};
+        case Mode::Diff3: return {cl.mergeBase, cl.file, cl.theirs};
         case Mode::Apply:
             // The conflicts go to standard output: the difference, the base and the output
             // table are checked; a table written there takes it, the conflicts go to stderr.

@@ -34,6 +34,8 @@ struct CommandLine {
         Apply,
         Log,
         FreeCodes,
+        Merge,
+        Diff3,
         Invalid
     };
     Mode mode = Mode::Window;
@@ -51,6 +53,13 @@ struct CommandLine {
     std::vector<std::string> assignments;  // --set: the HOST=PC texts, as given
     std::optional<std::string> base;       // --import --base: the table the cells are put in
     bool force = false;                    // --apply: the difference wins over conflicts
+    // --merge BASE OURS THEIRS [OUT] and --diff3 BASE OURS THEIRS: `file` is OURS,
+    // `value` OUT (OURS when not given).
+    std::string mergeBase;
+    std::string theirs;
+    // --merge, --apply: --take ours|theirs|base for every conflict, --resolve HOST=... (as given) for one.
+    std::optional<std::string> take;
+    std::vector<std::string> resolutions;
     // --set, --apply, --import: --reason TEXT, the reason the table's history records.
     std::optional<std::string> reason;
     std::string error;  // what was wrong, for Invalid

@@ -196,7 +196,9 @@ constexpr Entry kStrings[] = {
      "        velmora --free-codes FILE\n"
      "        velmora --set OUT FILE HOST=PC [HOST=PC ...]\n"
      "        velmora --import FORMAT IN OUT [--base BASE]\n"
-     "        velmora --apply DIFF BASE OUT [--force]\n"
+     "        velmora --apply DIFF BASE OUT [--force] [--take SIDE] [--resolve HOST=SIDE|PC ...]\n"
+     "        velmora --merge BASE OURS THEIRS [OUT] [--take SIDE] [--resolve HOST=SIDE|PC ...]\n"
+     "        velmora --diff3 BASE OURS THEIRS\n"
      "\n"
      "  FILE          起動時に読み込むﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ (*.TBL)\n"
      "  --dump FILE   表示ﾃｰﾌﾞﾙを1行1ｺｰﾄﾞで出力します (HOST<TAB>PC<TAB>文字、UTF-8)\n"
@@ -206,7 +208,7 @@ constexpr Entry kStrings[] = {
      "  --log FILE [HOST]    ﾌｧｲﾙの変更履歴 (FILE.history) を新しい順に1行1ｺｰﾄﾞで出力し、ﾌｧｲﾙと照合します\n"
      "                       (時刻<TAB>ﾕｰｻﾞｰ<TAB>ｺﾏﾝﾄﾞ<TAB>HOST<TAB>旧PC<TAB>新PC<TAB>理由、HOSTでそのｺｰﾄﾞのみ。\n"
      "                       終了ｺｰﾄﾞ 0 履歴どおり、1 履歴なし・改変・外部での変更・未完了、2 異常)\n"
-     "  --reason TEXT        --set、--import、--apply の変更の理由を変更履歴に記録します\n"
+     "  --reason TEXT        --set、--import、--apply、--merge の変更の理由を変更履歴に記録します\n"
      "  --pdf OUT FILE       全ﾍﾟｰｼﾞをPDFﾌｧｲﾙOUT (A4、- は標準出力) に出力します\n"
      "  --export FORMAT OUT FILE  ﾌｧｲﾙの全ﾎｽﾄｺｰﾄﾞをOUT (-は標準出力) に書き出します\n"
      "                       FORMAT: csv, tsv, json, xlsx (表計算ｿﾌﾄ用), ucm (ICUｺﾝﾊﾞｰﾀｿｰｽ)。\n"
@@ -238,6 +240,15 @@ constexpr Entry kStrings[] = {
      "  --apply DIFF BASE OUT  --diff の出力DIFFをBASEに適用し、OUTに書きます (競合は標準出力に\n"
      "                       出力し、書き込みません。--force で相違の側を採ります。\n"
      "                       終了ｺｰﾄﾞ 0 書き込み、1 競合あり、2 異常)\n"
+     "  --merge BASE OURS THEIRS [OUT]  BASEから変えたOURSとTHEIRSをﾎｽﾄｺｰﾄﾞごとにﾏｰｼﾞし、\n"
+     "                       OUT (省略時はOURS) に書きます。ﾎｽﾄｺｰﾄﾞ以外のﾊﾞｲﾄはOURSから。競合は標準出力に\n"
+     "                       出力し、OURSのｺｰﾄﾞのまま書きます (git のﾏｰｼﾞﾄﾞﾗｲﾊﾞ: velmora --merge %O %A %B。\n"
+     "                       終了ｺｰﾄﾞ 0 ﾏｰｼﾞ完了、1 未解決の競合あり、2 異常で書き込みなし)\n"
+     "  --take SIDE          --merge、--apply の競合を全てSIDE (ours, theirs, base) で解決します\n"
+     "  --resolve HOST=SIDE|PC  ﾎｽﾄｺｰﾄﾞHOSTの競合をSIDEかPCｺｰﾄﾞで解決します (繰り返し可、--takeより優先)\n"
+     "  --diff3 BASE OURS THEIRS  どちらかで変わったｺｰﾄﾞを1行1ｺｰﾄﾞで出力します\n"
+     "                       (HOST<TAB>変更<TAB>BASE<TAB>OURS<TAB>THEIRS<TAB>各文字、変更: ours, theirs,\n"
+     "                       both, conflict。終了ｺｰﾄﾞ 0 競合なし、1 競合あり、2 異常)\n"
      "  --help        この説明を表示します\n"
      "  --version     ﾊﾞｰｼﾞｮﾝを表示します\n"},
     {IDS_CLI_BAD_ARGUMENTS, "velmora: 引数が正しくありません: %s\n'velmora --help' で使い方を表示します。\n"},
@@ -367,6 +378,14 @@ constexpr Entry kStrings[] = {
     {IDS_PRINT_FONT_USED, "%s → %s"},
     {IDS_CONVERT_SOURCE, "変換表：%s（ｺｰﾄﾞﾍﾟｰｼﾞ %d、SHA-256：%s）"},
     {IDS_PRINT_FOOTER_STANDARD, "印刷日時：%s　　SHA-256：%s　　Velmora %s　　ﾌｫﾝﾄ：%s　　比較先：%s"},
+    {IDS_MERGE_RESOLVE_BAD, "「%s」は、HOST=ours、theirs、base、またはPC（16進4桁、FCFCは未定義）で指定して下さい。"},
+    {IDS_MERGE_RESOLVE_NOT_CONFLICT, "ﾎｽﾄｺｰﾄﾞ「%s」は競合していません。"},
+    {IDS_MERGE_SUMMARY, "自分から %d件、相手から %d件、両方同じ %d件、競合 %d件（うち解決 %d件）"},
+    {IDS_MERGE_CONFLICTS_LEFT, "未解決の競合が%d件あります。その位置は自分の側のｺｰﾄﾞのまま書き込みました。"},
+    {IDS_MERGE_CONFLICT_COLUMNS, "ﾎｽﾄｺｰﾄﾞ|ﾍﾞｰｽ|自分|相手|ﾍﾞｰｽの文字|自分の文字|相手の文字"},
+    {IDS_DIFF3_COLUMNS, "ﾎｽﾄｺｰﾄﾞ|変更|ﾍﾞｰｽ|自分|相手|ﾍﾞｰｽの文字|自分の文字|相手の文字"},
+    {IDS_UNDO_MERGE, "3方向ﾏｰｼﾞ（%d件）"},
+    {IDS_APPLY_WOULD_APPLY, "適用予定 %d件、適用済み %d件、競合 %d件"},
     {IDS_ACCEPT_LINE_BAD, "ﾎｽﾄｺｰﾄﾞ<TAB>種別 で始まる行ではありません。"},
     {IDS_ACCEPT_KIND_BAD, "種別「%s」はありません (duplicate, undecodable, user-area, no-glyph)。"},
     {IDS_ACCEPT_TOO_LARGE, "承認済みの問題のﾌｧｲﾙが%dﾊﾞｲﾄを超えています。"},

@@ -303,6 +303,22 @@ enum StringId : int {
     // The footer while comparing with the standard mapping: %s the time, %s the SHA-256, %s the version,
     // %s the font, %s the standard mapping's name.
     IDS_PRINT_FOOTER_STANDARD = 65264,
+    // A --resolve not of the form HOST=ours|theirs|base|PC: %s the text given.
+    IDS_MERGE_RESOLVE_BAD = 65300,
+    // A --resolve of a host code that is no conflict: %s the host code.
+    IDS_MERGE_RESOLVE_NOT_CONFLICT = 65301,
+    // --merge's summary: %d taken from ours, %d from theirs, %d the same on both, %d conflicts, %d of them resolved.
+    IDS_MERGE_SUMMARY = 65302,
+    // %d conflicts left: the output holds ours's code at each.
+    IDS_MERGE_CONFLICTS_LEFT = 65303,
+    // The columns of --merge's conflicts, `|` between them.
+    IDS_MERGE_CONFLICT_COLUMNS = 65304,
+    // The columns of --diff3's lines, `|` between them.
+    IDS_DIFF3_COLUMNS = 65305,
+    // The undo step of a merge: %d the cells it changed.
+    IDS_UNDO_MERGE = 65306,
+    // A run of --apply that wrote nothing: %d lines it would have applied, %d in place, %d conflicts.
+    IDS_APPLY_WOULD_APPLY = 65307,
     // The check as a gate. An accepted findings' line that is not HOST<TAB>KIND (a detail of IDS_IMPORT_LINE_BAD).
     IDS_ACCEPT_LINE_BAD = 65400,
     IDS_ACCEPT_KIND_BAD = 65401,   // %s the kind named

@@ -25,6 +25,8 @@ PACKAGES=(
   icu-devtools python3
   # tests/cli_test.cpp: --byte-range pieces converted through GNU parallel.
   parallel
+  # tests/mergecli_test.cpp: --merge as git's merge driver.
+  git
   # tests/xlsx_readback.py: reads the spreadsheet export back.
   python3-openpyxl
   # res/translations: the build reads the .po files (polib); scripts/update-translations merges them (msgmerge).

@@ -718,6 +718,9 @@ TEST_F(Cli, FreeCodesListsBothUserDefinedAreasHoles) {
     EXPECT_EQ(r.out.substr(r.out.size() - 5), "F9FC\n");
     EXPECT_EQ(Start("--free-codes '" + (dir / "MISSING.TBL") + "'").status, 1);
 }
+// The header of --apply's conflicts.
+constexpr const char* kApplyConflictHeader =
+    "ﾎｽﾄｺｰﾄﾞ\t種別\tPCｺｰﾄﾞ\t文字\t比較先PCｺｰﾄﾞ\t比較先文字\t現在のPCｺｰﾄﾞ\t現在の文字\n";
 
 TEST_F(Cli, ImportAndApplyASitesChangesToANewBase) {
     const auto in = [this](const std::string& args) { return Start(args, "cd '" + dir.dir() + "' && "); };
@@ -751,11 +754,11 @@ TEST_F(Cli, ImportAndApplyASitesChangesToANewBase) {
     WriteFile(dir / "OTHER-BASE.TBL", test::WithCodes(old, {{0x4F58, 0x88A1}}));
     r = in("--apply ours.diff OTHER-BASE.TBL OUT.TBL");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "4F58\tchanged\t889F\t亜\t8ABF\t漢\t88A1\t娃\n");
+    EXPECT_EQ(r.out, std::string(kApplyConflictHeader) + "4F58\tchanged\t889F\t亜\t8ABF\t漢\t88A1\t娃\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "OUT.TBL"));
     r = in("--apply ours.diff OTHER-BASE.TBL OUT.TBL --force");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "4F58\tchanged\t889F\t亜\t8ABF\t漢\t88A1\t娃\n");
+    EXPECT_EQ(r.out, std::string(kApplyConflictHeader) + "4F58\tchanged\t889F\t亜\t8ABF\t漢\t88A1\t娃\n");
     EXPECT_TRUE(ReadFile(dir / "OUT.TBL") == test::WithCodes(old, {{0x4F58, 0x889F}, {0x7FFE, 0x8ABF}}));
     // Applied again in place: every line already there.
     r = in("--apply ours.diff OUT.TBL OUT.TBL");

@@ -38,6 +38,12 @@ bool IsDigest(const std::string& text) {
     return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
+// How a conflict was resolved: ours, theirs, base, a PC code, or left unresolved (ours kept).
+bool IsTook(const std::string& took) {
+    return took == "ours" || took == "theirs" || took == "base" || took == "unresolved" ||
+           ParseCode(Json(took)).has_value();
+}
+
 }  // namespace
 
 const std::string kNoPreviousLine = Sha256Hex("");
@@ -62,6 +68,12 @@ std::string HistoryLine(const HistoryEntry& entry) {
                  {"changes", std::move(changes)},
                  {"previous", entry.previousLine}};
     if (entry.previousNotCompleted) line["previous_not_completed"] = true;
+    if (!entry.resolved.empty()) {
+        Json resolved = Json::array();
+        for (const HistoryResolution& r : entry.resolved)
+            resolved.push_back({{"host", CodeText(r.hostCode)}, {"took", r.took}});
+        line["resolved"] = std::move(resolved);
+    }
     // Texts that are not UTF-8 are written with U+FFFD, never refused: the record is kept.
     return line.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
@@ -104,6 +116,16 @@ std::optional<HistoryEntry> ParseHistoryLine(std::string_view line) {
                    after = ParseCode(change["new"]);
         if (!host || !before || !after) return std::nullopt;
         entry.changes.push_back({*host, *before, *after});
+    }
+    if (const auto resolved = json.find("resolved"); resolved != json.end()) {
+        if (!resolved->is_array()) return std::nullopt;
+        for (const Json& r : *resolved) {
+            if (!r.is_object() || !r.contains("host") || !r.contains("took")) return std::nullopt;
+            const auto host = ParseCode(r["host"]);
+            const Json& took = r["took"];
+            if (!host || !took.is_string() || !IsTook(took.get_ref<const std::string&>())) return std::nullopt;
+            entry.resolved.push_back({*host, took.get<std::string>()});
+        }
     }
     return entry;
 }

@@ -23,6 +23,16 @@ struct HistoryChange {
     bool operator==(const HistoryChange&) const = default;
 };
 
+// How an entry's change resolved the conflict of a merge at one host code:
+// `took` is ours, theirs, base, the PC code given (four hex digits), or
+// unresolved (ours's code kept).
+struct HistoryResolution {
+    int hostCode = 0;
+    std::string took;
+
+    bool operator==(const HistoryResolution&) const = default;
+};
+
 struct HistoryEntry {
     std::string time;  // ISO 8601, UTC: 2026-12-18T06:36:12Z
     std::string user;  // the login name
@@ -39,6 +49,8 @@ struct HistoryEntry {
     // The entry before this one was not completed: its table never took its place.
     bool previousNotCompleted = false;
     std::vector<HistoryChange> changes;
+    // A merge's conflicts and how each was resolved ("resolved", written only when any).
+    std::vector<HistoryResolution> resolved;
     std::string previousLine;  // the SHA-256 of the line before (kNoPreviousLine for the first)
 
     bool operator==(const HistoryEntry&) const = default;

@@ -1,6 +1,10 @@
 #include "core/session/changelist.h"
 
+#include "core/codes/hostcode.h"
+#include "core/codes/textescape.h"
 #include "res/strings.h"
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -34,6 +38,65 @@ Message ApplyPlan::Summary() const {
                    {static_cast<long long>(outcome.applied), static_cast<long long>(outcome.inPlace),
                     static_cast<long long>(outcome.conflicts.size())},
                    MsgIcon::Information);
+}
+
+namespace {
+
+// A column list of the string table (`|` between the columns) as a header line.
+std::string HeaderLine(int id) {
+    std::string line = LoadString(id);
+    std::replace(line.begin(), line.end(), '|', '\t');
+    return line + '\n';
+}
+
+std::string MergeLine(const MergedCell& cell, const MergePlan::Texts& texts, bool withSide) {
+    std::string line = HostCodeText(cell.hostCode) + '\t';
+    if (withSide) line += std::string(MergeSideName(cell.side)) + '\t';
+    return line + HostCodeText(cell.base) + '\t' + HostCodeText(cell.ours) + '\t' + HostCodeText(cell.theirs) + '\t' +
+           EscapeField(texts.base) + '\t' + EscapeField(texts.ours) + '\t' + EscapeField(texts.theirs) + '\n';
+}
+
+}  // namespace
+
+std::string ApplyPlan::ConflictReport() const {
+    if (outcome.conflicts.empty()) return std::string();
+    std::string lines = HeaderLine(IDS_APPLY_CONFLICT_COLUMNS);
+    for (const std::string& line : ConflictLines()) lines += line + '\n';
+    return lines;
+}
+
+Message ApplyPlan::WouldApply(std::size_t lines) const {
+    const long long conflicts = static_cast<long long>(outcome.conflicts.size());
+    return Message(IDS_APPLY_WOULD_APPLY,
+                   {static_cast<long long>(lines) - outcome.inPlace - conflicts,
+                    static_cast<long long>(outcome.inPlace), conflicts},
+                   MsgIcon::Information);
+}
+
+std::string MergePlan::ConflictLines() const {
+    std::string lines = HeaderLine(IDS_MERGE_CONFLICT_COLUMNS);
+    for (std::size_t i = 0; i < merge.cells.size(); ++i)
+        if (merge.cells[i].side == MergeSide::Conflict) lines += MergeLine(merge.cells[i], texts[i], false);
+    return lines;
+}
+
+std::string MergePlan::Diff3Lines() const {
+    std::string lines = HeaderLine(IDS_DIFF3_COLUMNS);
+    for (std::size_t i = 0; i < merge.cells.size(); ++i) lines += MergeLine(merge.cells[i], texts[i], true);
+    return lines;
+}
+
+Message MergePlan::Summary() const {
+    return Message(IDS_MERGE_SUMMARY,
+                   {static_cast<long long>(merge.fromOurs), static_cast<long long>(merge.fromTheirs),
+                    static_cast<long long>(merge.both), static_cast<long long>(merge.conflicts),
+                    static_cast<long long>(merge.resolved)},
+                   MsgIcon::Information);
+}
+
+std::optional<Message> MergePlan::ConflictsLeft() const {
+    if (merge.Unresolved() == 0) return std::nullopt;
+    return Message(IDS_MERGE_CONFLICTS_LEFT, {static_cast<long long>(merge.Unresolved())});
 }
 
 std::optional<Message> SavePlan::FileChangedQuestion() const {

@@ -7,6 +7,7 @@
 
 #include "core/review/diffapply.h"
 #include "core/review/tablecheck.h"
+#include "core/review/threewaymerge.h"
 #include "core/system/message.h"
 
 #include <optional>
@@ -51,6 +52,15 @@ struct ApplyPlan {
     ApplyOutcome outcome;
 
     bool HasConflicts() const { return !outcome.conflicts.empty(); }
+    // Of the conflicts, those a choice resolved (TableSession::PlanApply with choices).
+    int resolved = 0;
+    // Host codes a choice names that are no conflict.
+    std::vector<int> unusedChoices;
+    bool HasUnresolvedConflicts() const { return static_cast<int>(outcome.conflicts.size()) > resolved; }
+    // The conflicts as --apply prints them, the header first; empty without any.
+    std::string ConflictReport() const;
+    // What a run that writes nothing would have applied, in place, and conflicted.
+    Message WouldApply(std::size_t lines) const;
     // The conflicts as --apply prints them, a line each, without line breaks.
     std::vector<std::string> ConflictLines() const;
     // Whether to apply anyway (the window's question over ConflictLines).
@@ -59,6 +69,29 @@ struct ApplyPlan {
     Message ConflictRefusal() const;
     // How many lines were applied, were in place already, and conflicted.
     Message Summary() const;
+};
+
+// A three-way merge planned over ours (the session's table): the cells it
+// changes, the merge, and the characters of each merged cell in the base,
+// ours and theirs, as their cells show them.
+struct MergePlan {
+    ChangeList changes;
+    ThreeWayMerge merge;
+    struct Texts {
+        std::string base, ours, theirs;
+    };
+    std::vector<Texts> texts;  // one for each of merge.cells
+
+    // The conflicts as --merge prints them, the header first, a line each:
+    // HOST BASE OURS THEIRS and the three characters (escaped as --dump escapes).
+    std::string ConflictLines() const;
+    // Every cell changed on either side as --diff3 prints it, the header
+    // first: HOST WHO BASE OURS THEIRS and the three characters.
+    std::string Diff3Lines() const;
+    // Taken from ours, from theirs, the same on both, conflicts, resolved.
+    Message Summary() const;
+    // How many conflicts are left unresolved, ours's code kept at each; none without any.
+    std::optional<Message> ConflictsLeft() const;
 };
 
 // The finding kinds a save looks for at the edited cells, and those of them

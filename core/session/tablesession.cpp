@@ -243,6 +243,64 @@ std::optional<ApplyOutcome> TableSession::ApplyDiffFile(const std::string& diff,
     return Apply(*lines, force);
 }
 
+std::optional<MergePlan> TableSession::PlanMerge(const std::string& base, const std::string& theirs,
+                                                 const MergeChoices& choices, MessageSink& sink) const {
+    HostCodeTable baseTable, theirsTable;
+    const int size = m_settings.GetHostCodeTblFileSize();
+    if (baseTable.LoadTblFileReadOnly(base, size, sink) != LoadResult::Loaded ||
+        theirsTable.LoadTblFileReadOnly(theirs, size, sink) != LoadResult::Loaded)
+        return std::nullopt;
+    MergePlan plan;
+    plan.merge = MergeHostCodes(baseTable.FileHostCodeBytes(), m_table.FileHostCodeBytes(),
+                                theirsTable.FileHostCodeBytes(), choices);
+    const auto text = [](const HostCodeTable& table, int code) {
+        return table.HasFileHostCode(code) ? DescribeHostCode(table, code).text : std::string();
+    };
+    plan.texts.reserve(plan.merge.cells.size());
+    for (const MergedCell& cell : plan.merge.cells) {
+        plan.texts.push_back(
+            {text(baseTable, cell.hostCode), text(m_table, cell.hostCode), text(theirsTable, cell.hostCode)});
+        if (cell.result != cell.ours) plan.changes.cells.push_back({cell.hostCode, cell.ours, cell.result});
+    }
+    plan.changes.name = FormatText(LoadString(IDS_UNDO_MERGE), {static_cast<long long>(plan.changes.cells.size())});
+    return plan;
+}
+
+ApplyPlan TableSession::PlanApply(const std::vector<DiffLine>& lines, const MergeChoices& choices) const {
+    ApplyPlan plan = PlanApply(lines, false);
+    std::map<int, int> chosen;  // host code -> the PC code its choice puts in
+    for (const ApplyConflict& conflict : plan.outcome.conflicts) {
+        const int code = conflict.diff.hostCode;
+        const auto own = choices.byHostCode.find(code);
+        const std::optional<MergeChoice> choice = own != choices.byHostCode.end() ? own->second : choices.all;
+        if (!choice || !m_table.HasFileHostCode(code)) continue;  // a code the table does not hold is never applied
+        const MergeChoice::Take take = choice->take;
+        chosen[code] = take == MergeChoice::Take::Ours     ? conflict.basePc
+                       : take == MergeChoice::Take::Theirs ? conflict.diff.pc
+                       : take == MergeChoice::Take::Base   ? conflict.diff.refPc
+                                                           : choice->pc;
+    }
+    for (const auto& [code, choice] : choices.byHostCode)
+        if (std::none_of(plan.outcome.conflicts.begin(), plan.outcome.conflicts.end(),
+                         [code](const ApplyConflict& c) { return c.diff.hostCode == code; }))
+            plan.unusedChoices.push_back(code);
+    plan.resolved = static_cast<int>(chosen.size());
+    if (plan.HasUnresolvedConflicts() || chosen.empty()) return plan;
+    // Every conflict resolved: the lines applied, each conflict's code as chosen.
+    ApplyPlan resolved = PlanApply(lines, true);
+    resolved.outcome.conflicts = std::move(plan.outcome.conflicts);
+    resolved.resolved = plan.resolved;
+    std::vector<CellChange> cells;
+    for (CellChange cell : resolved.changes.cells) {
+        if (const auto it = chosen.find(cell.hostCode); it != chosen.end()) cell.after = it->second;
+        if (cell.after != cell.before) cells.push_back(cell);
+    }
+    resolved.changes.cells = std::move(cells);
+    resolved.changes.name =
+        FormatText(LoadString(IDS_UNDO_APPLY_DIFF), {static_cast<long long>(resolved.changes.cells.size())});
+    return resolved;
+}
+
 std::vector<int> TableSession::EditedHostCodes() const {
     std::vector<int> edited;
     const auto& now = m_table.FileHostCodeBytes();
@@ -308,12 +366,14 @@ std::optional<Message> TableSession::Save(const std::string& path) {
     if (!m_tail) return Message(IDS_TBL_SOURCE_UNREADABLE, {m_table.TblFilePath(), ErrnoText(EAGAIN)});
     const std::string source = BackedUpSource();
     const bool overLoaded = !source.empty() && SameFile(path, source);
-    const bool keep = overLoaded && m_settings.GetKeepBackup() && !SameFile(m_backedUp, source);
+    const bool keep = overLoaded && m_settings.GetKeepBackup() && !SameFile(m_backedUp, source) && !m_mergeInPlace;
     std::optional<HistoryRecorder> history;
-    if (m_settings.GetHistory() && path != kStandardOutputName && (!source.empty() || !FileGone(path))) {
+    if (m_settings.GetHistory() && path != kStandardOutputName && (!source.empty() || !FileGone(path)) &&
+        (!m_mergeInPlace || !FileGone(HistoryPathOf(path)))) {
         HistoryEntry entry = NewHistoryEntry();
         entry.command = m_historyCommand;
         entry.reason = m_historyReason;
+        entry.resolved = m_historyResolved;
         history.emplace(std::move(entry), source, m_table.FileHostCodeBytes());
     }
     auto written = WriteTableFile(m_table, *m_tail, path, keep ? BackupPathOf(source) : std::string(),

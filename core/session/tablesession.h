@@ -10,6 +10,7 @@
 #include "core/codes/pccode.h"
 #include "core/exchange/tableexport.h"
 #include "core/exchange/tableimport.h"
+#include "core/history/historyentry.h"
 #include "core/history/lastchange.h"
 #include "core/hostdata/hostdataconverter.h"
 #include "core/hostdata/hostdatapieces.h"
@@ -164,6 +165,26 @@ public:
     std::optional<std::vector<DiffLine>> ReadDiffFile(const std::string& diff, MessageSink& sink) const;
     // Apply with the lines of the file `diff`; none, changing nothing, when ReadDiffFile gives none.
     std::optional<ApplyOutcome> ApplyDiffFile(const std::string& diff, bool force, MessageSink& sink);
+
+    // --- Merging -----------------------------------------------------------
+    // The three-way merge of the table (ours) with the table files `base`
+    // and `theirs` (read with a load's checks, read-only), as MergeHostCodes
+    // decides it: the changes it makes to the table, each once (ours's code
+    // where a conflict is left). None, with the message on `sink`, when a
+    // file does not read.
+    std::optional<MergePlan> PlanMerge(const std::string& base, const std::string& theirs, const MergeChoices& choices,
+                                       MessageSink& sink) const;
+    // How the conflicts of the change a save writes were resolved, for the
+    // history entries of the saves; kept until changed.
+    void SetHistoryResolutions(std::vector<HistoryResolution> resolved) { m_historyResolved = std::move(resolved); }
+    // A merge written over ours in place (git's merge driver writes the file
+    // it merged into, one of its own): the saves keep no NAME~ copy and
+    // append to the history only where the file already has one.
+    void SetMergeInPlace(bool inPlace) { m_mergeInPlace = inPlace; }
+    // PlanApply with the conflicts resolved by `choices` ("ours" the table's
+    // code, "theirs" the line's, "base" its REFPC, or a PC code): applied
+    // once every conflict is resolved, else nothing as PlanApply without force.
+    ApplyPlan PlanApply(const std::vector<DiffLine>& lines, const MergeChoices& choices) const;
 
     // Whether the table's file on disk is no longer what was loaded or last saved.
     bool FileChangedOnDisk() const;
@@ -360,6 +381,8 @@ private:
     std::string m_historyCommand = "save";
     std::string m_historyReason;
     mutable std::optional<TableHistory> m_history;  // History(), until the next load or save
+    std::vector<HistoryResolution> m_historyResolved;
+    bool m_mergeInPlace = false;
     std::string m_userFontFile;
     const GlyphCoverage* m_faces = nullptr;
     std::unique_ptr<ReverseConverter> m_converter;

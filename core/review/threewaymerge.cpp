@@ -128,7 +128,8 @@ ThreeWayMerge MergeHostCodes(std::span<const std::uint8_t> base, std::span<const
     }
     for (std::size_t i = whole; i < count; ++i) mergeAt(i);
     if (named != choices.byHostCode.size()) {
-        for (const auto& [code, choice] : choices.byHostCode) {
+        for (const auto& entry : choices.byHostCode) {
+            const int code = entry.first;
             const bool conflict = std::any_of(merge.cells.begin(), merge.cells.end(), [code](const MergedCell& c) {
                 return c.hostCode == code && c.side == MergeSide::Conflict;
             });

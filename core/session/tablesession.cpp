@@ -280,10 +280,12 @@ ApplyPlan TableSession::PlanApply(const std::vector<DiffLine>& lines, const Merg
                        : take == MergeChoice::Take::Base   ? conflict.diff.refPc
                                                            : choice->pc;
     }
-    for (const auto& [code, choice] : choices.byHostCode)
+    for (const auto& entry : choices.byHostCode) {
+        const int code = entry.first;
         if (std::none_of(plan.outcome.conflicts.begin(), plan.outcome.conflicts.end(),
                          [code](const ApplyConflict& c) { return c.diff.hostCode == code; }))
             plan.unusedChoices.push_back(code);
+    }
     plan.resolved = static_cast<int>(chosen.size());
     if (plan.HasUnresolvedConflicts() || chosen.empty()) return plan;
     // Every conflict resolved: the lines applied, each conflict's code as chosen.

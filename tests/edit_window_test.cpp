@@ -405,8 +405,9 @@ TEST_F(EditWindow, ConflictsAreListedAndChangeNothingUnlessTheirsIsTaken) {
                    : std::nullopt};
         app->Frame().Action(ID_APPLY_DIFF)->trigger();
         ASSERT_EQ(platform.mergeLists.size(), 1u);
-        EXPECT_EQ(platform.mergeLists[0],
-                  std::vector<MergedCell>{{kKan, 0x8140, 0x8ABF, 0x889F, MergeSide::Conflict, 0x8ABF, std::nullopt}});
+        const std::vector<MergedCell> conflict = {
+            {kKan, 0x8140, 0x8ABF, 0x889F, MergeSide::Conflict, 0x8ABF, std::nullopt}};
+        EXPECT_EQ(platform.mergeLists[0], conflict);
         EXPECT_EQ(platform.messages[0].id, IDS_APPLY_CHOOSE_TEXT);
         EXPECT_EQ(doc().Session().PcCodeOf(kKan), anyway ? 0x889F : 0x8ABF);
         EXPECT_EQ(doc().Session().PcCodeOf(0x4141), anyway ? 0x8140 : 0x83BF);

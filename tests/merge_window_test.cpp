@@ -86,7 +86,9 @@ TEST_F(MergeWindow, ChoicesMergeAsOneUndoStep) {
         std::optional<Take> take;
         int at4260;
         bool left;
-    } cases[] = {{Take::Theirs, 0x88A1, false}, {Take::Base, 0x817C, false}, {Take::Ours, 0x88A0, false},
+    } cases[] = {{Take::Theirs, 0x88A1, false},
+                 {Take::Base, 0x817C, false},
+                 {Take::Ours, 0x88A0, false},
                  {std::nullopt, 0x88A0, true}};
     const std::string ours = HostCodeBytes();
     for (const auto& c : cases) {
@@ -96,8 +98,7 @@ TEST_F(MergeWindow, ChoicesMergeAsOneUndoStep) {
         if (c.take) choices.byHostCode[0x4260] = MergeChoice{*c.take};
         platform.mergeAnswers = {choices};
         ASSERT_TRUE(doc().MergeFiles(dir / "BASE.TBL", dir / "THEIRS.TBL"));
-        EXPECT_EQ(HostCodeBytes(),
-                  HeadOf(WithCodes(old, {{0x4260, c.at4260}, {0x4F58, 0x889F}, {0x7FFE, 0x8ABF}})));
+        EXPECT_EQ(HostCodeBytes(), HeadOf(WithCodes(old, {{0x4260, c.at4260}, {0x4F58, 0x889F}, {0x7FFE, 0x8ABF}})));
         EXPECT_EQ(doc().UndoStack().count(), 1);
         EXPECT_TRUE(platform.modified);
         ASSERT_EQ(platform.messages.size(), 2u);

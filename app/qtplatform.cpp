@@ -6,6 +6,7 @@
 #include "dialogs/finddlg.h"
 #include "dialogs/findresultdlg.h"
 #include "dialogs/gotodlg.h"
+#include "dialogs/mergedlg.h"
 #include "qtsupport/fontcoverage.h"
 #include "res/strings.h"
 #include "view/hostchartblctrl.h"
@@ -252,6 +253,18 @@ bool QtPlatform::AskApplyConflicts(const Message& question, const std::vector<st
                                    : CharacterFonts(DisplayFont(QString(), 0), nullptr),
                             m_grid ? m_grid->Coverage() : static_cast<const GlyphCoverage&>(noGrid), m_window);
     return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<MergeChoices> QtPlatform::RunMergeDialog(const Message& text, const std::vector<MergedCell>& cells) {
+    const FontCoverage noGrid;
+    // The characters as the grid draws them.
+    MergeDlg dialog(QString::fromStdString(ToDisplayLineBreaks(FormatMessageText(text))), cells,
+                    m_grid ? CharacterFonts(DisplayFont(m_grid->Style().characterFonts.display.family(), 120),
+                                            m_grid->GetUserFont())
+                           : CharacterFonts(DisplayFont(QString(), 0), nullptr),
+                    m_grid ? m_grid->Coverage() : static_cast<const GlyphCoverage&>(noGrid), m_window);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Choices();
 }
 
 SaveAnswer QtPlatform::AskSaveChanges(const Message& question) {

@@ -4,6 +4,7 @@
 // the open-file dialog, the main window's caption and the wait cursor. The
 // program uses the Qt implementation; tests use a recorder.
 
+#include "core/review/threewaymerge.h"
 #include "core/search/cellsearch.h"
 #include "core/search/gotohostcode.h"
 #include "core/system/message.h"
@@ -151,6 +152,16 @@ public:
         (void)question;
         (void)conflicts;
         return false;
+    }
+    // The merge dialog: `text` over the rows of `cells` (each host code
+    // changed on either side, conflicts first), where the user chooses ours,
+    // theirs or the base for each conflict. The choices it was accepted with
+    // (a conflict not chosen is not named: ours's code stays); nullopt when
+    // cancelled.
+    virtual std::optional<MergeChoices> RunMergeDialog(const Message& text, const std::vector<MergedCell>& cells) {
+        (void)text;
+        (void)cells;
+        return std::nullopt;
     }
     // A question about unsaved changes: save, discard them, or cancel.
     virtual SaveAnswer AskSaveChanges(const Message& question) {

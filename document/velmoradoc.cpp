@@ -4,6 +4,7 @@
 
 #include <QUndoCommand>
 
+#include <algorithm>
 #include <functional>
 
 namespace velmora {
@@ -262,13 +263,70 @@ bool VelmoraDoc::ApplyDiffFile(const std::string& path) {
     if (!diffLines) return false;
     auto plan = WithWaitCursor([&] { return m_session.PlanApply(*diffLines, false); });
     if (plan.HasConflicts()) {
-        // Nothing has changed yet: the conflicts as --apply prints them, then apply anyway or cancel.
-        if (!m_platform.AskApplyConflicts(plan.ConflictQuestion(), plan.ConflictLines())) return false;
-        plan = WithWaitCursor([&] { return m_session.PlanApply(*diffLines, true); });
+        // Nothing has changed yet: each conflict's choice in the merge dialog,
+        // ours the table's code, theirs the difference's, base its REFPC.
+        std::vector<MergedCell> cells;
+        for (const ApplyConflict& conflict : plan.outcome.conflicts)
+            cells.push_back({conflict.diff.hostCode, conflict.diff.refPc, conflict.basePc, conflict.diff.pc,
+                             MergeSide::Conflict, conflict.basePc, std::nullopt});
+        auto choices = m_platform.RunMergeDialog(
+            Message(IDS_APPLY_CHOOSE_TEXT, {static_cast<long long>(cells.size())}, MsgIcon::Information), cells);
+        if (!choices) return false;
+        choices->all = MergeChoice{MergeChoice::Take::Ours};  // a conflict not chosen keeps the table's code
+        plan = WithWaitCursor([&] { return m_session.PlanApply(*diffLines, *choices); });
     }
     PushChanges(plan.changes);
     m_platform.ShowMessage(plan.Summary());
     return plan.outcome.applied > 0;
+}
+
+void VelmoraDoc::OnMerge() {
+    if (!HasTable()) return;
+    // The dialogs start at the files of the last merge, else beside the table's file.
+    const auto base = m_platform.RunOpenFileDialog(RequestFromLast(
+        IDS_MERGE_BASE_DIALOG_TITLE, FiltersOf(IDS_LOAD_DIALOG_FILTER), m_lastMergeBase, Table().TblFilePath()));
+    if (!base) return;
+    m_lastMergeBase = *base;
+    const auto theirs = m_platform.RunOpenFileDialog(RequestFromLast(
+        IDS_MERGE_THEIRS_DIALOG_TITLE, FiltersOf(IDS_LOAD_DIALOG_FILTER), m_lastMergeTheirs, Table().TblFilePath()));
+    if (!theirs) return;
+    m_lastMergeTheirs = *theirs;
+    MergeFiles(*base, *theirs);
+}
+
+bool VelmoraDoc::MergeFiles(const std::string& base, const std::string& theirs) {
+    if (!HasTable()) return false;
+    auto plan = WithWaitCursor([&] { return m_session.PlanMerge(base, theirs, {}, m_platform); });
+    if (!plan) return false;
+    if (plan->merge.cells.empty()) {
+        m_platform.ShowMessage(plan->Summary());
+        return false;
+    }
+    // Conflicts first, each part in file order.
+    std::vector<MergedCell> cells = plan->merge.cells;
+    std::stable_partition(cells.begin(), cells.end(),
+                          [](const MergedCell& cell) { return cell.side == MergeSide::Conflict; });
+    const auto choices = m_platform.RunMergeDialog(
+        Message(IDS_MERGE_DIALOG_TEXT,
+                {static_cast<long long>(cells.size()), static_cast<long long>(plan->merge.conflicts)},
+                MsgIcon::Information),
+        cells);
+    if (!choices) return false;
+    plan = WithWaitCursor([&] { return m_session.PlanMerge(base, theirs, *choices, m_platform); });
+    if (!plan) return false;
+    std::vector<HistoryResolution> resolved;
+    for (const MergedCell& cell : plan->merge.cells)
+        if (cell.side == MergeSide::Conflict)
+            resolved.push_back({cell.hostCode, cell.resolvedBy ? MergeChoiceName(*cell.resolvedBy) : "unresolved"});
+    m_session.SetHistoryResolutions(std::move(resolved));
+    PushChanges(plan->changes);
+    Message summary = plan->Summary();
+    if (const int left = plan->merge.Unresolved(); left > 0) {
+        summary.detail = FormatMessageText(Message(IDS_MERGE_WINDOW_LEFT, {static_cast<long long>(left)}));
+        summary.icon = MsgIcon::Warning;
+    }
+    m_platform.ShowMessage(summary);
+    return true;
 }
 
 void VelmoraDoc::OnCompareStandard() {

@@ -94,11 +94,23 @@ public:
     // The apply command: the open-file dialog for a difference file, then ApplyDiffFile.
     void OnApplyDiff();
     // Applies the difference file `path` (as --diff prints it) to the table
-    // as one undo step. Conflicts are listed with the question whether to
-    // apply anyway (the difference's side wins) or to cancel (nothing
-    // changes). The summary after applying. False when nothing was applied
-    // (a fault, which is shown, or the conflicts cancelled).
+    // as one undo step. Conflicts go to the merge dialog, where the user
+    // chooses for each the table's code (ours), the difference's (theirs) or
+    // its REFPC (base); a conflict not chosen keeps the table's code, and
+    // cancel changes nothing. The summary after applying. False when nothing
+    // was applied (a fault, which is shown, or the dialog cancelled).
     bool ApplyDiffFile(const std::string& path);
+    // The merge command: the open-file dialogs for the old base and then the
+    // new base (theirs), then MergeFiles.
+    void OnMerge();
+    // Merges the table (ours) with the base file `base` and `theirs` as one
+    // undo step: the merge dialog lists every host code changed on either
+    // side, conflicts first, and takes the choice for each conflict (one not
+    // chosen keeps ours's code, and the summary says how many did); cancel
+    // changes nothing. The next save's history records how each conflict went.
+    // False when nothing was merged (a fault, which is shown, no change on
+    // either side, or the dialog cancelled).
+    bool MergeFiles(const std::string& base, const std::string& theirs);
     // The cell editor for the view's current cell, then its new PC code as one undo step.
     void OnEditCell();
     // The cell editor for file host code `code` (a grid cell's, or one beyond the grid).
@@ -199,6 +211,9 @@ private:
     // difference file chosen, where the next apply dialog starts.
     std::string m_importedFrom;
     std::string m_lastDiffPath;
+    // The last old base and theirs a merge was made with, where the next merge's dialogs start.
+    std::string m_lastMergeBase;
+    std::string m_lastMergeTheirs;
     // The last export's choices, where the next export dialog starts.
     std::string m_lastExportPath;
     std::string m_lastExportTable;  // the table file the last export was made of

@@ -33,6 +33,7 @@ constexpr MenuEntry kMainMenu[] = {
     {ID_EDIT_CELL, "ｾﾙの編集(&E)...\tF2"},
     {ID_CLEAR_CELL, "未定義にする(&D)\tDelete"},
     {ID_APPLY_DIFF, "差分の適用(&P)..."},
+    {ID_MERGE, "ﾏｰｼﾞ(&M)...\tCtrl+Shift+M"},
     {ID_CHANGE_REASON, "変更理由(&N)..."},
     {kSeparator, ""},
     {ID_FILE_SAVE, "上書き保存(&S)\tCtrl+S"},
@@ -106,6 +107,7 @@ constexpr Accelerator kAccelerators[] = {
     {"F3", ID_FIND_NEXT},
     {"Shift+F3", ID_FIND_PREVIOUS},
     {"Ctrl+H", ID_HISTORY_LIST},
+    {"Ctrl+Shift+M", ID_MERGE},
 };
 
 constexpr int kTableCommands[] = {ID_KANJI_SEARCH,       ID_ENLARGED_DISPLAY, ID_READING_DISPLAY,  ID_FILE_PRINT,
@@ -113,7 +115,7 @@ constexpr int kTableCommands[] = {ID_KANJI_SEARCH,       ID_ENLARGED_DISPLAY, ID
                                   ID_GOTO_HOST_CODE,     ID_FIND_NEXT,        ID_FIND_PREVIOUS,    ID_EDIT_CELL,
                                   ID_CLEAR_CELL,         ID_FILE_SAVE,        ID_FILE_SAVE_AS,     ID_TABLE_CHECK,
                                   ID_EDIT_COPY,          ID_COPY_HOST_CODE,   ID_COPY_PC_CODE,     ID_COPY_UNICODE,
-                                  ID_COPY_DUMP_LINE,     ID_APPLY_DIFF,       ID_HISTORY_LIST};
+                                  ID_COPY_DUMP_LINE,     ID_APPLY_DIFF,       ID_HISTORY_LIST,     ID_MERGE};
 constexpr int kComparisonCommands[] = {ID_COMPARE_END, ID_DIFF_LIST};
 
 }  // namespace

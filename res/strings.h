@@ -319,6 +319,34 @@ enum StringId : int {
     IDS_UNDO_MERGE = 65306,
     // A run of --apply that wrote nothing: %d lines it would have applied, %d in place, %d conflicts.
     IDS_APPLY_WOULD_APPLY = 65307,
+    // The merge in the window (編集 → ﾏｰｼﾞ): the two file dialogs' titles, the old base and the new (theirs).
+    IDS_MERGE_BASE_DIALOG_TITLE = 65320,
+    IDS_MERGE_THEIRS_DIALOG_TITLE = 65321,
+    // The merge dialog's title, and its text: %d host codes changed on either side, %d of them conflicts.
+    IDS_MERGE_DIALOG_TITLE = 65322,
+    IDS_MERGE_DIALOG_TEXT = 65323,
+    // The merge dialog's columns, `|` between them.
+    IDS_MERGE_DIALOG_COLUMNS = 65324,
+    // Who changed a host code: ours, theirs, both the same way, a conflict.
+    IDS_MERGE_SIDE_OURS = 65325,
+    IDS_MERGE_SIDE_THEIRS = 65326,
+    IDS_MERGE_SIDE_BOTH = 65327,
+    IDS_MERGE_SIDE_CONFLICT = 65328,
+    // A conflict's choice: the commands of the keys and the context menu, and the choice column's texts.
+    IDS_MERGE_TAKE_OURS = 65329,
+    IDS_MERGE_TAKE_THEIRS = 65330,
+    IDS_MERGE_TAKE_BASE = 65331,
+    IDS_MERGE_CHOSEN_OURS = 65332,
+    IDS_MERGE_CHOSEN_THEIRS = 65333,
+    IDS_MERGE_CHOSEN_BASE = 65334,
+    IDS_MERGE_UNCHOSEN = 65335,  // not chosen yet: ours's code stays
+    // The buttons that choose ours, or theirs, for every conflict.
+    IDS_BUTTON_ALL_OURS = 65336,
+    IDS_BUTTON_ALL_THEIRS = 65337,
+    // The merge's conflicts left at OK (the detail of the summary): %d conflicts, ours's code kept at each.
+    IDS_MERGE_WINDOW_LEFT = 65338,
+    // An applied difference's conflicts in the merge dialog: %d conflicts; ours is the table, theirs the difference.
+    IDS_APPLY_CHOOSE_TEXT = 65339,
     // The check as a gate. An accepted findings' line that is not HOST<TAB>KIND (a detail of IDS_IMPORT_LINE_BAD).
     IDS_ACCEPT_LINE_BAD = 65400,
     IDS_ACCEPT_KIND_BAD = 65401,   // %s the kind named

@@ -391,19 +391,24 @@ TEST_F(EditWindow, AnAppliedDifferenceIsOneUndoStepThatPutsBackEveryCell) {
     EXPECT_EQ(doc().Session().PcCodeOf(0x4141), 0x8140);
 }
 
-TEST_F(EditWindow, ConflictsAreListedAndChangeNothingUnlessAppliedAnyway) {
+TEST_F(EditWindow, ConflictsAreListedAndChangeNothingUnlessTheirsIsTaken) {
     test::WriteFile(dir / "SITE.diff",
                     "4F58\tchanged\t889F\t亜\t8140\t　\n"  // the table holds 8ABF, not 8140
                     "4141\tchanged\t8140\t　\t83BF\tα\n");
     for (const bool anyway : {false, true}) {
         platform.messages.clear();
-        platform.conflictLists.clear();
+        platform.mergeLists.clear();
         platform.answers = {dir / "SITE.diff"};
-        platform.applyAnyway = {anyway};
+        // Applying anyway is taking theirs (the difference's code) for the conflict.
+        platform.mergeAnswers = {
+            anyway ? std::optional<MergeChoices>(MergeChoices{{{kKan, {MergeChoice::Take::Theirs}}}, {}})
+                   : std::nullopt};
         app->Frame().Action(ID_APPLY_DIFF)->trigger();
-        ASSERT_EQ(platform.conflictLists.size(), 1u);
-        EXPECT_EQ(platform.conflictLists[0], std::vector<std::string>{"4F58\tchanged\t889F\t亜\t8140\t　\t8ABF\t漢"});
-        EXPECT_EQ(platform.messages[0].id, IDS_APPLY_CONFLICTS_QUESTION);
+        ASSERT_EQ(platform.mergeLists.size(), 1u);
+        const std::vector<MergedCell> conflict = {
+            {kKan, 0x8140, 0x8ABF, 0x889F, MergeSide::Conflict, 0x8ABF, std::nullopt}};
+        EXPECT_EQ(platform.mergeLists[0], conflict);
+        EXPECT_EQ(platform.messages[0].id, IDS_APPLY_CHOOSE_TEXT);
         EXPECT_EQ(doc().Session().PcCodeOf(kKan), anyway ? 0x889F : 0x8ABF);
         EXPECT_EQ(doc().Session().PcCodeOf(0x4141), anyway ? 0x8140 : 0x83BF);
         EXPECT_EQ(doc().UndoStack().count(), anyway ? 1 : 0);

@@ -126,6 +126,15 @@ public:
         applyAnyway.pop_front();
         return answer;
     }
+    // Records the text and rows of the merge dialog; answers from `mergeAnswers` (none left: cancel).
+    std::optional<MergeChoices> RunMergeDialog(const Message& text, const std::vector<MergedCell>& cells) override {
+        messages.push_back(text);
+        mergeLists.push_back(cells);
+        if (mergeAnswers.empty()) return std::nullopt;
+        auto answer = mergeAnswers.front();
+        mergeAnswers.pop_front();
+        return answer;
+    }
     SaveAnswer AskSaveChanges(const Message& question) override {
         messages.push_back(question);
         questions.push_back(question);
@@ -169,6 +178,8 @@ public:
     std::deque<YesNoAnswer> yesNoCancel;        // the answers to the next yes/no/cancel questions
     std::deque<bool> applyAnyway;               // the answers to the next lists of conflicts
     std::vector<std::vector<std::string>> conflictLists;
+    std::deque<std::optional<MergeChoices>> mergeAnswers;  // the merge dialog's answers, nullopt: cancel
+    std::vector<std::vector<MergedCell>> mergeLists;
     std::vector<Message> questions;
     bool modified = false;
     std::vector<Message> messages;

@@ -171,6 +171,8 @@ TEST(MergeDialog, ChoosesForConflictsOnly) {
     EXPECT_TRUE(dialog.Choices().byHostCode.empty());
 
     dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     table.setFocus();
     table.selectRow(1);
     QTest::keyClick(&table, Qt::Key_T);

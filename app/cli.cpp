@@ -1,5 +1,6 @@
 #include "app/cli.h"
 
+#include "core/exchange/diffreport.h"
 #include "core/history/historylog.h"
 #include "core/session/tablesession.h"
 #include "res/strings.h"
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <variant>
@@ -114,7 +116,7 @@ int Export(const CommandLine& cl) {
     UseCodePage(*session, cl);
     if (cl.compare && !(cl.other ? session->CompareWithFile(*cl.other, sink) : session->CompareWithStandard(sink)))
         return kExitFailed;
-    if (const auto failed = session->Export(cl.value, cl.exportFormat, cl.readings)) {
+    if (const auto failed = session->Export(cl.value, cl.exportFormat, cl.readings, cl.only)) {
         sink.ShowMessage(*failed);
         return kExitFailed;
     }
@@ -159,6 +161,22 @@ int Diff(const CommandLine& cl) {
     UseCodePage(*session, cl);
     if (!(other ? session->CompareWithFile(*other, sink) : session->CompareWithStandard(sink))) return kTrouble;
     if (!WriteStdout(session->DiffLines())) return kTrouble;
+    return session->Comparison().Differences().empty() ? kNoDifference : kDifferences;
+}
+
+// The differences of FILE against OTHER or the standard mapping as a spreadsheet; the statuses of diff(1).
+int Report(const CommandLine& cl) {
+    constexpr int kNoDifference = 0, kDifferences = 1, kTrouble = 2;
+    StderrSink sink;
+    auto session = TableSession::LoadForJob(cl.file, sink);
+    if (!session) return kTrouble;
+    UseCodePage(*session, cl);
+    if (!(cl.other ? session->CompareWithFile(*cl.other, sink) : session->CompareWithStandard(sink))) return kTrouble;
+    if (const auto failed = SaveDiffReport(session->Table(), *session->Reference(), session->Comparison(),
+                                           session->ReportFacts(), std::time(nullptr), cl.value)) {
+        sink.ShowMessage(*failed);
+        return kTrouble;
+    }
     return session->Comparison().Differences().empty() ? kNoDifference : kDifferences;
 }
 
@@ -438,6 +456,7 @@ int RunCommandLineJob(const CommandLine& cl) {
         case CommandLine::Mode::Log: return Log(cl);
         case CommandLine::Mode::Merge: return Merge(cl);
         case CommandLine::Mode::Diff3: return Diff3(cl);
+        case CommandLine::Mode::Report: return Report(cl);
         case CommandLine::Mode::Invalid:
         case CommandLine::Mode::Window:
         case CommandLine::Mode::Pdf: break;

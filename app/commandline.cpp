@@ -3,6 +3,7 @@
 #include "core/codes/hostcodepage.h"
 #include "core/hostdata/hostrecords.h"
 
+#include <cctype>
 #include <charconv>
 
 namespace velmora {
@@ -68,6 +69,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             cl.readings = true;
         } else if (arg == "--compare") {
             cl.compare = true;
+        } else if (arg == "--only") {
+            if (i + 1 == args.size()) return invalid(arg);
+            const auto rows = ParseExportRows(args[i + 1]);
+            if (!rows) return invalid(args[i + 1]);
+            cl.only = *rows;
+            ++i;
         } else if (arg == "--to") {
             if (i + 1 == args.size()) return invalid(arg);
             if (args[i + 1] != "utf-8" && args[i + 1] != "cp932") return invalid(args[i + 1]);
@@ -128,6 +135,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--resolve") {
             if (i + 1 == args.size()) return invalid(arg);
             cl.resolutions.push_back(args[++i]);
+        } else if (arg == "--report") {
+            // --report OUT FILE [OTHER]: OUT a spreadsheet, named so.
+            if (cl.mode != CommandLine::Mode::Window || i + 1 == args.size()) return invalid(arg);
+            cl.mode = CommandLine::Mode::Report;
+            cl.value = args[++i];
+            const std::size_t dot = cl.value.rfind('.');
+            std::string extension = dot == std::string::npos ? "" : cl.value.substr(dot);
+            for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (extension != ".xlsx") return invalid(cl.value);
         } else if (arg == "--log") {
             if (cl.mode != CommandLine::Mode::Window) return invalid(arg);
             cl.mode = CommandLine::Mode::Log;
@@ -160,16 +176,23 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (cl.readings && cl.mode != CommandLine::Mode::Export) return invalid("--readings");
-    if (cl.compare && cl.mode != CommandLine::Mode::Export) return invalid("--compare");
+    if (cl.compare && cl.mode != CommandLine::Mode::Export && cl.mode != CommandLine::Mode::Pdf)
+        return invalid("--compare");
+    // --only: rows of a CSV, TSV, JSON or xlsx export; the differences need a reference.
+    if (cl.only != ExportRows::All && (cl.mode != CommandLine::Mode::Export || cl.exportFormat == ExportFormat::Ucm))
+        return invalid("--only");
+    if (cl.only == ExportRows::Differences && !cl.compare) return invalid("--only differences");
     if (!cl.encoding.empty() && cl.mode != CommandLine::Mode::Convert) return invalid("--to");
     if (cl.codePage && cl.mode != CommandLine::Mode::Convert && cl.mode != CommandLine::Mode::Diff &&
-        cl.mode != CommandLine::Mode::Export)
+        cl.mode != CommandLine::Mode::Export && cl.mode != CommandLine::Mode::Pdf &&
+        cl.mode != CommandLine::Mode::Report)
         return invalid("--code-page");
     if (cl.recordLength != 0 && cl.mode != CommandLine::Mode::Convert) return invalid("--record-length");
     if (cl.rdw && (cl.mode != CommandLine::Mode::Convert || cl.recordLength != 0)) return invalid("--records");
     if (cl.jobs && cl.mode != CommandLine::Mode::Convert) return invalid("--jobs");
     if (cl.byteRange && cl.mode != CommandLine::Mode::Convert) return invalid("--byte-range");
-    // --convert FILE [HOSTDATA]; --diff FILE OTHER and --export ... FILE --compare OTHER, where
+    // --convert FILE [HOSTDATA]; --diff FILE OTHER, --export ... FILE --compare OTHER and
+    // --pdf OUT FILE --compare OTHER, where
     // OTHER is the table compared with. The first name past those a form takes is the wrong one.
     if (cl.accept && cl.mode != CommandLine::Mode::Check) return invalid("--accept");
     if (cl.all && cl.mode != CommandLine::Mode::Check && cl.mode != CommandLine::Mode::Dump) return invalid("--all");
@@ -212,12 +235,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         cl.value = files.back();
         files.pop_back();
     }
-    const bool twoFiles = cl.mode == CommandLine::Mode::Convert || cl.mode == CommandLine::Mode::Diff || cl.compare;
+    const bool twoFiles = cl.mode == CommandLine::Mode::Convert || cl.mode == CommandLine::Mode::Diff ||
+                          cl.mode == CommandLine::Mode::Report || cl.compare;
     if (const std::size_t taken = twoFiles ? 2 : 1; files.size() > taken) return invalid(files[taken]);
     if (files.size() == 2 && cl.mode == CommandLine::Mode::Convert) {
         cl.input = files.back();
         files.pop_back();
-    } else if (files.size() == 2 && (cl.mode == CommandLine::Mode::Diff || cl.compare)) {
+    } else if (files.size() == 2 &&
+               (cl.mode == CommandLine::Mode::Diff || cl.mode == CommandLine::Mode::Report || cl.compare)) {
         cl.other = files.back();
         files.pop_back();
     }
@@ -234,12 +259,16 @@ std::vector<std::string> InputsOfStandardOutputJob(const CommandLine& cl) {
         case Mode::Window:
         case Mode::Help:
         case Mode::Version:
-        case Mode::Invalid: return {};
+        case Mode::Invalid:
+        case Mode::Report: return {};
         case Mode::Export:
             if (cl.value != "-") return {};
             if (cl.other) return {cl.file, *cl.other};
             break;
         case Mode::Pdf:
+            if (cl.value != "-") return {};
+            if (cl.other) return {cl.file, *cl.other};
+            break;
         case Mode::Set:
             if (cl.value != "-") return {};
             break;

@@ -36,20 +36,22 @@ struct CommandLine {
         FreeCodes,
         Merge,
         Diff3,
+        Report,
         Invalid
     };
     Mode mode = Mode::Window;
     std::string file;  // the table file: loaded at start-up, or the one a job reads
     std::string
-        value;  // the text of --find and --find-all, the host code of --reading and --goto, the output of --pdf, --export and --set, the host code of --log
+        value;  // the text of --find and --find-all, the host code of --reading and --goto, the output of --pdf, --export, --set and --report, the host code of --log
     ExportFormat exportFormat = ExportFormat::Csv;  // --export: csv, tsv, json, ucm or xlsx
     ImportFormat importFormat = ImportFormat::Csv;  // --import: csv, tsv, json or ucm
     bool readings = false;                          // --export: with the readings column
-    bool compare = false;  // --export: with the comparison's columns (against `other`, else the standard)
-    std::string input;     // --convert: the host data; empty or "-" for standard input
-    std::string encoding;  // --convert: the output, "utf-8" (the default) or "cp932"
+    bool compare = false;                           // --export, --pdf: compared with `other`, else the standard
+    ExportRows only = ExportRows::All;              // --export --only: which rows
+    std::string input;                              // --convert: the host data; empty or "-" for standard input
+    std::string encoding;                           // --convert: the output, "utf-8" (the default) or "cp932"
     std::optional<std::string>
-        other;  // --diff, --export --compare: the table FILE is compared with; none: the standard
+        other;  // --diff, --report, --export --compare, --pdf --compare: the table FILE is compared with; none: the standard
     std::vector<std::string> assignments;  // --set: the HOST=PC texts, as given
     std::optional<std::string> base;       // --import --base: the table the cells are put in
     bool force = false;                    // --apply: the difference wins over conflicts
@@ -63,7 +65,7 @@ struct CommandLine {
     // --set, --apply, --import: --reason TEXT, the reason the table's history records.
     std::optional<std::string> reason;
     std::string error;  // what was wrong, for Invalid
-    // --convert, --diff, --export: --code-page N, the host code page (930, 939, 1390, 1399).
+    // --convert, --diff, --export, --pdf, --report: --code-page N, the host code page (930, 939, 1390, 1399).
     std::optional<int> codePage;
     // --convert: --record-length N (fixed-length records), --records rdw, --jobs N,
     // --byte-range START LENGTH (a part of the file HOSTDATA).

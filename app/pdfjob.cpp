@@ -20,8 +20,12 @@ int RunPdfJob(int& argc, char** argv, const CommandLine& cl) {
     InstallFontSubstitutes();
 
     StderrSink sink;
-    const auto session = TableSession::LoadForJob(cl.file, sink);
+    auto session = TableSession::LoadForJob(cl.file, sink);
     if (!session) return kExitFailed;
+    // --compare: the pages mark the cells that differ and name the reference and the counts.
+    if (cl.codePage) session->SetCodePage(static_cast<HostCodePage>(*cl.codePage));
+    if (cl.compare && !(cl.other ? session->CompareWithFile(*cl.other, sink) : session->CompareWithStandard(sink)))
+        return kExitFailed;
     const Settings& settings = session->GetSettings();
     const HostCodeTable& table = session->Table();
 
@@ -31,7 +35,7 @@ int RunPdfJob(int& argc, char** argv, const CommandLine& cl) {
 
     // OUT keeps its bytes: a name that is not UTF-8 never passes through a QString.
     std::string error;
-    PagePainter pages(table, settings.GetShowFontName(), nullptr, userFont.get());
+    PagePainter pages(table, settings.GetShowFontName(), cl.compare ? &session->Comparison() : nullptr, userFont.get());
     pages.SetReport(session->ReportFacts(), std::time(nullptr));
     if (!ExportPdf(pages, cl.value, QString::fromStdString(session->DocumentName()), &error)) {
         sink.ShowMessage(Message(IDS_PDF_WRITE_FAILED, {cl.value, error}));

@@ -4,8 +4,10 @@
 
 namespace velmora {
 
-// `velmora --pdf OUT FILE`: loads FILE and writes every page to OUT (A4), with
-// no window and no display. Returns the exit status.
+// `velmora --pdf OUT FILE [--compare [OTHER]]`: loads FILE and writes every
+// page to OUT (A4), with no window and no display; compared with OTHER (else
+// the standard mapping), the pages mark the cells that differ as the window's
+// print does. Returns the exit status.
 int RunPdfJob(int& argc, char** argv, const CommandLine& cl);
 
 }  // namespace velmora

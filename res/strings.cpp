@@ -186,10 +186,11 @@ constexpr Entry kStrings[] = {
      "        velmora --find TEXT FILE\n"
      "        velmora --reading HOST FILE\n"
      "        velmora --log FILE [HOST]\n"
-     "        velmora --pdf OUT FILE\n"
-     "        velmora --export FORMAT OUT FILE [--readings] [--compare [OTHER]]\n"
+     "        velmora --pdf OUT FILE [--compare [OTHER]]\n"
+     "        velmora --export FORMAT OUT FILE [--readings] [--compare [OTHER]] [--only ROWS]\n"
      "        velmora --convert FILE [HOSTDATA] [--to cp932]\n"
      "        velmora --diff FILE [OTHER]\n"
+     "        velmora --report OUT.xlsx FILE [OTHER]\n"
      "        velmora --find-all TEXT FILE\n"
      "        velmora --goto HOST FILE\n"
      "        velmora --check FILE [--accept ACCEPTED] [--all] [--kind KIND,...]\n"
@@ -210,14 +211,19 @@ constexpr Entry kStrings[] = {
      "                       終了ｺｰﾄﾞ 0 履歴どおり、1 履歴なし・改変・外部での変更・未完了、2 異常)\n"
      "  --reason TEXT        --set、--import、--apply、--merge の変更の理由を変更履歴に記録します\n"
      "  --pdf OUT FILE       全ﾍﾟｰｼﾞをPDFﾌｧｲﾙOUT (A4、- は標準出力) に出力します\n"
+     "                       --compare [OTHER] で比較先と件数を記し、異なるｺｰﾄﾞに印を付けます\n"
      "  --export FORMAT OUT FILE  ﾌｧｲﾙの全ﾎｽﾄｺｰﾄﾞをOUT (-は標準出力) に書き出します\n"
      "                       FORMAT: csv, tsv, json, xlsx (表計算ｿﾌﾄ用), ucm (ICUｺﾝﾊﾞｰﾀｿｰｽ)。\n"
      "                       --readings で読みの列、--compare [OTHER] で比較先 (省略時は標準ﾏｯﾋﾟﾝｸﾞ) の列を付けます\n"
+     "                       --only ROWS でその行のみ (ROWS: differences (--compare と共に), user-defined, defined)\n"
      "  --convert FILE [HOSTDATA]  ﾎｽﾄﾃﾞｰﾀ (省略時と-は標準入力) をﾃｰﾌﾞﾙで変換し、標準出力に\n"
      "                       UTF-8で出力します。--to cp932 で表示ﾃｰﾌﾞﾙのPCｺｰﾄﾞ (S-JIS) で出力します\n"
      "  --diff FILE [OTHER]  OTHER (省略時は標準ﾏｯﾋﾟﾝｸﾞ) と異なるｺｰﾄﾞを1行1ｺｰﾄﾞで出力します\n"
      "                       (HOST<TAB>種別<TAB>PC<TAB>文字<TAB>比較先PC<TAB>比較先文字、\n"
      "                       終了ｺｰﾄﾞ 0 相違なし、1 相違あり、2 異常)\n"
+     "  --report OUT.xlsx FILE [OTHER]  OTHER (省略時は標準ﾏｯﾋﾟﾝｸﾞ) との相違を表計算ﾌｧｲﾙOUTに書きます\n"
+     "                       (両ﾌｧｲﾙのﾊﾟｽ・ｻｲｽﾞ・SHA-256、件数、1行1ｺｰﾄﾞの相違。\n"
+     "                       終了ｺｰﾄﾞ 0 相違なし、1 相違あり、2 異常で書き込みなし)\n"
      "  --find-all TEXT FILE TEXT の見つかる全てのｺｰﾄﾞを1行1ｺｰﾄﾞで出力します (HOST<TAB>PC<TAB>文字)\n"
      "                       TEXT: 漢字１文字、S-JISｺｰﾄﾞ16進4桁、U+XXXX (Unicode)、\n"
      "                       またはひらがな・カタカナの読み (--find は最初の１つ)\n"
@@ -417,6 +423,10 @@ constexpr Entry kStrings[] = {
     {IDS_ACCEPT_STALE, "%s: %d行目 (%s %s) に当たる問題はもうありません。承認の理由がなくなりました。"},
     {IDS_FREE_HOST_CODES, "# ﾎｽﾄのﾕｰｻﾞｰ定義域 (6941-7FFE) の未定義のﾎｽﾄｺｰﾄﾞ: %d件\n"},
     {IDS_FREE_PC_CODES, "# PCのﾕｰｻﾞｰ定義域 (F040-F9FC) のどのﾎｽﾄｺｰﾄﾞも使っていないPCｺｰﾄﾞ: %d件\n"},
+    {IDS_REPORT_SHEET_NAME, "相違一覧"},
+    {IDS_REPORT_COLUMNS, "ﾎｽﾄｺｰﾄﾞ|種別|PCｺｰﾄﾞ|文字|比較先PCｺｰﾄﾞ|比較先文字|表示ﾃｰﾌﾞﾙ外"},
+    {IDS_REPORT_PAST_GRID, "範囲外"},
+    {IDS_REPORT_USER_DEFINED, "ﾕｰｻﾞｰ定義域の相違"},
 };
 
 constexpr bool SortedById() {

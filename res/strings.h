@@ -357,6 +357,12 @@ enum StringId : int {
     // --free-codes' headers: %d how many codes follow.
     IDS_FREE_HOST_CODES = 65405,
     IDS_FREE_PC_CODES = 65406,
+    // --report: the sheet of the differences, its columns (`|` between them), the mark of a host
+    // code past the grid, and the facts' row of the differences in the user-defined area.
+    IDS_REPORT_SHEET_NAME = 65440,
+    IDS_REPORT_COLUMNS = 65441,
+    IDS_REPORT_PAST_GRID = 65442,
+    IDS_REPORT_USER_DEFINED = 65443,
 };
 
 // The UTF-8 text of string `id` in the language of the texts (res/language.h),

@@ -37,6 +37,15 @@ TEST(CommandLine, AUsageErrorNamesTheWrongArgument) {
         {{"--convert", "T", "d", "--byte-range", "0", "+5"}, "+5"},
         {{"--convert", "T", "--byte-range", "0", "5"}, "--byte-range"},  // a part of standard input
         {{"--convert", "T", "-", "--byte-range", "0", "5"}, "--byte-range"},
+        // The rows of an export, and the differences' report.
+        {{"--export", "csv", "o", "T", "--only", "differences"}, "--only differences"},  // no reference
+        {{"--export", "csv", "o", "T", "--only", "same"}, "same"},
+        {{"--export", "ucm", "o", "T", "--only", "defined"}, "--only"},
+        {{"--pdf", "o", "T", "--only", "defined"}, "--only"},
+        {{"--dump", "T", "--compare"}, "--compare"},
+        {{"--report", "o.csv", "T"}, "o.csv"},
+        {{"--report", "o.xlsx"}, "FILE"},
+        {{"--report", "o.xlsx", "T", "U", "V"}, "V"},
     };
     for (const Case& c : cases) {
         const CommandLine cl = ParseCommandLine(c.args);
@@ -46,6 +55,9 @@ TEST(CommandLine, AUsageErrorNamesTheWrongArgument) {
     // What the forms take stays valid.
     EXPECT_EQ(ParseCommandLine({"--diff", "T", "U"}).other, "U");
     EXPECT_EQ(ParseCommandLine({"--convert", "T", "d"}).input, "d");
+    EXPECT_EQ(ParseCommandLine({"--pdf", "o", "T", "--compare", "U"}).other, "U");
+    EXPECT_EQ(ParseCommandLine({"--report", "o.XLSX", "T", "U"}).other, "U");
+    EXPECT_EQ(ParseCommandLine({"--export", "csv", "o", "T", "--only", "user-defined"}).only, ExportRows::UserDefined);
 }
 
 TEST(CommandLine, TheOptionsOfConvertAndTheCodePage) {
@@ -79,6 +91,8 @@ TEST(CommandLine, TheInputsOfAJobThatWritesToStandardOutput) {
         {{"--export", "csv", "out.csv", "T"}, {}},  // writes to a file: standard output is free
         {{"--pdf", "-", "T"}, {"T"}},
         {{"--pdf", "out.pdf", "T"}, {}},
+        {{"--pdf", "-", "T", "--compare", "U"}, {"T", "U"}},
+        {{"--report", "o.xlsx", "T", "U"}, {}},
         {{"--convert", "T"}, {"T", "-"}},
         {{"--convert", "T", "d"}, {"T", "d"}},
         {{"--diff", "T"}, {"T"}},

@@ -54,6 +54,20 @@ const CellReference* ReferenceOf(const ExportOptions& options, int index) {
     return &(*options.reference)[static_cast<std::size_t>(index)];
 }
 
+// Whether the row of the file's `index`th host code is written.
+bool Keeps(const ExportRow& row, const ExportOptions& options, int index) {
+    switch (options.rows) {
+        case ExportRows::All: return true;
+        case ExportRows::Defined: return row.defined;
+        case ExportRows::UserDefined: return row.userDefined;
+        case ExportRows::Differences: {
+            const CellReference* reference = ReferenceOf(options, index);
+            return reference && reference->difference && *reference->difference != DiffKind::Same;
+        }
+    }
+    return true;
+}
+
 // The field texts of the row of the file's `index`th host code, in column
 // order; lists joined, for CSV, TSV and xlsx.
 std::vector<std::string> RowFields(const ExportRow& row, const ExportOptions& options, int index) {
@@ -108,8 +122,9 @@ bool WriteDelimited(const HostCodeTable& table, ExportFormat format, const Expor
     AppendRecord(out.Text(), HeaderFields(options), format);
     const int codes = table.FileHostCodeCount();
     for (int i = 0; i < codes; ++i) {
-        AppendRecord(out.Text(), RowFields(MakeExportRow(table, FileHostCodeAt(i), options.readings), options, i),
-                     format);
+        const ExportRow row = MakeExportRow(table, FileHostCodeAt(i), options.readings);
+        if (!Keeps(row, options, i)) continue;
+        AppendRecord(out.Text(), RowFields(row, options, i), format);
         if (!out.Row()) return false;
     }
     return out.Flush();
@@ -142,6 +157,7 @@ bool WriteXlsx(const HostCodeTable& table, const ExportOptions& options, const E
     rows.reserve(static_cast<std::size_t>(codes));
     for (int i = 0; i < codes; ++i) {
         const ExportRow row = MakeExportRow(table, FileHostCodeAt(i), options.readings);
+        if (!Keeps(row, options, i)) continue;
         const CellReference* reference = ReferenceOf(options, i);
         rows.push_back({RowFields(row, options, i),
                         {row.userDefined, !row.defined,
@@ -172,9 +188,12 @@ bool WriteJson(const HostCodeTable& table, const ExportOptions& options, Pieces&
     out += ", \"program\": \"velmora\", \"version\": " + JsonString(options.programVersion) + "},\n";
     out += "  \"cells\": [";
     const int codes = table.FileHostCodeCount();
+    bool first = true;
     for (int i = 0; i < codes; ++i) {
         const ExportRow row = MakeExportRow(table, FileHostCodeAt(i), options.readings);
-        out += i == 0 ? "\n    {" : ",\n    {";
+        if (!Keeps(row, options, i)) continue;
+        out += first ? "\n    {" : ",\n    {";
+        first = false;
         out += Key(kColumnHost) + JsonString(row.host) + ", " + Key(kColumnPc) + JsonString(row.pc);
         out +=
             ", " + Key(kColumnUnicode) + JsonArray(row.unicode) + ", " + Key(kColumnChar) + JsonString(row.character);
@@ -235,6 +254,13 @@ const ExchangeFormat& ExchangeFormatOf(ExportFormat format) {
 std::optional<ExportFormat> ParseExportFormat(std::string_view name) {
     for (const ExchangeFormat& entry : kExchangeFormats)
         if (name == entry.name) return entry.format;
+    return std::nullopt;
+}
+
+std::optional<ExportRows> ParseExportRows(std::string_view name) {
+    if (name == "differences") return ExportRows::Differences;
+    if (name == "user-defined") return ExportRows::UserDefined;
+    if (name == "defined") return ExportRows::Defined;
     return std::nullopt;
 }
 

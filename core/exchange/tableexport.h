@@ -61,6 +61,14 @@ struct CellReference {
     std::optional<DiffKind> difference;
 };
 
+// The rows an export writes: every host code of the file, or only those that
+// differ from the reference (none without one), the user-defined ones, or
+// the defined ones (user-defined included). The ucm source is always whole.
+enum class ExportRows { All, Differences, UserDefined, Defined };
+
+// "differences", "user-defined" or "defined"; nullopt for any other name.
+std::optional<ExportRows> ParseExportRows(std::string_view name);
+
 struct ExportOptions {
     // Adds the readings column (CSV, TSV, JSON), looked up here.
     ReverseConverter* readings = nullptr;
@@ -79,6 +87,8 @@ struct ExportOptions {
     // no code page in the header, and the sheet names the table's own file
     // (FileFactsOf), `codePage` and `programVersion`.
     const ReportFacts* facts = nullptr;
+    // Which host codes of the file get a row (CSV, TSV, JSON, xlsx).
+    ExportRows rows = ExportRows::All;
 };
 
 // One row of a cell: HOST and PC as --dump writes them, the code points of

@@ -150,9 +150,11 @@ std::vector<double> ColumnWidths(const std::vector<std::vector<std::string>>& te
     return widths;
 }
 
-// The workbook of XlsxWorkbook: with `about`, the autofilter and the 情報 sheet.
-std::optional<std::string> MakeWorkbook(const std::vector<std::string>& header, const std::vector<XlsxRow>& rows,
-                                        const std::vector<std::vector<std::string>>* about, std::string* error) {
+// The workbook of XlsxWorkbook: with `about`, the autofilter and the 情報 sheet;
+// without `header`, the one sheet `sheetName` of XlsxSheetWorkbook.
+std::optional<std::string> MakeWorkbook(const std::vector<std::string>* header, const std::vector<XlsxRow>& rows,
+                                        const std::vector<std::vector<std::string>>* about, std::string* error,
+                                        const std::string& sheetName = "") {
     auto fail = [&](std::string reason) -> std::optional<std::string> {
         if (error) *error = std::move(reason);
         return std::nullopt;
@@ -167,7 +169,7 @@ std::optional<std::string> MakeWorkbook(const std::vector<std::string>& header, 
     // The library takes the sheet's texts as rows of fields, the header first.
     std::vector<std::vector<std::string>> texts;
     texts.reserve(rows.size() + 1);
-    texts.push_back(header);
+    if (header) texts.push_back(*header);
     const auto sheetRow = [](const std::vector<std::string>& fields) {
         std::vector<std::string> row;
         row.reserve(fields.size());
@@ -175,12 +177,14 @@ std::optional<std::string> MakeWorkbook(const std::vector<std::string>& header, 
         return row;
     };
     WorkbookSheet sheet;
-    sheet.name = LoadString(IDS_XLSX_SHEET_NAME);
+    sheet.name = header ? std::string(LoadString(IDS_XLSX_SHEET_NAME)) : sheetName;
+    sheet.header = header != nullptr;
     sheet.headerFill = GridRgb::kHeaderFill;
     sheet.rowColors.reserve(rows.size());
     for (const XlsxRow& row : rows) {
         texts.push_back(sheetRow(row.fields));
-        sheet.rowColors.push_back(ColorsOf(row.look));
+        // The colours are of the rows after the first.
+        if (header || &row != &rows.front()) sheet.rowColors.push_back(ColorsOf(row.look));
     }
     sheet.rows = &texts;
     sheet.columnWidths = ColumnWidths(texts);
@@ -210,12 +214,17 @@ std::optional<std::string> MakeWorkbook(const std::vector<std::string>& header, 
 
 std::optional<std::string> XlsxWorkbook(const std::vector<std::string>& header, const std::vector<XlsxRow>& rows,
                                         std::string* error) {
-    return MakeWorkbook(header, rows, nullptr, error);
+    return MakeWorkbook(&header, rows, nullptr, error);
 }
 
 std::optional<std::string> XlsxWorkbook(const std::vector<std::string>& header, const std::vector<XlsxRow>& rows,
                                         const std::vector<std::vector<std::string>>& about, std::string* error) {
-    return MakeWorkbook(header, rows, &about, error);
+    return MakeWorkbook(&header, rows, &about, error);
+}
+
+std::optional<std::string> XlsxSheetWorkbook(const std::string& sheetName, const std::vector<XlsxRow>& rows,
+                                             std::string* error) {
+    return MakeWorkbook(nullptr, rows, nullptr, error, sheetName);
 }
 
 }  // namespace velmora

@@ -58,5 +58,10 @@ std::optional<std::string> XlsxWorkbook(const std::vector<std::string>& header, 
 std::optional<std::string> XlsxWorkbook(const std::vector<std::string>& header, const std::vector<XlsxRow>& rows,
                                         const std::vector<std::vector<std::string>>& about,
                                         std::string* error = nullptr);
+// A workbook of one sheet named `sheetName` and no header row: `rows` as the
+// export writes its fields, the first plain, each after it looking as its
+// look says; each column as wide as its widest text, at most 60.
+std::optional<std::string> XlsxSheetWorkbook(const std::string& sheetName, const std::vector<XlsxRow>& rows,
+                                             std::string* error = nullptr);
 
 }  // namespace velmora

@@ -658,8 +658,10 @@ ReportFacts TableSession::ReportFacts() const {
     return facts;
 }
 
-std::optional<Message> TableSession::Export(const std::string& path, ExportFormat format, bool readings) {
+std::optional<Message> TableSession::Export(const std::string& path, ExportFormat format, bool readings,
+                                            ExportRows rows) {
     ExportOptions options;
+    options.rows = rows;
     if (readings) options.readings = m_converter.get();
     // makeconv names a converter after its source file: a name it cannot take,
     // or one ICU already has (whose own table would then be used), is refused.

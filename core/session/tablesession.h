@@ -318,8 +318,9 @@ public:
     // Writes the table to `path` ("-": standard output) in `format`, with
     // the readings column when asked and, while comparing, the reference's
     // columns: the file is whole and new, or it stays as it was and the
-    // message says why.
-    std::optional<Message> Export(const std::string& path, ExportFormat format, bool readings);
+    // message says why. `rows`: which host codes of the file get a row.
+    std::optional<Message> Export(const std::string& path, ExportFormat format, bool readings,
+                                  ExportRows rows = ExportRows::All);
 
     // Converts host data read from `inFd` (named `inputName` in messages) to
     // `outFd` through the table.

@@ -417,6 +417,7 @@ constexpr Entry kStrings[] = {
     {IDS_ACCEPT_STALE, "%s: %d行目 (%s %s) に当たる問題はもうありません。承認の理由がなくなりました。"},
     {IDS_FREE_HOST_CODES, "# ﾎｽﾄのﾕｰｻﾞｰ定義域 (6941-7FFE) の未定義のﾎｽﾄｺｰﾄﾞ: %d件\n"},
     {IDS_FREE_PC_CODES, "# PCのﾕｰｻﾞｰ定義域 (F040-F9FC) のどのﾎｽﾄｺｰﾄﾞも使っていないPCｺｰﾄﾞ: %d件\n"},
+    {IDS_ACCEPT_WRITE_FAILED, "承認ﾌｧｲﾙ「%s」が書き込めません。\r\n%s"},
 };
 
 constexpr bool SortedById() {

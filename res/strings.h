@@ -357,6 +357,8 @@ enum StringId : int {
     // --free-codes' headers: %d how many codes follow.
     IDS_FREE_HOST_CODES = 65405,
     IDS_FREE_PC_CODES = 65406,
+    // The check list's accepted findings could not be written: %s the file, %s the reason.
+    IDS_ACCEPT_WRITE_FAILED = 65470,
 };
 
 // The UTF-8 text of string `id` in the language of the texts (res/language.h),

@@ -116,6 +116,8 @@ QString HostCodeListModel::ToolTip(const HostCodeRow& row, ListColumn column) co
         const QString character = CharacterData(cell, Qt::ToolTipRole, m_fonts).toString();
         if (!character.isEmpty()) parts << character;
     }
+    // What the row says, whole: the column may be too narrow for it.
+    if (column == ListColumn::Detail && !row.detail.isEmpty()) parts << row.detail;
     return parts.join('\n');
 }
 

@@ -427,6 +427,7 @@ constexpr Entry kStrings[] = {
     {IDS_REPORT_COLUMNS, "ﾎｽﾄｺｰﾄﾞ|種別|PCｺｰﾄﾞ|文字|比較先PCｺｰﾄﾞ|比較先文字|表示ﾃｰﾌﾞﾙ外"},
     {IDS_REPORT_PAST_GRID, "範囲外"},
     {IDS_REPORT_USER_DEFINED, "ﾕｰｻﾞｰ定義域の相違"},
+    {IDS_ACCEPT_WRITE_FAILED, "承認ﾌｧｲﾙ「%s」が書き込めません。\r\n%s"},
 };
 
 constexpr bool SortedById() {

@@ -363,6 +363,8 @@ enum StringId : int {
     IDS_REPORT_COLUMNS = 65441,
     IDS_REPORT_PAST_GRID = 65442,
     IDS_REPORT_USER_DEFINED = 65443,
+    // The check list's accepted findings could not be written: %s the file, %s the reason.
+    IDS_ACCEPT_WRITE_FAILED = 65470,
 };
 
 // The UTF-8 text of string `id` in the language of the texts (res/language.h),

@@ -159,6 +159,47 @@ TEST(CheckGate, GateLinesLeaveOutOrMarkTheAccepted) {
     EXPECT_TRUE(MatchAccepted(outcome.findings, Read(all)).Passes());
 }
 
+// The window's accept: the lines of the findings chosen appended to the file
+// beside the table, what it held kept (its CR LF, a last line without a
+// break), a finding it already accepts not written twice; a file that does not
+// read is left as it is.
+TEST(CheckGate, AcceptingFindingsKeepsTheFileAndAddsTheirLines) {
+    Site site;
+    site.Load(test::MakeTblFile({{0x4867, 0x889F}, {0x4F58, 0x889F}, {0x5041, 0x889F}}));
+    const std::vector<Finding> findings = site.session->Check().findings;
+    ASSERT_EQ(findings.size(), 3u);
+    const std::string accept = site.dir / "SITE.TBL.accept";
+    ASSERT_EQ(site.session->AcceptFile(), accept);
+    EXPECT_EQ(site.session->AcceptedFindings(findings), std::vector<bool>(3, false));
+
+    // No file yet: made with the two lines.
+    ASSERT_FALSE(site.session->AcceptFindings({findings[0], findings[2]}));
+    const std::string first = FindingLine(site.session->Table(), findings[0]);
+    const std::string third = FindingLine(site.session->Table(), findings[2]);
+    EXPECT_EQ(test::ReadFile(accept), first + third);
+    EXPECT_EQ(site.session->AcceptedFindings(findings), (std::vector<bool>{true, false, true}));
+
+    // A file with a comment, CR LF and no last break: kept, the held finding not repeated.
+    test::WriteFile(accept, "# site\r\n4867\tduplicate");
+    ASSERT_FALSE(site.session->AcceptFindings(findings));
+    const std::string second = FindingLine(site.session->Table(), findings[1]);
+    const auto crlf = [](const std::string& line) { return line.substr(0, line.size() - 1) + "\r\n"; };
+    EXPECT_EQ(test::ReadFile(accept), "# site\r\n4867\tduplicate\r\n" + crlf(second) + crlf(third));
+    EXPECT_EQ(site.session->AcceptedFindings(findings), std::vector<bool>(3, true));
+
+    // A bad file says so and stays.
+    test::WriteFile(accept, "4867 duplicate\n");
+    EXPECT_TRUE(site.session->AcceptFindings(findings));
+    EXPECT_EQ(test::ReadFile(accept), "4867 duplicate\n");
+}
+
+// A table without a file has no accept file to write.
+TEST(CheckGate, AnUntitledTableHasNoAcceptFile) {
+    Site site;
+    EXPECT_FALSE(site.session->AcceptFile());
+    EXPECT_TRUE(site.session->AcceptFindings({}));
+}
+
 TEST(FreeCodes, TheHolesOfBothUserDefinedAreas) {
     // Every host code defined (8140) but three of the host's user area; the
     // PC's user area taken but for F040's neighbours and a whole lead byte.

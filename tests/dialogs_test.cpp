@@ -534,6 +534,19 @@ TEST(HostCodeList, AKindChosenShowsItsRowsEachLeadingToItsOwnCell) {
     const QStringList lines = rows.SelectedRowsAsText().split('\n');
     EXPECT_EQ(lines.value(0), "ﾎｽﾄｺｰﾄﾞ\t種別\tPCｺｰﾄﾞ\t文字\t内容");
     EXPECT_TRUE(lines.value(1).startsWith("4143\t変換不可\t1B5B\t\\x1B[\t")) << lines.value(1).toStdString();
+
+    // The detail column's tooltip holds its whole text, however narrow the column;
+    // beyond the grid, after the note that says so.
+    rows.setColumnWidth(CheckListDlg::kDetail, 8);
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const QString detail = rows.Text(r, CheckListDlg::kDetail);
+        ASSERT_FALSE(detail.isEmpty()) << r;
+        const QString tip = rows.Text(r, CheckListDlg::kDetail, Qt::ToolTipRole);
+        EXPECT_TRUE(tip.endsWith(detail)) << tip.toStdString();
+        EXPECT_EQ(tip.startsWith(QString::fromUtf8(LoadString(IDS_BEYOND_GRID_NOTE))),
+                  rows.Text(r, CheckListDlg::kHost) == "72EA")
+            << r;
+    }
 }
 
 }  // namespace

@@ -124,6 +124,32 @@ AcceptMatch MatchAccepted(const std::vector<Finding>& findings, const std::vecto
     return match;
 }
 
+std::variant<std::string, Message> WithAcceptedFindings(std::string_view text, const std::vector<Finding>& findings,
+                                                        const std::vector<std::string>& lines) {
+    auto read = ReadAcceptLines(text);
+    if (auto* bad = std::get_if<Message>(&read)) return std::move(*bad);
+    std::vector<AcceptedLine> held = std::move(std::get<std::vector<AcceptedLine>>(read));
+    std::string result(text);
+    const bool crlf = text.find("\r\n") != text.npos;
+    if (!result.empty() && result.back() != '\n') result += crlf ? "\r\n" : "\n";
+    const auto added = std::make_unique<KeySet>();
+    for (const AcceptedLine& line : held) added->set(KeyOf(line.hostCode, line.kind));
+    for (std::size_t i = 0; i < findings.size() && i < lines.size(); ++i) {
+        const Finding& f = findings[i];
+        if (!IsFileHostCode(f.hostCode) || added->test(KeyOf(f.hostCode, f.kind))) continue;
+        added->set(KeyOf(f.hostCode, f.kind));
+        const std::string_view line = lines[i];
+        const bool bare = !line.empty() && line.back() == '\n' && (line.size() < 2 || line[line.size() - 2] != '\r');
+        if (crlf && bare) {
+            result.append(line.substr(0, line.size() - 1));
+            result += "\r\n";
+        } else {
+            result.append(line);
+        }
+    }
+    return result;
+}
+
 Message StaleLineMessage(const std::string& path, const AcceptedLine& line) {
     return Message(IDS_ACCEPT_STALE, {path, static_cast<long long>(line.line), HostCodeText(line.hostCode),
                                       std::string(FindingKindName(line.kind))});

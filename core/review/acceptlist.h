@@ -56,6 +56,15 @@ struct AcceptMatch {
 AcceptMatch MatchAccepted(const std::vector<Finding>& findings, const std::vector<AcceptedLine>& lines,
                           const std::vector<FindingKind>& checked = {});
 
+// `text`, an accept file's contents (empty for none), with `lines` appended
+// where no line of it accepts their finding yet: `lines[i]` is the line of
+// `findings[i]` as --check writes it (FindingLine), ending in a line break.
+// What the text holds stays as it is, a last line without a break getting one
+// (CR LF where the text uses them); the message of ReadAcceptLines when `text`
+// does not read.
+std::variant<std::string, Message> WithAcceptedFindings(std::string_view text, const std::vector<Finding>& findings,
+                                                        const std::vector<std::string>& lines);
+
 // A stale line as stderr says it: the file, the line, its host code and kind.
 Message StaleLineMessage(const std::string& path, const AcceptedLine& line);
 

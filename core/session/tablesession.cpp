@@ -473,6 +473,49 @@ std::optional<std::string> TableSession::AcceptFileBeside(const std::string& tab
     return path;
 }
 
+std::optional<std::string> TableSession::AcceptFile() const {
+    if (m_table.TblFilePath().empty()) return std::nullopt;
+    return m_table.TblFilePath() + ".accept";
+}
+
+std::vector<bool> TableSession::AcceptedFindings(const std::vector<Finding>& findings) const {
+    const auto path = AcceptFile();
+    if (!path || !AcceptFileBeside(m_table.TblFilePath())) return std::vector<bool>(findings.size(), false);
+    const auto read = ReadAcceptFile(*path);
+    if (std::holds_alternative<Message>(read)) return std::vector<bool>(findings.size(), false);
+    return MatchAccepted(findings, std::get<std::vector<AcceptedLine>>(read)).accepted;
+}
+
+std::optional<Message> TableSession::AcceptFindings(const std::vector<Finding>& findings) const {
+    const auto path = AcceptFile();
+    if (!path) return Message(IDS_ACCEPT_WRITE_FAILED, {std::string(), ErrnoText(ENOENT)});
+    std::string text;
+    int error = 0;
+    switch (ReadWholeFile(*path, kMaxAcceptSize, text, &error)) {
+        case ReadResult::Ok:
+        case ReadResult::Missing: break;
+        case ReadResult::TooLarge: {
+            Message m(IDS_ACCEPT_TOO_LARGE, {static_cast<long long>(kMaxAcceptSize)});
+            m.detail = *path;
+            return m;
+        }
+        case ReadResult::NotRegular: return Message(IDS_IMPORT_READ_FAILED, {*path, ErrnoText(EINVAL)});
+        case ReadResult::Failed: return Message(IDS_IMPORT_READ_FAILED, {*path, ErrnoText(error)});
+    }
+    std::vector<std::string> lines;
+    lines.reserve(findings.size());
+    for (const Finding& finding : findings) lines.push_back(FindingLine(m_table, finding));
+    auto made = WithAcceptedFindings(text, findings, lines);
+    if (auto* bad = std::get_if<Message>(&made)) {
+        bad->detail = *path + ": " + bad->detail;
+        return std::move(*bad);
+    }
+    std::string why;
+    if (!WriteFileContents(*path, std::get<std::string>(made), &why))
+        return Message(IDS_ACCEPT_WRITE_FAILED, {*path, why});
+    return std::nullopt;
+}
+
 std::string TableSession::GateLines(const std::vector<Finding>& findings, const AcceptMatch& match, bool all) const {
     std::string lines;
     for (std::size_t i = 0; i < findings.size(); ++i) {

@@ -249,6 +249,17 @@ public:
     // The host codes of the host's user-defined area that are undefined and
     // the PC codes of the PC's that no host code maps to (FindFreeCodes), as
     // --free-codes writes them.
+    // The accepted findings' file of the table, NAME.TBL.accept beside it
+    // (there or not); none for a table without a file.
+    std::optional<std::string> AcceptFile() const;
+    // Per finding, whether the accept file holds its host code and kind; all
+    // false without the file, or when it does not read.
+    std::vector<bool> AcceptedFindings(const std::vector<Finding>& findings) const;
+    // The accept file with the lines of `findings` it does not hold yet
+    // (WithAcceptedFindings), written whole through the safe writer; the
+    // message when there is no file to write to, it does not read, or the
+    // write failed (the file then as it was).
+    std::optional<Message> AcceptFindings(const std::vector<Finding>& findings) const;
     FreeCodes FreeCodesOfTable() const { return FindFreeCodes(m_table); }
     std::string FreeCodeLines() const { return velmora::FreeCodeLines(FreeCodesOfTable()); }
 

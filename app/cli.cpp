@@ -1,7 +1,5 @@
 #include "app/cli.h"
 
-#include "core/exchange/diffreport.h"
-#include "core/history/historylog.h"
 #include "core/session/tablesession.h"
 #include "res/strings.h"
 #include "res/version.h"
@@ -172,8 +170,7 @@ int Report(const CommandLine& cl) {
     if (!session) return kTrouble;
     UseCodePage(*session, cl);
     if (!(cl.other ? session->CompareWithFile(*cl.other, sink) : session->CompareWithStandard(sink))) return kTrouble;
-    if (const auto failed = SaveDiffReport(session->Table(), *session->Reference(), session->Comparison(),
-                                           session->ReportFacts(), std::time(nullptr), cl.value)) {
+    if (const auto failed = session->SaveDiffReport(cl.value, std::time(nullptr))) {
         sink.ShowMessage(*failed);
         return kTrouble;
     }
@@ -416,7 +413,7 @@ int Diff3(const CommandLine& cl) {
 int Log(const CommandLine& cl) {
     std::optional<int> host;
     if (!cl.value.empty() && !(host = TableSession::ParseHostCode(cl.value))) return UsageError(cl.value);
-    const HistoryLog log = ReadHistoryLog(cl.file, host);
+    const HistoryLog log = TableSession::Log(cl.file, host);
     if (!log.lines.empty() && !WriteStdout(log.lines)) return kHistoryTrouble;
     if (log.fault) StderrSink().ShowMessage(*log.fault);
     return log.status;

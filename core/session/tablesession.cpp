@@ -1,10 +1,10 @@
 #include "core/session/tablesession.h"
 
-#include "core/history/historyfile.h"
-
 #include "core/codes/hexdigits.h"
 #include "core/codes/textescape.h"
+#include "core/exchange/diffreport.h"
 #include "core/exchange/ucmexport.h"
+#include "core/history/historyfile.h"
 #include "core/review/standardmapping.h"
 #include "core/search/kanjidic.h"
 #include "core/search/kanjisearch.h"
@@ -699,6 +699,10 @@ ReportFacts TableSession::ReportFacts() const {
     }
     facts.programVersion = kVersion;
     return facts;
+}
+
+std::optional<Message> TableSession::SaveDiffReport(const std::string& path, std::time_t reportTime) const {
+    return velmora::SaveDiffReport(m_table, *m_reference, Comparison(), ReportFacts(), reportTime, path);
 }
 
 std::optional<Message> TableSession::Export(const std::string& path, ExportFormat format, bool readings,

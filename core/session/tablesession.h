@@ -11,6 +11,7 @@
 #include "core/exchange/tableexport.h"
 #include "core/exchange/tableimport.h"
 #include "core/history/historyentry.h"
+#include "core/history/historylog.h"
 #include "core/history/lastchange.h"
 #include "core/hostdata/hostdataconverter.h"
 #include "core/hostdata/hostdatapieces.h"
@@ -33,6 +34,7 @@
 #include "core/table/tabledump.h"
 #include "res/strings.h"
 
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -325,6 +327,12 @@ public:
     // last saved, the code page, the reference while comparing (the other
     // file as it was read, or the standard mapping's code page), the version.
     velmora::ReportFacts ReportFacts() const;
+    // While comparing, the differences as a spreadsheet at `path` (SaveDiffReport),
+    // made at `reportTime`; the message when nothing was written.
+    std::optional<Message> SaveDiffReport(const std::string& path, std::time_t reportTime) const;
+    // The history of the table file `table` as --log prints it (only `host`'s
+    // lines, when given), proved against the file.
+    static HistoryLog Log(const std::string& table, std::optional<int> host) { return ReadHistoryLog(table, host); }
 
     // Writes the table to `path` ("-": standard output) in `format`, with
     // the readings column when asked and, while comparing, the reference's

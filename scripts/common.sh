@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-translations-l10n
   fonts-ipafont-mincho fonts-ipafont-gothic kanjidic
-  xvfb poppler-utils python3-fonttools git
+  xvfb poppler-utils python3-fonttools
   # bench/xflushprobe.cpp: the start-up probe between the program and the X server.
   libxcb1-dev
   # qtsupport/rendericons.cpp: the icons' SVG drawings made PNG at build time (Qt Svg).

@@ -3,12 +3,11 @@
 #include "core/codes/hexdigits.h"
 #include "core/codes/hostcode.h"
 #include "core/codes/textescape.h"
-#include "core/system/posixfile.h"
+#include "core/system/textfile.h"
 #include "res/strings.h"
 
 #include <algorithm>
 #include <bitset>
-#include <cerrno>
 #include <memory>
 #include <new>
 #include <optional>
@@ -77,20 +76,9 @@ std::variant<std::vector<AcceptedLine>, Message> ReadAcceptLines(std::string_vie
 
 std::variant<std::vector<AcceptedLine>, Message> ReadAcceptFile(const std::string& path) {
     try {
-        std::string text;
-        int error = 0;
-        switch (ReadWholeFile(path, kMaxAcceptSize, text, &error)) {
-            case ReadResult::Ok: break;
-            case ReadResult::TooLarge: {
-                Message m(IDS_ACCEPT_TOO_LARGE, {static_cast<long long>(kMaxAcceptSize)});
-                m.detail = path;
-                return m;
-            }
-            case ReadResult::Missing: return Message(IDS_IMPORT_READ_FAILED, {path, ErrnoText(ENOENT)});
-            case ReadResult::NotRegular: return Message(IDS_IMPORT_READ_FAILED, {path, ErrnoText(EINVAL)});
-            case ReadResult::Failed: return Message(IDS_IMPORT_READ_FAILED, {path, ErrnoText(error)});
-        }
-        auto lines = ReadAcceptLines(text);
+        auto text = ReadTextFile(path, kMaxAcceptSize, IDS_ACCEPT_TOO_LARGE);
+        if (auto* bad = std::get_if<Message>(&text)) return std::move(*bad);
+        auto lines = ReadAcceptLines(std::get<std::string>(text));
         if (auto* bad = std::get_if<Message>(&lines)) bad->detail = path + ": " + bad->detail;
         return lines;
     } catch (const std::bad_alloc&) {

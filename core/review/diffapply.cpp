@@ -3,11 +3,10 @@
 #include "core/codes/hexdigits.h"
 #include "core/codes/pccode.h"
 #include "core/codes/textescape.h"
-#include "core/system/posixfile.h"
+#include "core/system/textfile.h"
 #include "core/table/cellcontent.h"
 #include "res/strings.h"
 
-#include <cerrno>
 #include <new>
 #include <optional>
 
@@ -138,20 +137,9 @@ std::variant<std::vector<DiffLine>, Message> ReadDiffLines(std::string_view text
 
 std::variant<std::vector<DiffLine>, Message> ReadDiffFile(const std::string& path) {
     try {
-        std::string text;
-        int error = 0;
-        switch (ReadWholeFile(path, kMaxDiffSize, text, &error)) {
-            case ReadResult::Ok: break;
-            case ReadResult::TooLarge: {
-                Message m(IDS_APPLY_TOO_LARGE, {static_cast<long long>(kMaxDiffSize)});
-                m.detail = path;
-                return m;
-            }
-            case ReadResult::Missing: return Message(IDS_IMPORT_READ_FAILED, {path, ErrnoText(ENOENT)});
-            case ReadResult::NotRegular: return Message(IDS_IMPORT_READ_FAILED, {path, ErrnoText(EINVAL)});
-            case ReadResult::Failed: return Message(IDS_IMPORT_READ_FAILED, {path, ErrnoText(error)});
-        }
-        auto lines = ReadDiffLines(text);
+        auto text = ReadTextFile(path, kMaxDiffSize, IDS_APPLY_TOO_LARGE);
+        if (auto* bad = std::get_if<Message>(&text)) return std::move(*bad);
+        auto lines = ReadDiffLines(std::get<std::string>(text));
         if (auto* bad = std::get_if<Message>(&lines)) bad->detail = path + ": " + bad->detail;
         return lines;
     } catch (const std::bad_alloc&) {

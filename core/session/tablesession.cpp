@@ -12,6 +12,7 @@
 #include "core/system/posixfile.h"
 #include "core/system/safefile.h"
 #include "core/system/sha256.h"
+#include "core/system/textfile.h"
 #include "core/table/cellcontent.h"
 #include "core/table/tablesave.h"
 #include "res/strings.h"
@@ -489,19 +490,9 @@ std::vector<bool> TableSession::AcceptedFindings(const std::vector<Finding>& fin
 std::optional<Message> TableSession::AcceptFindings(const std::vector<Finding>& findings) const {
     const auto path = AcceptFile();
     if (!path) return Message(IDS_ACCEPT_WRITE_FAILED, {std::string(), ErrnoText(ENOENT)});
-    std::string text;
-    int error = 0;
-    switch (ReadWholeFile(*path, kMaxAcceptSize, text, &error)) {
-        case ReadResult::Ok:
-        case ReadResult::Missing: break;
-        case ReadResult::TooLarge: {
-            Message m(IDS_ACCEPT_TOO_LARGE, {static_cast<long long>(kMaxAcceptSize)});
-            m.detail = *path;
-            return m;
-        }
-        case ReadResult::NotRegular: return Message(IDS_IMPORT_READ_FAILED, {*path, ErrnoText(EINVAL)});
-        case ReadResult::Failed: return Message(IDS_IMPORT_READ_FAILED, {*path, ErrnoText(error)});
-    }
+    auto read = ReadTextFile(*path, kMaxAcceptSize, IDS_ACCEPT_TOO_LARGE, true);
+    if (auto* bad = std::get_if<Message>(&read)) return std::move(*bad);
+    const std::string& text = std::get<std::string>(read);
     std::vector<std::string> lines;
     lines.reserve(findings.size());
     for (const Finding& finding : findings) lines.push_back(FindingLine(m_table, finding));

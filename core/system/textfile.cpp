@@ -8,7 +8,7 @@
 namespace velmora {
 
 std::variant<std::string, Message> ReadTextFile(const std::string& path, std::size_t maxSize, int tooLargeId,
-                                               bool missingIsEmpty) {
+                                                bool missingIsEmpty) {
     std::string text;
     int error = 0;
     switch (ReadWholeFile(path, maxSize, text, &error)) {

@@ -16,6 +16,6 @@ namespace velmora {
 // IDS_IMPORT_READ_FAILED naming the file and why. With `missingIsEmpty`, a
 // file that is not there reads as empty.
 std::variant<std::string, Message> ReadTextFile(const std::string& path, std::size_t maxSize, int tooLargeId,
-                                               bool missingIsEmpty = false);
+                                                bool missingIsEmpty = false);
 
 }  // namespace velmora

@@ -162,20 +162,24 @@ int Diff(const CommandLine& cl) {
     return session->Comparison().Differences().empty() ? kNoDifference : kDifferences;
 }
 
-// The differences of FILE against OTHER or the standard mapping as a spreadsheet; the statuses of diff(1).
-int Report(const CommandLine& cl) {
+}  // namespace
+
+int RunReportJob(const CommandLine& cl, const TableSession::ReportPdfWriter& writePdf) {
     constexpr int kNoDifference = 0, kDifferences = 1, kTrouble = 2;
     StderrSink sink;
     auto session = TableSession::LoadForJob(cl.file, sink);
     if (!session) return kTrouble;
     UseCodePage(*session, cl);
     if (!(cl.other ? session->CompareWithFile(*cl.other, sink) : session->CompareWithStandard(sink))) return kTrouble;
-    if (const auto failed = session->SaveDiffReport(cl.value, std::time(nullptr))) {
+    const ReportFormat format = cl.reportFormat.value_or(ReportFormat::Xlsx);
+    if (const auto failed = session->SaveDiffReport(cl.value, format, std::time(nullptr), writePdf)) {
         sink.ShowMessage(*failed);
         return kTrouble;
     }
     return session->Comparison().Differences().empty() ? kNoDifference : kDifferences;
 }
+
+namespace {
 
 // The findings of FILE (of --kind's kinds), a line each, but those the
 // accepted findings' file accepts; its stale lines on stderr. The statuses
@@ -453,7 +457,7 @@ int RunCommandLineJob(const CommandLine& cl) {
         case CommandLine::Mode::Log: return Log(cl);
         case CommandLine::Mode::Merge: return Merge(cl);
         case CommandLine::Mode::Diff3: return Diff3(cl);
-        case CommandLine::Mode::Report: return Report(cl);
+        case CommandLine::Mode::Report: return RunReportJob(cl, {});
         case CommandLine::Mode::Invalid:
         case CommandLine::Mode::Window:
         case CommandLine::Mode::Pdf: break;

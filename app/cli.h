@@ -18,6 +18,11 @@ inline constexpr int kExitUsage = 2;
 // Runs a job of `cl` other than Mode::Window and Mode::Pdf; returns the exit status.
 int RunCommandLineJob(const CommandLine& cl);
 
+// --report: the differences of FILE against OTHER or the standard mapping as a
+// spreadsheet, or as printed pages through `writePdf` (the window module's
+// painter); the statuses of diff(1): 0 none, 1 differences, 2 trouble (nothing written).
+int RunReportJob(const CommandLine& cl, const TableSession::ReportPdfWriter& writePdf);
+
 // Messages of a job go to stderr, with the line breaks a terminal wants.
 class StderrSink : public MessageSink {
 public:

@@ -28,6 +28,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return cl;
     };
     std::vector<std::string> files;
+    std::optional<ReportFormat> namedFormat;  // --report: the form OUT's extension names
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -136,14 +137,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (i + 1 == args.size()) return invalid(arg);
             cl.resolutions.push_back(args[++i]);
         } else if (arg == "--report") {
-            // --report OUT FILE [OTHER]: OUT a spreadsheet, named so.
+            // --report OUT FILE [OTHER]: OUT printed pages or a spreadsheet, named so, or "-" with --format.
             if (cl.mode != CommandLine::Mode::Window || i + 1 == args.size()) return invalid(arg);
             cl.mode = CommandLine::Mode::Report;
             cl.value = args[++i];
             const std::size_t dot = cl.value.rfind('.');
             std::string extension = dot == std::string::npos ? "" : cl.value.substr(dot);
             for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (extension != ".xlsx") return invalid(cl.value);
+            if (extension == ".pdf" || extension == ".xlsx") {
+                namedFormat = extension == ".pdf" ? ReportFormat::Pdf : ReportFormat::Xlsx;
+            } else if (cl.value != "-") {
+                return invalid(cl.value);
+            }
+        } else if (arg == "--format") {
+            if (i + 1 == args.size()) return invalid(arg);
+            if (args[i + 1] != "pdf" && args[i + 1] != "xlsx") return invalid(args[i + 1]);
+            cl.reportFormat = args[++i] == "pdf" ? ReportFormat::Pdf : ReportFormat::Xlsx;
         } else if (arg == "--log") {
             if (cl.mode != CommandLine::Mode::Window) return invalid(arg);
             cl.mode = CommandLine::Mode::Log;
@@ -174,6 +183,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else {
             return invalid(arg);
         }
+    }
+    // --report's form: --format, else OUT's extension; standard output needs --format.
+    if (cl.reportFormat && cl.mode != CommandLine::Mode::Report) return invalid("--format");
+    if (cl.mode == CommandLine::Mode::Report) {
+        if (cl.reportFormat && namedFormat && *cl.reportFormat != *namedFormat) return invalid("--format");
+        if (!cl.reportFormat) cl.reportFormat = namedFormat;
+        if (!cl.reportFormat) return invalid("--format");
     }
     if (cl.readings && cl.mode != CommandLine::Mode::Export) return invalid("--readings");
     if (cl.compare && cl.mode != CommandLine::Mode::Export && cl.mode != CommandLine::Mode::Pdf)
@@ -259,13 +275,10 @@ std::vector<std::string> InputsOfStandardOutputJob(const CommandLine& cl) {
         case Mode::Window:
         case Mode::Help:
         case Mode::Version:
-        case Mode::Invalid:
-        case Mode::Report: return {};
+        case Mode::Invalid: return {};
         case Mode::Export:
-            if (cl.value != "-") return {};
-            if (cl.other) return {cl.file, *cl.other};
-            break;
         case Mode::Pdf:
+        case Mode::Report:
             if (cl.value != "-") return {};
             if (cl.other) return {cl.file, *cl.other};
             break;

@@ -2,6 +2,7 @@
 
 // The program's command line, parsed without any window system.
 
+#include "core/exchange/diffreport.h"
 #include "core/exchange/tableexport.h"
 #include "core/exchange/tableimport.h"
 #include "core/review/tablecheck.h"
@@ -48,6 +49,7 @@ struct CommandLine {
     bool readings = false;                          // --export: with the readings column
     bool compare = false;                           // --export, --pdf: compared with `other`, else the standard
     ExportRows only = ExportRows::All;              // --export --only: which rows
+    std::optional<ReportFormat> reportFormat;       // --report: printed pages or a spreadsheet (--format)
     std::string input;                              // --convert: the host data; empty or "-" for standard input
     std::string encoding;                           // --convert: the output, "utf-8" (the default) or "cp932"
     std::optional<std::string>

@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
         StderrSink().ShowMessage(*refused);
         return kExitUsage;
     }
-    if (cl.mode == CommandLine::Mode::Window || cl.mode == CommandLine::Mode::Pdf)
+    if (cl.mode == CommandLine::Mode::Window || cl.mode == CommandLine::Mode::Pdf ||
+        (cl.mode == CommandLine::Mode::Report && cl.reportFormat == ReportFormat::Pdf))
         return RunWindowModule(argc, argv, cl);
     // Memory that runs out anywhere in a job is a message and status 2, never an abort.
     try {

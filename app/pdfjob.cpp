@@ -4,7 +4,8 @@
 #include "qtsupport/qtresources.h"
 #include "qtsupport/userfont.h"
 #include "res/strings.h"
-#include "view/pdfexport.h"
+#include "view/pagepainter.h"
+#include "view/reportpainter.h"
 
 #include <QGuiApplication>
 
@@ -12,6 +13,21 @@
 #include <ctime>
 
 namespace velmora {
+
+int RunReportPdfJob(int& argc, char** argv, const CommandLine& cl) {
+    // Fonts and painting only: no display is needed, whatever the environment says.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    InstallFontSubstitutes();
+    return RunReportJob(cl, [](const TableSession& session, const DiffReport& report, const std::string& path) {
+        // A user font that does not load is reported; the pages are written without it.
+        const Settings& settings = session.GetSettings();
+        StderrSink sink;
+        std::unique_ptr<UserFont> userFont;
+        if (!settings.GetEudcFontFile().empty()) userFont = UserFont::Load(settings.GetEudcFontFile(), sink);
+        return SaveReportPdf(report, path, session.Table().TblFilePath(), settings.GetShowFontName(), userFont.get());
+    });
+}
 
 int RunPdfJob(int& argc, char** argv, const CommandLine& cl) {
     // Fonts and painting only: no display is needed, whatever the environment says.

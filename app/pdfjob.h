@@ -10,4 +10,8 @@ namespace velmora {
 // print does. Returns the exit status.
 int RunPdfJob(int& argc, char** argv, const CommandLine& cl);
 
+// `velmora --report OUT.pdf FILE [OTHER]`: the differences' report as printed
+// pages, with no window and no display; the statuses of RunReportJob.
+int RunReportPdfJob(int& argc, char** argv, const CommandLine& cl);
+
 }  // namespace velmora

@@ -13,10 +13,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -139,28 +141,47 @@ std::optional<SaveFileChoice> QtPlatform::RunSaveFileDialog(const SaveFileReques
     });
     StartIn(dialog, request.initialDir);
     dialog.selectFile(QString::fromStdString(request.initialName));
-    QCheckBox* option = nullptr;
-    if (!request.optionLabel.empty()) {
-        // The check box goes under the file list, which only Qt's own dialog allows.
+    // The check box and the list of choices go under the file list, which only Qt's own dialog allows.
+    if (!request.optionLabel.empty() || !request.choiceLabel.empty())
         dialog.setOption(QFileDialog::DontUseNativeDialog);
-        option = new QCheckBox(QString::fromStdString(request.optionLabel), &dialog);
-        option->setChecked(request.option);
-        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
-            grid->addWidget(option, grid->rowCount(), 0, 1, grid->columnCount());
-        // Only where the chosen format has use for it.
-        auto follow = [&request, &filters, option](const QString& filter) {
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    // Only where the chosen format has use for them.
+    const auto follow = [&dialog, &request, &filters](QWidget* widget) {
+        auto enable = [&request, &filters, widget](const QString& filter) {
             const int index = static_cast<int>(filters.indexOf(filter));
-            option->setEnabled(std::find(request.filtersWithoutOption.begin(), request.filtersWithoutOption.end(),
+            widget->setEnabled(std::find(request.filtersWithoutOption.begin(), request.filtersWithoutOption.end(),
                                          index) == request.filtersWithoutOption.end());
         };
-        QObject::connect(&dialog, &QFileDialog::filterSelected, option, follow);
-        follow(dialog.selectedNameFilter());
+        QObject::connect(&dialog, &QFileDialog::filterSelected, widget, enable);
+        enable(dialog.selectedNameFilter());
+    };
+    QCheckBox* option = nullptr;
+    if (!request.optionLabel.empty()) {
+        option = new QCheckBox(QString::fromStdString(request.optionLabel), &dialog);
+        option->setChecked(request.option);
+        if (grid) grid->addWidget(option, grid->rowCount(), 0, 1, grid->columnCount());
+        follow(option);
+    }
+    QComboBox* choices = nullptr;
+    if (!request.choiceLabel.empty()) {
+        choices = new QComboBox(&dialog);
+        for (const std::string& text : request.choices) choices->addItem(QString::fromStdString(text));
+        choices->setCurrentIndex(request.choice);
+        auto* label = new QLabel(QString::fromStdString(request.choiceLabel), &dialog);
+        label->setBuddy(choices);
+        if (grid) {
+            const int row = grid->rowCount();
+            grid->addWidget(label, row, 0);
+            grid->addWidget(choices, row, 1, 1, grid->columnCount() - 1);
+        }
+        follow(choices);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     SaveFileChoice choice;
     choice.path = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath().toStdString();
     choice.filter = static_cast<int>(std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0));
     choice.option = option && option->isChecked();
+    choice.choice = choices ? choices->currentIndex() : 0;
     return choice;
 }
 

@@ -109,6 +109,7 @@ void VelmoraApp::ConnectCommands() {
     on(ID_CLEAR_CELL, [this] { m_doc->OnClearCell(); });
     on(ID_APPLY_DIFF, [this] { m_doc->OnApplyDiff(); });
     on(ID_MERGE, [this] { m_doc->OnMerge(); });
+    on(ID_DIFF_REPORT, [this] { m_view->OnDiffReport(); });
     on(ID_FILE_SAVE, [this] { m_doc->OnFileSave(); });
     on(ID_FILE_SAVE_AS, [this] { m_doc->OnFileSaveAs(); });
     QUndoStack& undo = m_doc->UndoStack();

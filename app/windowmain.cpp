@@ -12,5 +12,6 @@ extern "C" __attribute__((visibility("default"))) int velmora_window_main(int ar
     using namespace velmora;
     static_assert(std::is_same_v<decltype(&velmora_window_main), WindowModuleEntry>);
     if (cl.mode == CommandLine::Mode::Pdf) return RunPdfJob(argc, argv, cl);
+    if (cl.mode == CommandLine::Mode::Report) return RunReportPdfJob(argc, argv, cl);
     return VelmoraApp::Run(argc, argv, cl.file);
 }

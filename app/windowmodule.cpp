@@ -34,7 +34,8 @@ int RunWindowModule(int argc, char** argv, const CommandLine& cl) {
     const auto entry = module.Function<std::remove_pointer_t<WindowModuleEntry>>(kWindowModuleEntry);
     if (!entry) {
         StderrSink().ShowMessage(Message(IDS_WINDOW_MODULE_FAILED, {path, module.Error()}));
-        return kExitFailed;
+        // A report's status 1 says "differences": its trouble is 2, as every other fault of it.
+        return cl.mode == CommandLine::Mode::Report ? kExitUsage : kExitFailed;
     }
     // The module stays loaded to the end: Qt's clean-up runs at exit.
     return entry(argc, argv, cl);

@@ -34,15 +34,20 @@ struct SaveFileRequest {
     int selectedFilter = 0;  // the filter selected at the start
     std::string initialDir;  // may name a file: then its folder is meant
     std::string initialName;
-    std::string optionLabel;                // a check box under the file list, when not empty
-    bool option = false;                    // its state at the start
-    std::vector<int> filtersWithoutOption;  // the check box is disabled while one of these filters is selected
+    std::string optionLabel{};  // a check box under the file list, when not empty
+    bool option = false;        // its state at the start
+    std::vector<int>
+        filtersWithoutOption{};  // the check box and the choice are disabled while one of these is selected
+    std::string choiceLabel{};   // a list of choices under the file list, when not empty
+    std::vector<std::string> choices{};
+    int choice = 0;  // the one chosen at the start
 };
 
 struct SaveFileChoice {
     std::string path;     // full path; the file need not exist
     int filter = 0;       // the filter selected at the end
     bool option = false;  // the check box
+    int choice = 0;       // the list of choices
 };
 
 // What the search dialog was closed with: its text (UTF-8, as typed), whether

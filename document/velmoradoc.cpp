@@ -148,6 +148,17 @@ std::vector<FileFilter> ImportFilters() {
     return filters;
 }
 
+// The export dialog's name of a choice of rows.
+int ExportRowsText(ExportRows rows) {
+    switch (rows) {
+        case ExportRows::All: break;
+        case ExportRows::Differences: return IDS_EXPORT_ROWS_DIFFERENCES;
+        case ExportRows::UserDefined: return IDS_EXPORT_ROWS_USER_DEFINED;
+        case ExportRows::Defined: return IDS_EXPORT_ROWS_DEFINED;
+    }
+    return IDS_EXPORT_ROWS_ALL;
+}
+
 }  // namespace
 
 void VelmoraDoc::OnTableExport() {
@@ -167,9 +178,16 @@ void VelmoraDoc::OnTableExport() {
                             LoadString(IDS_EXPORT_READINGS),
                             m_lastExportReadings,
                             {}};
-    // A converter source has no readings column.
+    // A converter source has no readings column, and every host code.
     for (std::size_t i = 0; i < formats.size(); ++i)
         if (formats[i].format == ExportFormat::Ucm) request.filtersWithoutOption.push_back(static_cast<int>(i));
+    // Which rows: the differences only while comparing.
+    std::vector<ExportRows> rowChoices{ExportRows::All, ExportRows::UserDefined, ExportRows::Defined};
+    if (IsComparing()) rowChoices.insert(rowChoices.begin() + 1, ExportRows::Differences);
+    request.choiceLabel = LoadString(IDS_EXPORT_ROWS_LABEL);
+    for (const ExportRows rows : rowChoices) request.choices.push_back(LoadString(ExportRowsText(rows)));
+    const auto last = std::find(rowChoices.begin(), rowChoices.end(), m_lastExportRows);
+    request.choice = last == rowChoices.end() ? 0 : static_cast<int>(last - rowChoices.begin());
     const auto choice = m_platform.RunSaveFileDialog(request);
     if (!choice) return;
     int filter = choice->filter >= 0 && choice->filter < static_cast<int>(formats.size()) ? choice->filter : 0;
@@ -185,15 +203,49 @@ void VelmoraDoc::OnTableExport() {
     m_lastExportTable = table;
     m_lastExportFilter = filter;
     m_lastExportReadings = choice->option;
-    ExportTo(path, format, choice->option);
+    const ExportRows rows = format == ExportFormat::Ucm
+                                ? ExportRows::All
+                                : rowChoices[static_cast<std::size_t>(
+                                      std::clamp(choice->choice, 0, static_cast<int>(rowChoices.size()) - 1))];
+    if (format != ExportFormat::Ucm) m_lastExportRows = rows;
+    ExportTo(path, format, choice->option, rows);
 }
 
-bool VelmoraDoc::ExportTo(const std::string& path, ExportFormat format, bool readings) {
+bool VelmoraDoc::ExportTo(const std::string& path, ExportFormat format, bool readings, ExportRows rows) {
     m_platform.BeginWaitCursor();
-    const auto failed = m_session.Export(path, format, readings);
+    const auto failed = m_session.Export(path, format, readings, rows);
     m_platform.EndWaitCursor();
     if (failed) m_platform.ShowMessage(*failed);
     return !failed;
+}
+
+void VelmoraDoc::OnDiffReport(const TableSession::ReportPdfWriter& writePdf) {
+    if (!HasTable() || !IsComparing()) return;
+    const std::string& table = Table().TblFilePath();
+    const std::string start = m_lastReportPath.empty() ? table : m_lastReportPath;
+    const std::vector<FileFilter> filters{FilterOf(IDS_REPORT_FILTER_PDF, "pdf"), FilterOf(IDS_FORMAT_XLSX, "xlsx")};
+    const auto choice = m_platform.RunSaveFileDialog(
+        {LoadString(IDS_REPORT_DIALOG_TITLE), filters, 0, start, WithoutExtension(FileNameOf(table)) + ".pdf"});
+    if (!choice) return;
+    std::string path = choice->path;
+    // A typed extension chooses the form; any other name gets the chosen filter's.
+    const std::string lower = [&path] {
+        std::string text = path.substr(path.size() > 5 ? path.size() - 5 : 0);
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    }();
+    ReportFormat format = choice->filter == 1 ? ReportFormat::Xlsx : ReportFormat::Pdf;
+    if (lower.ends_with(".pdf"))
+        format = ReportFormat::Pdf;
+    else if (lower.ends_with(".xlsx"))
+        format = ReportFormat::Xlsx;
+    else
+        path += (path.back() == '.' ? "" : ".") + std::string(format == ReportFormat::Pdf ? "pdf" : "xlsx");
+    m_lastReportPath = path;
+    m_platform.BeginWaitCursor();
+    const auto failed = m_session.SaveDiffReport(path, format, std::time(nullptr), writePdf);
+    m_platform.EndWaitCursor();
+    if (failed) m_platform.ShowMessage(*failed);
 }
 
 namespace {

@@ -41,7 +41,13 @@ public:
     void OnTableExport();
     // Writes the table to `path` in `format`: the file is whole and new, or
     // it stays as it was and a message says why. False on failure.
-    bool ExportTo(const std::string& path, ExportFormat format, bool readings);
+    bool ExportTo(const std::string& path, ExportFormat format, bool readings, ExportRows rows = ExportRows::All);
+
+    // The differences' report, while comparing: the save dialog (PDF or xlsx,
+    // its filter or else the name's extension choosing), then the report
+    // written by the session; printed pages are drawn by `writePdf` (the
+    // view's painter). A failure is shown; nothing is written then.
+    void OnDiffReport(const TableSession::ReportPdfWriter& writePdf);
 
     // The import command: unsaved edits first (as before a load), then the
     // open-file dialog, whose filter, or else the name's extension, chooses the
@@ -219,6 +225,8 @@ private:
     std::string m_lastExportTable;  // the table file the last export was made of
     int m_lastExportFilter = 0;
     bool m_lastExportReadings = false;
+    ExportRows m_lastExportRows = ExportRows::All;  // the export dialog's choice of rows
+    std::string m_lastReportPath;
 
     std::string m_eudcFontFile;
     QUndoStack m_undoStack;

@@ -18,6 +18,7 @@ constexpr MenuEntry kMainMenu[] = {
     {ID_FILE_SAVE_AS, "名前を付けて保存(&A)...\tCtrl+Shift+S"},
     {ID_TABLE_EXPORT, "ｴｸｽﾎﾟｰﾄ(&E)...\tCtrl+E"},
     {ID_TABLE_IMPORT, "ｲﾝﾎﾟｰﾄ(&I)...\tCtrl+I"},
+    {ID_DIFF_REPORT, "相違ﾚﾎﾟｰﾄ(&D)...\tCtrl+Shift+R"},
     {kSeparator, ""},
     {ID_FILE_PRINT, "印刷(&P)...\tCtrl+P"},
     {ID_FILE_PRINT_PREVIEW, "印刷ﾌﾟﾚﾋﾞｭｰ(&V)"},
@@ -108,6 +109,7 @@ constexpr Accelerator kAccelerators[] = {
     {"Shift+F3", ID_FIND_PREVIOUS},
     {"Ctrl+H", ID_HISTORY_LIST},
     {"Ctrl+Shift+M", ID_MERGE},
+    {"Ctrl+Shift+R", ID_DIFF_REPORT},
 };
 
 constexpr int kTableCommands[] = {ID_KANJI_SEARCH,       ID_ENLARGED_DISPLAY, ID_READING_DISPLAY,  ID_FILE_PRINT,
@@ -116,7 +118,7 @@ constexpr int kTableCommands[] = {ID_KANJI_SEARCH,       ID_ENLARGED_DISPLAY, ID
                                   ID_CLEAR_CELL,         ID_FILE_SAVE,        ID_FILE_SAVE_AS,     ID_TABLE_CHECK,
                                   ID_EDIT_COPY,          ID_COPY_HOST_CODE,   ID_COPY_PC_CODE,     ID_COPY_UNICODE,
                                   ID_COPY_DUMP_LINE,     ID_APPLY_DIFF,       ID_HISTORY_LIST,     ID_MERGE};
-constexpr int kComparisonCommands[] = {ID_COMPARE_END, ID_DIFF_LIST};
+constexpr int kComparisonCommands[] = {ID_COMPARE_END, ID_DIFF_LIST, ID_DIFF_REPORT};
 
 }  // namespace
 

@@ -29,6 +29,7 @@ enum CommandId : int {
     ID_APPLY_DIFF = 32833,
     ID_CHANGE_REASON = 32835,  // the reason the saves record in the history
     ID_MERGE = 32836,          // the three-way merge with an old base and theirs
+    ID_DIFF_REPORT = 32840,    // the differences' report (PDF or xlsx) while comparing
     ID_EUDC_FONT_SELECT = 32810,
     ID_HOST_CODE_PAGE = 33000,  // shows the host code page in use; never enabled
     // The context menu's copies of the current cell (ID_EDIT_COPY copies its character).

@@ -190,7 +190,7 @@ constexpr Entry kStrings[] = {
      "        velmora --export FORMAT OUT FILE [--readings] [--compare [OTHER]] [--only ROWS]\n"
      "        velmora --convert FILE [HOSTDATA] [--to cp932]\n"
      "        velmora --diff FILE [OTHER]\n"
-     "        velmora --report OUT.xlsx FILE [OTHER]\n"
+     "        velmora --report OUT.pdf|OUT.xlsx FILE [OTHER]\n"
      "        velmora --find-all TEXT FILE\n"
      "        velmora --goto HOST FILE\n"
      "        velmora --check FILE [--accept ACCEPTED] [--all] [--kind KIND,...]\n"
@@ -221,8 +221,9 @@ constexpr Entry kStrings[] = {
      "  --diff FILE [OTHER]  OTHER (省略時は標準ﾏｯﾋﾟﾝｸﾞ) と異なるｺｰﾄﾞを1行1ｺｰﾄﾞで出力します\n"
      "                       (HOST<TAB>種別<TAB>PC<TAB>文字<TAB>比較先PC<TAB>比較先文字、\n"
      "                       終了ｺｰﾄﾞ 0 相違なし、1 相違あり、2 異常)\n"
-     "  --report OUT.xlsx FILE [OTHER]  OTHER (省略時は標準ﾏｯﾋﾟﾝｸﾞ) との相違を表計算ﾌｧｲﾙOUTに書きます\n"
-     "                       (両ﾌｧｲﾙのﾊﾟｽ・ｻｲｽﾞ・SHA-256、件数、1行1ｺｰﾄﾞの相違。\n"
+     "  --report OUT FILE [OTHER]  OTHER (省略時は標準ﾏｯﾋﾟﾝｸﾞ) との相違をOUTに書きます\n"
+     "                       (OUT.pdf は印刷ﾍﾟｰｼﾞ、OUT.xlsx は表計算ﾌｧｲﾙ、- は --format pdf|xlsx で標準出力。\n"
+     "                       両ﾌｧｲﾙのﾊﾟｽ・ｻｲｽﾞ・SHA-256、件数、1行1ｺｰﾄﾞの相違と最終変更。\n"
      "                       終了ｺｰﾄﾞ 0 相違なし、1 相違あり、2 異常で書き込みなし)\n"
      "  --find-all TEXT FILE TEXT の見つかる全てのｺｰﾄﾞを1行1ｺｰﾄﾞで出力します (HOST<TAB>PC<TAB>文字)\n"
      "                       TEXT: 漢字１文字、S-JISｺｰﾄﾞ16進4桁、U+XXXX (Unicode)、\n"
@@ -428,6 +429,16 @@ constexpr Entry kStrings[] = {
     {IDS_REPORT_PAST_GRID, "範囲外"},
     {IDS_REPORT_USER_DEFINED, "ﾕｰｻﾞｰ定義域の相違"},
     {IDS_ACCEPT_WRITE_FAILED, "承認ﾌｧｲﾙ「%s」が書き込めません。\r\n%s"},
+    {IDS_REPORT_LAST_CHANGE_COLUMNS, "最終変更日時|変更者|変更理由"},
+    {IDS_REPORT_TITLE, "相違ﾚﾎﾟｰﾄ　　ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ名：%s"},
+    {IDS_REPORT_PAGE_FOOTER, "%d/%d　　SHA-256：%s"},
+    {IDS_REPORT_DIALOG_TITLE, "相違ﾚﾎﾟｰﾄの保存"},
+    {IDS_REPORT_FILTER_PDF, "PDFﾌｧｲﾙ"},
+    {IDS_EXPORT_ROWS_LABEL, "出力する行(&W)："},
+    {IDS_EXPORT_ROWS_ALL, "すべてのﾎｽﾄｺｰﾄﾞ"},
+    {IDS_EXPORT_ROWS_DIFFERENCES, "相違のみ"},
+    {IDS_EXPORT_ROWS_USER_DEFINED, "ﾕｰｻﾞｰ定義域のみ"},
+    {IDS_EXPORT_ROWS_DEFINED, "定義済みのみ"},
 };
 
 constexpr bool SortedById() {

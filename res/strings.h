@@ -365,6 +365,20 @@ enum StringId : int {
     IDS_REPORT_USER_DEFINED = 65443,
     // The check list's accepted findings could not be written: %s the file, %s the reason.
     IDS_ACCEPT_WRITE_FAILED = 65470,
+    // The differences' report: the columns of a table with a history (`|` between them); the printed
+    // pages' title (%s the table file), footer (%d the page, %d the pages, %s the table's SHA-256, first
+    // 16 hex digits); the window's file dialog and its filter of PDF files.
+    IDS_REPORT_LAST_CHANGE_COLUMNS = 65480,
+    IDS_REPORT_TITLE = 65481,
+    IDS_REPORT_PAGE_FOOTER = 65482,
+    IDS_REPORT_DIALOG_TITLE = 65484,
+    IDS_REPORT_FILTER_PDF = 65485,
+    // The export dialog's choice of rows: its label and the choices.
+    IDS_EXPORT_ROWS_LABEL = 65487,
+    IDS_EXPORT_ROWS_ALL = 65488,
+    IDS_EXPORT_ROWS_DIFFERENCES = 65489,
+    IDS_EXPORT_ROWS_USER_DEFINED = 65490,
+    IDS_EXPORT_ROWS_DEFINED = 65491,
 };
 
 // The UTF-8 text of string `id` in the language of the texts (res/language.h),

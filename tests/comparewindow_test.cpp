@@ -385,6 +385,47 @@ TEST_F(CompareWindow, ExportWhileComparingCarriesTheReferenceColumns) {
     EXPECT_EQ(test::ReadFile(dir / "out.csv").find("reference_pc"), std::string::npos);
 }
 
+TEST_F(CompareWindow, ExportOffersItsRowsAndTheReportItsTwoForms) {
+    // Without a comparison the export offers no differences; with one, they come second.
+    platform.saveAnswers.push_back(std::nullopt);
+    doc.OnTableExport();
+    ASSERT_EQ(platform.saveRequests.size(), 1u);
+    EXPECT_EQ(platform.saveRequests.back().choices,
+              (std::vector<std::string>{"すべてのﾎｽﾄｺｰﾄﾞ", "ﾕｰｻﾞｰ定義域のみ", "定義済みのみ"}));
+    doc.OnCompareStandard();
+    platform.saveAnswers.push_back(SaveFileChoice{dir / "diff.csv", 0, false, 1});
+    doc.OnTableExport();
+    EXPECT_EQ(platform.saveRequests.back().choices.at(1), "相違のみ");
+    const std::string csv = test::ReadFile(dir / "diff.csv");
+    EXPECT_NE(csv.find("\r\n4142,889F"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n6941,"), std::string::npos) << csv;
+    EXPECT_EQ(csv.find(",same"), std::string::npos);
+    EXPECT_EQ(csv.find("\r\n4141,"), std::string::npos);
+
+    // The report: the filter chooses the form where the name has no extension; a typed one wins.
+    const struct {
+        std::string typed;
+        int filter;
+        std::string written, magic;
+    } reports[] = {{"r", 0, "r.pdf", "%PDF"}, {"r", 1, "r.xlsx", "PK"}, {"s.xlsx", 0, "s.xlsx", "PK"}};
+    for (const auto& r : reports) {
+        platform.saveAnswers.push_back(SaveFileChoice{dir / r.typed, r.filter, false, 0});
+        view.OnDiffReport();
+        EXPECT_EQ(test::ReadFile(dir / r.written).substr(0, r.magic.size()), r.magic) << r.written;
+    }
+    const std::string text = test::Shell("pdftotext '" + (dir / "r.pdf") + "' -").second;
+    for (const char* shown : {"4142", "4159", "6941", "1/1", "SITE.TBL"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+    EXPECT_TRUE(platform.messages.empty());
+    // Over the table itself: refused, the table as it was.
+    const std::string table = test::ReadFile(dir / "SITE.TBL");
+    platform.saveAnswers.push_back(SaveFileChoice{dir / "SITE.TBL.pdf", 0, false, 0});
+    std::filesystem::create_symlink(dir / "SITE.TBL", dir / "SITE.TBL.pdf");
+    view.OnDiffReport();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_TRUE(test::ReadFile(dir / "SITE.TBL") == table);
+}
+
 TEST_F(CompareWindow, PrintingWhileComparingNamesTheReference) {
     doc.OnCompareStandard();
     QPrinter printer(QPrinter::HighResolution);

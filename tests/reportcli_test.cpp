@@ -205,6 +205,71 @@ TEST_F(ReportCli, ReportListsTheFactsAndEachDifference) {
     EXPECT_TRUE(SheetText(dir, dir / "SAME.xlsx").ends_with("表示ﾃｰﾌﾞﾙ外\n"));
 }
 
+// The text of page `page` of a PDF, and how many pages it has.
+std::string PageText(const std::string& pdf, int page) {
+    const std::string n = std::to_string(page);
+    return test::Shell("pdftotext -f " + n + " -l " + n + " '" + pdf + "' -").second;
+}
+
+int PageCountOf(const std::string& pdf) {
+    const std::string info = test::Shell("pdfinfo '" + pdf + "'").second;
+    const std::size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+TEST_F(ReportCli, PdfReportHasTheFactsEveryDifferenceAndItsPages) {
+    const Outcome r = Run("--report R.pdf SITE.TBL BASE.TBL");
+    ASSERT_EQ(r.status, 1) << r.err;
+    const std::string site = Sha256Hex(ReadFile(dir / "SITE.TBL"));
+    const std::string text = PageText(dir / "R.pdf", 1);
+    for (const std::string& shown :
+         {site.substr(0, 16), Sha256Hex(old).substr(0, 16), std::string("4F58"), std::string("7F41"),
+          std::string("7FFE"), std::string("範囲外"), std::string("1/1"), std::string("追加")})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+    // On standard output, the form named.
+    const Outcome out = Run("--report - SITE.TBL BASE.TBL --format pdf");
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.out.substr(0, 4), "%PDF");
+    EXPECT_EQ(Run("--report SAME.pdf BASE.TBL BASE.TBL").status, 0);
+    EXPECT_NE(PageText(dir / "SAME.pdf", 1).find("相違はありません"), std::string::npos);
+
+    // A hundred differences run onto further pages, each with its number and the table's digest.
+    std::vector<std::pair<int, int>> codes;
+    for (int i = 0; i < 100; ++i) codes.push_back({0x4F41 + i, 0x889F});
+    WriteFile(dir / "MANY.TBL", WithCodes(old, codes));
+    ASSERT_EQ(Run("--report M.pdf MANY.TBL BASE.TBL").status, 1);
+    const int pages = PageCountOf(dir / "M.pdf");
+    ASSERT_GT(pages, 1);
+    const std::string many = Sha256Hex(ReadFile(dir / "MANY.TBL")).substr(0, 16);
+    std::string all;
+    for (int page = 1; page <= pages; ++page) {
+        const std::string pageText = PageText(dir / "M.pdf", page);
+        EXPECT_NE(pageText.find(std::to_string(page) + "/" + std::to_string(pages)), std::string::npos) << page;
+        EXPECT_NE(pageText.find(many), std::string::npos) << page;
+        all += pageText;
+    }
+    for (const char* host : {"4F41", "4FA4"}) EXPECT_NE(all.find(host), std::string::npos) << host;
+}
+
+TEST_F(ReportCli, ReportNamesTheLastChangeOfATableWithAHistory) {
+    ASSERT_EQ(Run("--set HIST.TBL SITE.TBL 4F58=88A0 --reason 'site hyphen'").status, 1);  // 唖 is also 7F41
+    const Outcome r = Run("--report H.xlsx HIST.TBL BASE.TBL");
+    ASSERT_EQ(r.status, 1) << r.err;
+    const std::string sheet = SheetText(dir, dir / "H.xlsx");
+    EXPECT_NE(sheet.find("表示ﾃｰﾌﾞﾙ外\t最終変更日時\t変更者\t変更理由\n"), std::string::npos) << sheet;
+    const std::size_t row = sheet.find("\n4F58\t変更\t88A0\t唖\t8ABF\t漢\t\t");
+    ASSERT_NE(row, std::string::npos) << sheet;
+    const std::string line = sheet.substr(row + 1, sheet.find('\n', row + 1) - row - 1);
+    EXPECT_TRUE(line.ends_with("\tsite hyphen")) << line;
+    // A host code the history never changed has empty last-change fields; a table without one, no such columns.
+    EXPECT_NE(sheet.find("\n7F41\t追加\t88A0\t唖\tFCFC\t\t範囲外\n"), std::string::npos) << sheet;
+    ASSERT_EQ(Run("--report S.xlsx SITE.TBL BASE.TBL").status, 1);
+    EXPECT_EQ(SheetText(dir, dir / "S.xlsx").find("最終変更日時"), std::string::npos);
+    // The printed form names them too.
+    ASSERT_EQ(Run("--report H.pdf HIST.TBL BASE.TBL").status, 1);
+    EXPECT_NE(PageText(dir / "H.pdf", 1).find("site hyphen"), std::string::npos);
+}
+
 TEST_F(ReportCli, ReportTroubleWritesNothing) {
     std::filesystem::create_symlink("BASE.TBL", dir / "LINK.xlsx");
     struct Case {
@@ -218,15 +283,24 @@ TEST_F(ReportCli, ReportTroubleWritesNothing) {
         {"--report R.xlsx MISSING.TBL", "R.xlsx"},
         {"--report R.xlsx SITE.TBL MISSING.TBL", "R.xlsx"},
         {"--report R.xlsx SITE.TBL BASE.TBL --only defined", "R.xlsx"},
+        {"--report R.pdf MISSING.TBL", "R.pdf"},
+        {"--report R.pdf SITE.TBL MISSING.TBL", "R.pdf"},
+        {"--report R.xlsx SITE.TBL --format pdf", "R.xlsx"},  // the name and the form disagree
+        {"--report R.pdf SITE.TBL --format csv", "R.pdf"},
+        {"--export csv R.pdf SITE.TBL --format pdf", "R.pdf"},  // no report
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Run(c.args).status, 2) << c.args;
         EXPECT_FALSE(std::filesystem::exists(dir / c.out)) << c.args;
     }
+    // Standard output needs the form named.
+    EXPECT_EQ(Run("--report - SITE.TBL").status, 2);
     // Over the reference, under another name: refused, the reference as it was.
     const Outcome over = Run("--report LINK.xlsx SITE.TBL BASE.TBL");
     EXPECT_EQ(over.status, 2);
     EXPECT_NE(over.err.find("LINK.xlsx"), std::string::npos) << over.err;
+    std::filesystem::create_symlink("BASE.TBL", dir / "LINK.pdf");
+    EXPECT_EQ(Run("--report LINK.pdf SITE.TBL BASE.TBL").status, 2);
     EXPECT_TRUE(ReadFile(dir / "BASE.TBL") == old);
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "LINK.xlsx"));
 }

@@ -22,27 +22,9 @@
 namespace velmora {
 namespace {
 
-// The page is drawn in tenths of a millimetre: glyph advances are rounded to
-// whole units, and whole millimetres would make text visibly too wide.
-constexpr int kUnit = 10;
+constexpr int kUnit = kPageUnit;
 
 QRect Units(const Rect& mm) { return QRect(mm.left * kUnit, mm.top * kUnit, mm.width() * kUnit, mm.height() * kUnit); }
-
-// A font of `tenthsOfPoint` / 10 points, sized in page units so that it keeps
-// its physical size on paper whatever the device.
-QFont PageFont(const QString& face, int tenthsOfPoint) {
-    QFont font = DisplayFont(face, 0);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(tenthsOfPoint * 254.0 / 720.0))));
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
-}
-
-QFont HeightFont(const QString& face, int millimetres) {
-    QFont font = DisplayFont(face, 0);
-    font.setPixelSize(millimetres * kUnit);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
-}
 
 // Paper: everything black, nothing shaded, only whole two-byte codes.
 CellStyle PaperCellStyle(const QString& face, const UserFont* userFont) {
@@ -63,6 +45,20 @@ CellBoxes PageCellBoxes(int k, int j) {
 }
 
 }  // namespace
+
+QFont PageFont(const QString& face, int tenthsOfPoint) {
+    QFont font = DisplayFont(face, 0);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(tenthsOfPoint * 254.0 / 720.0))));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+QFont HeightFont(const QString& face, int millimetres) {
+    QFont font = DisplayFont(face, 0);
+    font.setPixelSize(millimetres * kUnit);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
 
 PagePainter::PagePainter(const HostCodeTable& table, std::string showFontName, const TableComparison* comparison,
                          const UserFont* userFont)

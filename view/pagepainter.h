@@ -10,7 +10,9 @@
 #include "core/table/hostcodetable.h"
 #include "core/table/reportfacts.h"
 #include "qtsupport/fontcoverage.h"
+#include "view/pdfexport.h"
 
+#include <QFont>
 #include <QRect>
 #include <QString>
 
@@ -26,7 +28,7 @@ class QPainter;
 
 namespace velmora {
 
-class PagePainter {
+class PagePainter final : public PaintedPages {
 public:
     // With an active `comparison` the pages mark the cells that differ, and
     // a second header line names the reference beside a legend of the marks.
@@ -34,7 +36,7 @@ public:
     PagePainter(const HostCodeTable& table, std::string showFontName, const TableComparison* comparison = nullptr,
                 const UserFont* userFont = nullptr);
 
-    int PageCount() const;
+    int PageCount() const override;
 
     // Pages of a report (print, preview, --pdf): a footer line on every page
     // names where they come from (FooterText), printed at `printTime`, and the
@@ -47,7 +49,8 @@ public:
 
     // Draws pages `first` to `last` onto `device` with `painter` (begun on it),
     // one a sheet, each fitted into `printable` (device pixels).
-    void PaintPages(QPainter& painter, QPagedPaintDevice& device, const QRect& printable, int first, int last) const;
+    void PaintPages(QPainter& painter, QPagedPaintDevice& device, const QRect& printable, int first,
+                    int last) const override;
 
     // The header line of a page.
     std::string HeaderText(int page, int pageCount) const;
@@ -78,6 +81,16 @@ private:
     std::optional<ReportFacts> m_report;
     std::time_t m_printTime = 0;
 };
+
+// Pages are drawn in tenths of a millimetre: glyph advances are rounded to
+// whole units, and whole millimetres would make text visibly too wide.
+inline constexpr int kPageUnit = 10;
+
+// A font of `tenthsOfPoint` / 10 points in page units, so that it keeps its
+// physical size on paper whatever the device.
+QFont PageFont(const QString& face, int tenthsOfPoint);
+// A font whose characters are `millimetres` high, in page units.
+QFont HeightFont(const QString& face, int millimetres);
 
 // `time` as local time with its offset from UTC: "2026-12-18 15:36:12 +09:00".
 std::string LocalTimeWithOffset(std::time_t time);

@@ -49,7 +49,7 @@ private:
 
 }  // namespace
 
-bool ExportPdf(const PagePainter& pages, const std::string& path, const QString& title, std::string* error) {
+bool ExportPdf(const PaintedPages& pages, const std::string& path, const QString& title, std::string* error) {
     SafeFile file;
     if (!file.Open(path)) {
         if (error) *error = file.Error();

@@ -10,6 +10,7 @@
 #include "qtsupport/qtresources.h"
 #include "res/strings.h"
 #include "view/pagepainter.h"
+#include "view/reportpainter.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -121,6 +122,13 @@ void VelmoraView::OnFilePrintPreview() {
 void VelmoraView::OnFilePrintSetup() {
     if (Printing* printing = GetPrinting())
         printing->PageSetup(window(), QString::fromStdString(m_doc.Session().DocumentName()));
+}
+
+void VelmoraView::OnDiffReport() {
+    m_doc.OnDiffReport([this](const TableSession& session, const DiffReport& report, const std::string& path) {
+        return SaveReportPdf(report, path, session.Table().TblFilePath(), session.GetSettings().GetShowFontName(),
+                             m_userFont.get());
+    });
 }
 
 int VelmoraView::PageCount() const { return PageGeometry::PageCount(m_doc.Table().DispTableSize()); }

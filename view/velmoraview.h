@@ -75,6 +75,9 @@ public:
     void OnFilePrint();
     void OnFilePrintPreview();
     void OnFilePrintSetup();
+    // The differences' report: the document's command, its pages drawn as the
+    // printed table's are, with the window's fonts.
+    void OnDiffReport();
 
     // The printed pages of the loaded table (with the comparison's marks and the user font).
     int PageCount() const override;

@@ -14,23 +14,13 @@
 namespace velmora {
 namespace {
 
-// Whether `path` names the file `file` was read from, under any name.
-bool IsFileOf(const HostCodeTable& file, const std::string& path) {
-    struct stat target = {};
-    struct stat source = {};
-    return path != kStandardOutputName && !file.TblFilePath().empty() && ::stat(path.c_str(), &target) == 0 &&
-           ::stat(file.TblFilePath().c_str(), &source) == 0 && target.st_dev == source.st_dev &&
-           target.st_ino == source.st_ino;
-}
-
-// "ﾎｽﾄｺｰﾄﾞ|種別|…" split at its bars.
-std::vector<std::string> Columns() {
-    std::vector<std::string> columns;
-    const std::string text = LoadString(IDS_REPORT_COLUMNS);
+// "ﾎｽﾄｺｰﾄﾞ|種別|…" split at its bars, appended to `columns`.
+void AddColumns(std::vector<std::string>& columns, int id) {
+    const std::string text = LoadString(id);
     for (std::size_t from = 0;;) {
         const std::size_t bar = text.find('|', from);
         columns.push_back(text.substr(from, bar == std::string::npos ? bar : bar - from));
-        if (bar == std::string::npos) return columns;
+        if (bar == std::string::npos) return;
         from = bar + 1;
     }
 }
@@ -48,35 +38,56 @@ std::vector<std::string> FieldsOf(const DiffRow& row) {
 
 }  // namespace
 
-std::vector<std::vector<std::string>> DiffReportFacts(const ReportFacts& facts, const TableComparison& comparison,
-                                                      std::time_t reportTime) {
-    std::vector<std::vector<std::string>> rows = AboutRows(facts, reportTime);
+bool IsTableFileOf(const HostCodeTable& file, const std::string& path) {
+    struct stat target = {};
+    struct stat source = {};
+    return path != kStandardOutputName && !file.TblFilePath().empty() && ::stat(path.c_str(), &target) == 0 &&
+           ::stat(file.TblFilePath().c_str(), &source) == 0 && target.st_dev == source.st_dev &&
+           target.st_ino == source.st_ino;
+}
+
+DiffReport MakeDiffReport(const HostCodeTable& table, const HostCodeTable& reference, const TableComparison& comparison,
+                          const ReportFacts& facts, std::time_t reportTime,
+                          const std::map<int, LastChange>* lastChanges) {
+    DiffReport report;
+    report.facts = AboutRows(facts, reportTime);
     for (const DiffKind kind : {DiffKind::Changed, DiffKind::Added, DiffKind::Removed})
-        rows.push_back({DiffKindText(kind), std::to_string(comparison.Count(kind))});
-    rows.push_back({LoadString(IDS_REPORT_USER_DEFINED), std::to_string(comparison.UserDefinedCount())});
-    return rows;
+        report.facts.push_back({DiffKindText(kind), std::to_string(comparison.Count(kind))});
+    report.facts.push_back({LoadString(IDS_REPORT_USER_DEFINED), std::to_string(comparison.UserDefinedCount())});
+    AddColumns(report.columns, IDS_REPORT_COLUMNS);
+    if (lastChanges) AddColumns(report.columns, IDS_REPORT_LAST_CHANGE_COLUMNS);
+    report.differences = DiffRows(table, reference, comparison);
+    for (const DiffRow& row : report.differences) {
+        std::vector<std::string> fields = FieldsOf(row);
+        if (lastChanges) {
+            const auto change = lastChanges->find(row.hostCode);
+            if (change != lastChanges->end()) {
+                fields.insert(fields.end(), {change->second.time, change->second.user, change->second.reason});
+            } else {
+                fields.resize(fields.size() + 3);
+            }
+        }
+        report.rows.push_back(std::move(fields));
+        report.cells.push_back(DescribeHostCode(table, row.hostCode, &comparison));
+        report.referenceCells.push_back(DescribeHostCode(reference, row.hostCode));
+    }
+    report.tableSha = ShortSha256(facts.table.sha256);
+    return report;
 }
 
-std::vector<std::vector<std::string>> DiffReportRows(const HostCodeTable& table, const HostCodeTable& reference,
-                                                     const TableComparison& comparison) {
-    std::vector<std::vector<std::string>> rows;
-    for (const DiffRow& row : DiffRows(table, reference, comparison)) rows.push_back(FieldsOf(row));
-    return rows;
-}
-
-std::optional<Message> SaveDiffReport(const HostCodeTable& table, const HostCodeTable& reference,
-                                      const TableComparison& comparison, const ReportFacts& facts,
-                                      std::time_t reportTime, const std::string& path) {
-    if (IsFileOf(table, path) || IsFileOf(reference, path)) return Message(IDS_EXPORT_IS_TABLE_FILE, {path});
+std::optional<Message> SaveDiffReport(const DiffReport& report, const HostCodeTable& table,
+                                      const HostCodeTable& reference, const std::string& path) {
+    if (IsTableFileOf(table, path) || IsTableFileOf(reference, path)) return Message(IDS_EXPORT_IS_TABLE_FILE, {path});
     // The spreadsheet is written by a library of the optional formats: one that cannot be opened is named.
     if (const auto* missing = std::get_if<Message>(&Formats())) return *missing;
     std::vector<XlsxRow> rows;
-    for (std::vector<std::string>& fact : DiffReportFacts(facts, comparison, reportTime))
-        rows.push_back({std::move(fact), {}});
+    for (const std::vector<std::string>& fact : report.facts) rows.push_back({fact, {}});
     rows.push_back({{}, {}});
-    rows.push_back({Columns(), {}});
-    for (const DiffRow& row : DiffRows(table, reference, comparison))
-        rows.push_back({FieldsOf(row), {row.userDefined, false, row.kind}});
+    rows.push_back({report.columns, {}});
+    for (std::size_t i = 0; i < report.rows.size(); ++i) {
+        const DiffRow& row = report.differences[i];
+        rows.push_back({report.rows[i], {row.userDefined, false, row.kind}});
+    }
     std::string error;
     const auto workbook = XlsxSheetWorkbook(LoadString(IDS_REPORT_SHEET_NAME), rows, &error);
     if (!workbook) return Message(IDS_EXPORT_WRITE_FAILED, {path, error});

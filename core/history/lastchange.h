@@ -5,6 +5,7 @@
 
 #include "core/history/historyentry.h"
 #include "core/system/message.h"
+#include "core/table/reportfacts.h"
 #include "res/strings.h"
 
 #include <map>
@@ -12,15 +13,6 @@
 #include <vector>
 
 namespace velmora {
-
-// The newest entry that changed a host code: when, who and why.
-struct LastChange {
-    std::string time;
-    std::string user;
-    std::string reason;
-
-    bool operator==(const LastChange&) const = default;
-};
 
 // Per file host code, the newest of `entries` (oldest first, as a history
 // holds them) that changed it.

@@ -692,8 +692,20 @@ ReportFacts TableSession::ReportFacts() const {
     return facts;
 }
 
-std::optional<Message> TableSession::SaveDiffReport(const std::string& path, std::time_t reportTime) const {
-    return velmora::SaveDiffReport(m_table, *m_reference, Comparison(), ReportFacts(), reportTime, path);
+DiffReport TableSession::MakeDiffReport(std::time_t reportTime) const {
+    const TableHistory& history = History();
+    return velmora::MakeDiffReport(m_table, *m_reference, Comparison(), ReportFacts(), reportTime,
+                                   history.entries.empty() ? nullptr : &history.lastChanges);
+}
+
+std::optional<Message> TableSession::SaveDiffReport(const std::string& path, ReportFormat format,
+                                                    std::time_t reportTime, const ReportPdfWriter& writePdf) const {
+    if (format == ReportFormat::Xlsx)
+        return velmora::SaveDiffReport(MakeDiffReport(reportTime), m_table, *m_reference, path);
+    if (IsTableFileOf(m_table, path) || IsTableFileOf(*m_reference, path))
+        return Message(IDS_EXPORT_IS_TABLE_FILE, {path});
+    if (!writePdf) return Message(IDS_PDF_WRITE_FAILED, {path, std::string()});
+    return writePdf(*this, MakeDiffReport(reportTime), path);
 }
 
 std::optional<Message> TableSession::Export(const std::string& path, ExportFormat format, bool readings,

@@ -8,6 +8,7 @@
 // and messages and never asks the user anything.
 
 #include "core/codes/pccode.h"
+#include "core/exchange/diffreport.h"
 #include "core/exchange/tableexport.h"
 #include "core/exchange/tableimport.h"
 #include "core/history/historyentry.h"
@@ -35,6 +36,7 @@
 #include "res/strings.h"
 
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -327,9 +329,18 @@ public:
     // last saved, the code page, the reference while comparing (the other
     // file as it was read, or the standard mapping's code page), the version.
     velmora::ReportFacts ReportFacts() const;
-    // While comparing, the differences as a spreadsheet at `path` (SaveDiffReport),
-    // made at `reportTime`; the message when nothing was written.
-    std::optional<Message> SaveDiffReport(const std::string& path, std::time_t reportTime) const;
+    // While comparing, the differences' report made at `reportTime`, with the
+    // last change of each host code when the table's file has a history.
+    DiffReport MakeDiffReport(std::time_t reportTime) const;
+    // Writes that report to `path` ("-": standard output) as a spreadsheet
+    // (SaveDiffReport), or as printed pages through `writePdf` (the window's
+    // painter, given this session, the report and the path; the message when
+    // nothing was written). A path naming either table file is refused; the
+    // message when nothing was written.
+    using ReportPdfWriter =
+        std::function<std::optional<Message>(const TableSession&, const DiffReport&, const std::string&)>;
+    std::optional<Message> SaveDiffReport(const std::string& path, ReportFormat format, std::time_t reportTime,
+                                          const ReportPdfWriter& writePdf = {}) const;
     // The history of the table file `table` as --log prints it (only `host`'s
     // lines, when given), proved against the file.
     static HistoryLog Log(const std::string& table, std::optional<int> host) { return ReadHistoryLog(table, host); }

@@ -37,6 +37,16 @@ struct ReportFacts {
     std::string programVersion;
 };
 
+// The newest change of a host code in the table's history: when, who and
+// why, as the window's status bar and the differences' report name it.
+struct LastChange {
+    std::string time;
+    std::string user;
+    std::string reason;
+
+    bool operator==(const LastChange&) const = default;
+};
+
 // The facts of the file `table` was loaded from (or last saved to): none when it has no file.
 FileFacts FileFactsOf(const HostCodeTable& table);
 

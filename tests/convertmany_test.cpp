@@ -34,8 +34,8 @@ protected:
         fs::permissions(exe(), fs::perms::owner_all);
         fs::create_directories(dir / "in");
         fs::create_directories(dir / "out");
-        WriteFile(dir / "in/a", "\xC1\x0E\x4F\x58\x40\x40\x0F\x81");  // A漢　a
-        WriteFile(dir / "in/b", "\xC1\x0E\x41\xFF\x75\x75\x0F");      // two substitutes, the first at 2
+        WriteFile(dir / "in/a", "\xC1\x0E\x4F\x58\x40\x40\x0F\x81");   // A漢　a
+        WriteFile(dir / "in/b", "\xC1\x0E\x41\xFF\x75\x75\x0F");       // two substitutes, the first at 2
         WriteFile(dir / "c.dat", "\x81\x82\x83");                      // abc, or ｱｲｳ in code page 930
         WriteFile(dir / "fixed", "\xC1\xC2\xC3\x0E\x4F\x58\xC1\xC2");  // in records of 3: two end early
     }
@@ -50,8 +50,8 @@ protected:
 
     // The line that names the table: the sample, `page`, its digest.
     static std::string Source(int page) {
-        return "変換表：" VELMORA_SAMPLE "（ｺｰﾄﾞﾍﾟｰｼﾞ " + std::to_string(page) +
-               "、SHA-256：" + Sha256Hex(ReadFile(VELMORA_SAMPLE)).substr(0, 16) + "）\n";
+        return "変換表：" VELMORA_SAMPLE "（ｺｰﾄﾞﾍﾟｰｼﾞ " + std::to_string(page) + "、SHA-256：" +
+               Sha256Hex(ReadFile(VELMORA_SAMPLE)).substr(0, 16) + "）\n";
     }
     std::string Summary(const std::string& name, const std::string& counts) const {
         return dir / name + ": " + counts + "\n";
@@ -69,16 +69,19 @@ TEST_F(ConvertMany, EachFileToTheFolderWithALineOfItsOwn) {
         std::vector<std::pair<std::string, std::string>> outputs;
     };
     const Case cases[] = {
-        {"'" + dir / "in/a" + "' '" + dir / "in/b" + "' '" + dir / "c.dat" + "'", 1,
+        {"'" + dir / "in/a" + "' '" + dir / "in/b" + "' '" + dir / "c.dat" + "'",
+         1,
          Summary("in/a", "8ﾊﾞｲﾄ、4文字、代替文字 0、途中で終わる" + clean) +
              Summary("in/b", "7ﾊﾞｲﾄ、3文字、代替文字 2、途中で終わるﾚｺｰﾄﾞ 0、最初の誤り ｵﾌｾｯﾄ 2") +
              Summary("c.dat", "3ﾊﾞｲﾄ、3文字、代替文字 0、途中で終わる" + clean) + Source(939),
          {{"a.txt", "A漢\u3000a"}, {"b.txt", "A\uFFFD\uFFFD"}, {"c.dat.txt", "abc"}}},
-        {"'" + dir / "c.dat" + "' '" + dir / "in/a" + "' --code-page 930 --to cp932", 0,
+        {"'" + dir / "c.dat" + "' '" + dir / "in/a" + "' --code-page 930 --to cp932",
+         0,
          Summary("c.dat", "3ﾊﾞｲﾄ、3文字、代替文字 0、途中で終わる" + clean) +
              Summary("in/a", "8ﾊﾞｲﾄ、4文字、代替文字 0、途中で終わる" + clean) + Source(930),
          {{"c.dat.txt", "\xB1\xB2\xB3"}, {"a.txt", "A\x8A\xBF\x81\x40\xB1"}}},
-        {"'" + dir / "fixed" + "' --record-length 3 --jobs 2", 1,
+        {"'" + dir / "fixed" + "' --record-length 3 --jobs 2",
+         1,
          Summary("fixed", "8ﾊﾞｲﾄ、6文字、代替文字 0、途中で終わるﾚｺｰﾄﾞ 2、最初の誤り ﾚｺｰﾄﾞ 2 のｵﾌｾｯﾄ 3") + Source(939),
          {{"fixed.txt", "ABC\n漢\nAB\n"}}},
     };
@@ -102,10 +105,11 @@ TEST_F(ConvertMany, AnExistingOutputIsReplacedOnlyWithForce) {
     // Each file is tried; what could not be done is trouble.
     const Outcome kept = Start(args);
     EXPECT_EQ(kept.status, 2);
-    EXPECT_EQ(kept.err, "出力ﾌｧｲﾙ「" + dir / "out/a.txt" + "」はすでにあります。上書きするには --force を指定して下さい。\n" +
-                            "出力ﾌｧｲﾙ「" + dir / "out/c.dat.txt" +
-                            "」はすでにあります。上書きするには --force を指定して下さい。\n" + "ﾎｽﾄﾃﾞｰﾀﾌｧｲﾙ「" +
-                            dir / "in/missing" + "」がｵｰﾌﾟﾝできません。\nNo such file or directory\n" + Source(939));
+    EXPECT_EQ(kept.err, "出力ﾌｧｲﾙ「" + dir / "out/a.txt" +
+                            "」はすでにあります。上書きするには --force を指定して下さい。\n" + "出力ﾌｧｲﾙ「" +
+                            dir / "out/c.dat.txt" + "」はすでにあります。上書きするには --force を指定して下さい。\n" +
+                            "ﾎｽﾄﾃﾞｰﾀﾌｧｲﾙ「" + dir / "in/missing" +
+                            "」がｵｰﾌﾟﾝできません。\nNo such file or directory\n" + Source(939));
     EXPECT_EQ(ReadFile(dir / "out/a.txt"), "old");
 
     const Outcome forced = Start(args + " --force");
@@ -116,8 +120,8 @@ TEST_F(ConvertMany, AnExistingOutputIsReplacedOnlyWithForce) {
     EXPECT_FALSE(fs::exists(dir / "out/missing.txt"));
 
     fs::remove(dir / "out/c.dat.txt");
-    EXPECT_EQ(Start("--convert '" VELMORA_SAMPLE "' '" + dir / "in/a" + "' '" + dir / "c.dat" + "' --force --output-dir '" +
-                    dir / "out" + "'")
+    EXPECT_EQ(Start("--convert '" VELMORA_SAMPLE "' '" + dir / "in/a" + "' '" + dir / "c.dat" +
+                    "' --force --output-dir '" + dir / "out" + "'")
                   .status,
               0);
     EXPECT_EQ(ReadFile(dir / "out/c.dat.txt"), "abc");
@@ -144,7 +148,9 @@ TEST_F(ConvertMany, ASiteThatRequiresTheCodePageIsToldOne) {
         const Outcome r = Start("--convert '" VELMORA_SAMPLE "' '" + dir / "c.dat" + "' " + c.args);
         EXPECT_EQ(r.status, c.status) << c.ini << c.args;
         EXPECT_EQ(r.out, c.out) << c.ini << c.args;
-        if (c.status == 2) EXPECT_EQ(r.err, refusal) << c.ini << c.args;
+        if (c.status == 2) {
+            EXPECT_EQ(r.err, refusal) << c.ini << c.args;
+        }
     }
     EXPECT_FALSE(fs::exists(dir / "out/c.dat.txt"));
 }
@@ -174,10 +180,11 @@ TEST_F(ConvertMany, TheSitesLockedCodePageWinsOverTheUsers) {
     const std::string home = dir / "home";
     fs::create_directories(home + "/.config/velmora");
     WriteFile(home + "/.config/velmora/Velmora.INI", "[Settings]\nHostCodePage=939\n");
-    for (const std::string path : {home, home + "/.config", home + "/.config/velmora", home + "/.config/velmora/Velmora.INI"})
+    for (const std::string& path :
+         {home, home + "/.config", home + "/.config/velmora", home + "/.config/velmora/Velmora.INI"})
         ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0) << path;
-    const std::string asNobody = "runuser -u nobody -- env -i HOME='" + home + "' PATH=/usr/bin:/bin XDG_CONFIG_DIRS='" +
-                                 dir / "none" + ":" + dir / "site" + "' ";
+    const std::string asNobody = "runuser -u nobody -- env -i HOME='" + home +
+                                 "' PATH=/usr/bin:/bin XDG_CONFIG_DIRS='" + dir / "none" + ":" + dir / "site" + "' ";
 
     fs::copy_file(VELMORA_SAMPLE, dir / "T.TBL");
     fs::permissions(dir / "T.TBL", fs::perms::others_read, fs::perm_options::add);

@@ -51,15 +51,19 @@ TEST(SiteLockWindow, ALockedSettingsCommandIsOffAndSaysTheSiteSetIt) {
         // The menus show a locked command's tooltip.
         for (QAction* locked : {font, page})
             for (QObject* shown : locked->associatedObjects())
-                if (auto* menu = qobject_cast<QMenu*>(shown); menu && !locked->isEnabled() && locked->toolTip() == tip)
+                if (auto* menu = qobject_cast<QMenu*>(shown);
+                    menu && !locked->isEnabled() && locked->toolTip() == tip) {
                     EXPECT_TRUE(menu->toolTipsVisible()) << c.locked;
+                }
 
         // Run anyway (a shortcut, a script): no dialog asked, nothing written.
         platform.answers.push_back(dir / "chosen.ttf");
         font->setEnabled(true);
         font->trigger();
         EXPECT_EQ(platform.answers.empty(), !c.fontLocked) << c.locked;
-        if (c.fontLocked) EXPECT_EQ(ReadFile(dir / "Velmora.INI"), userBefore);
+        if (c.fontLocked) {
+            EXPECT_EQ(ReadFile(dir / "Velmora.INI"), userBefore);
+        }
     }
 }
 

@@ -19,6 +19,7 @@ namespace {
 
 using test::ReadFile;
 using test::TempDir;
+using test::RecordingPlatform;
 using test::WriteFile;
 
 TEST(SiteLockWindow, ALockedSettingsCommandIsOffAndSaysTheSiteSetIt) {

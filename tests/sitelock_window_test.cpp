@@ -18,8 +18,8 @@ namespace velmora {
 namespace {
 
 using test::ReadFile;
-using test::TempDir;
 using test::RecordingPlatform;
+using test::TempDir;
 using test::WriteFile;
 
 TEST(SiteLockWindow, ALockedSettingsCommandIsOffAndSaysTheSiteSetIt) {

@@ -23,6 +23,9 @@ bool WriteStdout(const std::string& text) {
     return !failed;
 }
 
+// --convert's status for trouble (--output-dir, a missing host code page), as diff(1)'s.
+constexpr int kConvertTrouble = 2;
+
 int UsageError(const std::string& what) {
     std::fputs(FormatText(LoadString(IDS_CLI_BAD_ARGUMENTS), {TableSession::Escaped(what)}).c_str(), stderr);
     return kExitUsage;
@@ -121,6 +124,28 @@ int Export(const CommandLine& cl) {
     return kExitOk;
 }
 
+// --convert --output-dir: each HOSTDATA to DIR/NAME.txt, a summary line each,
+// then the table's. 0 all clean, 1 a substitute or a fault, 2 trouble (a file
+// not read or not written; the others are converted all the same).
+int ConvertEach(const TableSession& session, const CommandLine& cl, const FileConversion& how, OutputEncoding encoding,
+                MessageSink& sink) {
+    int status = kExitOk;
+    const std::string folder = cl.outputDir->back() == '/' ? *cl.outputDir : *cl.outputDir + "/";
+    for (const std::string& input : cl.inputs) {
+        const std::string output = folder + OutputNameOf(input);
+        const ConvertOutcome outcome = session.ConvertToFile(input, output, cl.force, encoding, how, cl.jobs);
+        if (!outcome.streamed) {
+            sink.ShowMessage(outcome.message);
+            status = kConvertTrouble;
+            continue;
+        }
+        sink.ShowMessage(ConvertFileSummary(input, outcome.stats));
+        if (!outcome.Ok() && status == kExitOk) status = kExitFailed;
+    }
+    sink.ShowMessage(ConvertSourceSummary(session.ReportFacts()));
+    return status;
+}
+
 int Convert(const CommandLine& cl) {
     // A part is of a regular file: a FIFO or a device (/dev/stdin) has no place to start from.
     if (cl.byteRange) {
@@ -130,7 +155,11 @@ int Convert(const CommandLine& cl) {
     StderrSink sink;
     // Read without temp.tbl: conversions (of a file's pieces, say) run side by side.
     TableSession session = TableSession::ForJob(sink);
-    if (session.LoadReadOnly(cl.file, sink) != LoadResult::Loaded) return kExitFailed;
+    if (const auto refused = session.CodePageRefusal(cl.codePage.has_value())) {
+        sink.ShowMessage(*refused);
+        return kConvertTrouble;
+    }
+    if (session.LoadReadOnly(cl.file, sink) != LoadResult::Loaded) return cl.outputDir ? kConvertTrouble : kExitFailed;
     UseCodePage(session, cl);
     FileConversion how;
     if (cl.recordLength != 0) how.layout = {RecordFormat::Fixed, cl.recordLength};
@@ -139,10 +168,13 @@ int Convert(const CommandLine& cl) {
         how.start = cl.byteRange->first;
         how.length = cl.byteRange->second;
     }
-    const ConvertOutcome outcome = session.ConvertToStandardOutput(
-        cl.input.empty() ? "-" : cl.input, cl.encoding == "cp932" ? OutputEncoding::Cp932 : OutputEncoding::Utf8, how,
-        cl.jobs);
+    const OutputEncoding encoding = cl.encoding == "cp932" ? OutputEncoding::Cp932 : OutputEncoding::Utf8;
+    if (cl.outputDir) return ConvertEach(session, cl, how, encoding, sink);
+    const ConvertOutcome outcome =
+        session.ConvertToStandardOutput(cl.input.empty() ? "-" : cl.input, encoding, how, cl.jobs);
     sink.ShowMessage(outcome.message);
+    if (outcome.streamed && cl.byteRange)
+        sink.ShowMessage(ConvertPieceSummary(cl.input, cl.byteRange->first, cl.byteRange->second));
     if (outcome.streamed) sink.ShowMessage(ConvertSourceSummary(session.ReportFacts()));
     if (outcome.recordMessage) sink.ShowMessage(*outcome.recordMessage);
     return outcome.Ok() ? kExitOk : kExitFailed;
@@ -432,13 +464,17 @@ std::string TextOf(const Message& message) { return TableSession::TerminalText(m
 int RunCommandLineJob(const CommandLine& cl) {
     switch (cl.mode) {
         case CommandLine::Mode::Help:
-            return WriteStdout(std::string(LoadString(IDS_CLI_USAGE)) + LoadString(IDS_CLI_USAGE_CONVERT))
+            return WriteStdout(std::string(LoadString(IDS_CLI_USAGE)) + LoadString(IDS_CLI_USAGE_CONVERT) +
+                               LoadString(IDS_CLI_USAGE_CONVERT_MANY))
                        ? kExitOk
                        : kExitFailed;
         case CommandLine::Mode::Version: {
             const UserPlaces places = FindUserPlaces();
             const std::string text =
-                FormatText(LoadString(IDS_CLI_VERSION), {kVersion, places.settingsFile, places.scratchFolder});
+                FormatText(LoadString(IDS_CLI_VERSION), {kVersion, places.settingsFile, places.scratchFolder}) +
+                (places.siteSettingsFile.empty()
+                     ? std::string(LoadString(IDS_CLI_VERSION_NO_SITE))
+                     : FormatText(LoadString(IDS_CLI_VERSION_SITE), {places.siteSettingsFile}));
             return WriteStdout(text) ? kExitOk : kExitFailed;
         }
         case CommandLine::Mode::Dump: return Dump(cl.file, cl.all);

@@ -20,6 +20,15 @@ std::optional<unsigned long long> Number(const std::string& text, unsigned long 
 
 }  // namespace
 
+std::string OutputNameOf(const std::string& input) {
+    std::string name = input;
+    while (name.size() > 1 && name.back() == '/') name.pop_back();
+    const auto slash = name.rfind('/');
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    if (name.empty() || name == "." || name == ".." || name == "-") return "";
+    return name + ".txt";
+}
+
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine cl;
     auto invalid = [&cl](std::string why) {
@@ -121,6 +130,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--base") {
             if (i + 1 == args.size()) return invalid(arg);
             cl.base = args[++i];
+        } else if (arg == "--output-dir") {
+            if (i + 1 == args.size() || args[i + 1].empty()) return invalid(arg);
+            cl.outputDir = args[++i];
         } else if (arg == "--force") {
             cl.force = true;
         } else if (arg == "--reason") {
@@ -214,7 +226,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (cl.all && cl.mode != CommandLine::Mode::Check && cl.mode != CommandLine::Mode::Dump) return invalid("--all");
     if (!cl.kinds.empty() && cl.mode != CommandLine::Mode::Check) return invalid("--kind");
     if (cl.base && cl.mode != CommandLine::Mode::Import) return invalid("--base");
-    if (cl.force && cl.mode != CommandLine::Mode::Apply) return invalid("--force");
+    if (cl.outputDir && cl.mode != CommandLine::Mode::Convert) return invalid("--output-dir");
+    if (cl.force && cl.mode != CommandLine::Mode::Apply && !cl.outputDir) return invalid("--force");
     if (cl.reason && cl.mode != CommandLine::Mode::Set && cl.mode != CommandLine::Mode::Apply &&
         cl.mode != CommandLine::Mode::Import && cl.mode != CommandLine::Mode::Merge)
         return invalid("--reason");
@@ -239,6 +252,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         cl.input = files.front();
         cl.value = files.back();
         cl.file = names == 3 ? files[1] : cl.base.value_or("");
+        return cl;
+    }
+    // --convert FILE HOSTDATA... --output-dir DIR: files by name, each to its own output.
+    if (cl.outputDir) {
+        if (files.size() < 2) return invalid(files.empty() ? "FILE" : "HOSTDATA");
+        if (cl.byteRange) return invalid("--byte-range");
+        cl.file = files.front();
+        for (std::size_t n = 1; n < files.size(); ++n) {
+            const std::string name = OutputNameOf(files[n]);
+            if (files[n] == "-" || name.empty()) return invalid(files[n]);
+            for (std::size_t before = 1; before < n; ++before)
+                if (OutputNameOf(files[before]) == name) return invalid(files[n]);
+            cl.inputs.push_back(files[n]);
+        }
         return cl;
     }
     // --set OUT FILE HOST=PC...: every name after FILE is a cell to set.
@@ -285,7 +312,9 @@ std::vector<std::string> InputsOfStandardOutputJob(const CommandLine& cl) {
         case Mode::Set:
             if (cl.value != "-") return {};
             break;
-        case Mode::Convert: return {cl.file, cl.input.empty() ? std::string("-") : cl.input};
+        case Mode::Convert:
+            if (cl.outputDir) return {};
+            return {cl.file, cl.input.empty() ? std::string("-") : cl.input};
         case Mode::Diff:
             if (cl.other) return {cl.file, *cl.other};
             break;

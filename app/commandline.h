@@ -75,6 +75,10 @@ struct CommandLine {
     bool rdw = false;
     std::optional<unsigned> jobs;
     std::optional<std::pair<unsigned long long, unsigned long long>> byteRange;
+    // --convert FILE HOSTDATA... --output-dir DIR [--force]: each HOSTDATA (`inputs`) to
+    // DIR/NAME.txt, an existing one replaced only with --force.
+    std::optional<std::string> outputDir;
+    std::vector<std::string> inputs;
     // --check: --accept ACCEPTED (the accepted findings; none: FILE.accept when there is one),
     // --all (the accepted findings printed too, marked; --dump: every host code of the file, past the
     // grid too), --kind KIND,... (only those kinds; empty: all).
@@ -84,6 +88,10 @@ struct CommandLine {
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The name --convert --output-dir gives the output of the host data `input`:
+// its file name and ".txt"; empty for a name that names no file ("-", "..", "/").
+std::string OutputNameOf(const std::string& input);
 
 // The files a job reads or writes when it writes to standard output ("-" for
 // standard input), to be checked with StandardOutputIsInput; none for a form

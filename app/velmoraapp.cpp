@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QMenu>
 #include <QSettings>
 #include <QTimer>
 #include <QTranslator>
@@ -94,7 +95,9 @@ void VelmoraApp::ConnectCommands() {
     on(ID_GOTO_HOST_CODE, [this] { m_doc->OnGoToHostCode(); });
     on(ID_ENLARGED_DISPLAY, [this] { m_doc->OnEnlargedDisplay(); });
     on(ID_READING_DISPLAY, [this] { m_doc->OnReadingDisplay(); });
-    on(ID_EUDC_FONT_SELECT, [this] { m_doc->OnEudcFontSelect(); });
+    on(ID_EUDC_FONT_SELECT, [this] {
+        if (!m_settings.IsLocked("EudcFontFile")) m_doc->OnEudcFontSelect();
+    });
     on(ID_FILE_PRINT, [this] { m_view->OnFilePrint(); });
     on(ID_FILE_PRINT_PREVIEW, [this] { m_view->OnFilePrintPreview(); });
     on(ID_FILE_PRINT_SETUP, [this] { m_view->OnFilePrintSetup(); });
@@ -157,6 +160,23 @@ void VelmoraApp::ConnectCommands() {
     codePage->setText(QString::fromUtf8(FormatText(LoadString(IDS_MENU_HOST_CODE_PAGE),
                                                    {std::to_string(CodePageNumber(m_settings.GetHostCodePage()))})));
     codePage->setEnabled(false);
+
+    // A setting the site's file locks is not the user's to choose: its command
+    // is off and says so, in the menu too.
+    const QString locked = QString::fromUtf8(FormatText(LoadString(IDS_SETTING_LOCKED), {m_settings.SiteFile()}));
+    struct Lockable {
+        const char* key;
+        int command;
+    };
+    for (const Lockable& lockable :
+         {Lockable{"EudcFontFile", ID_EUDC_FONT_SELECT}, Lockable{"HostCodePage", ID_HOST_CODE_PAGE}}) {
+        if (!m_settings.IsLocked(lockable.key)) continue;
+        QAction* action = frame.Action(lockable.command);
+        action->setEnabled(false);
+        action->setToolTip(locked);
+        for (QObject* shown : action->associatedObjects())
+            if (auto* menu = qobject_cast<QMenu*>(shown)) menu->setToolTipsVisible(true);
+    }
 }
 
 void VelmoraApp::ShowCellStatus() {

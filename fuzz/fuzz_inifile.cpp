@@ -88,5 +88,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Repaired once, stable from then on.
     Settings::Load(fuzz::ScratchPath("Velmora.INI"));
     if (fuzz::ReadScratch("Velmora.INI") != afterBytes) __builtin_trap();
+
+    // The same bytes as the site's file under an empty user's file: the site
+    // file is never written, the values stay sane, the user's file gets at
+    // most the header and the keys the site does not give.
+    fuzz::WriteScratch("Site.INI", before);
+    fuzz::WriteScratch("User.INI", "");
+    const Settings layered = Settings::Load(fuzz::ScratchPath("User.INI"), fuzz::ScratchPath("Site.INI"));
+    if (layered.GetShowFontName().empty() || layered.GetDispFontSize() < 1 || layered.GetFukidashiFontSize() < 1 ||
+        layered.GetFukidashiStringWidth() < 1 || layered.GetHostCodeTblFileSize() < 1)
+        __builtin_trap();
+    if (fuzz::ReadScratch("Site.INI") != before || fuzz::ReadScratch("User.INI").size() > 200) __builtin_trap();
     return 0;
 }

@@ -439,6 +439,23 @@ constexpr Entry kStrings[] = {
     {IDS_EXPORT_ROWS_DIFFERENCES, "相違のみ"},
     {IDS_EXPORT_ROWS_USER_DEFINED, "ﾕｰｻﾞｰ定義域のみ"},
     {IDS_EXPORT_ROWS_DEFINED, "定義済みのみ"},
+    {IDS_CLI_VERSION_SITE, "ｻｲﾄの設定ﾌｧｲﾙ: %s\n"},
+    {IDS_CLI_VERSION_NO_SITE, "ｻｲﾄの設定ﾌｧｲﾙ: なし\n"},
+    {IDS_SETTING_LOCKED, "この設定はｻｲﾄの設定ﾌｧｲﾙ（%s）で固定されています。"},
+    {IDS_CONVERT_CODE_PAGE_REQUIRED,
+     "ﾎｽﾄのｺｰﾄﾞﾍﾟｰｼﾞが指定されていません (設定 RequireCodePage=1)。\r\n"
+     "--code-page N (930, 939, 1390, 1399) で指定するか、設定ﾌｧｲﾙの HostCodePage に書いて下さい。"},
+    {IDS_CONVERT_FILE_SUMMARY, "%s: %dﾊﾞｲﾄ、%d文字、代替文字 %d、途中で終わるﾚｺｰﾄﾞ %d、最初の誤り %s"},
+    {IDS_CONVERT_FAULT_NONE, "なし"},
+    {IDS_CONVERT_FAULT_AT, "ｵﾌｾｯﾄ %d"},
+    {IDS_CONVERT_FAULT_IN_RECORD, "ﾚｺｰﾄﾞ %d のｵﾌｾｯﾄ %d"},
+    {IDS_CONVERT_OUTPUT_EXISTS, "出力ﾌｧｲﾙ「%s」はすでにあります。上書きするには --force を指定して下さい。"},
+    {IDS_CONVERT_OUTPUT_FAILED, "出力ﾌｧｲﾙ「%s」が書き込めません。\r\n%s"},
+    {IDS_CONVERT_PIECE, "変換した部分：%s のｵﾌｾｯﾄ %d から %dﾊﾞｲﾄ"},
+    {IDS_CLI_USAGE_CONVERT_MANY,
+     "  --output-dir DIR     velmora --convert FILE HOSTDATA... --output-dir DIR [--force]:\n"
+     "                       各 HOSTDATA を DIR/名前.txt に変換し、ﾌｧｲﾙごとに1行の集計を出します\n"
+     "                       (既にあるﾌｧｲﾙは --force のときだけ置き換えます)\n"},
 };
 
 constexpr bool SortedById() {

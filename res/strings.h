@@ -379,6 +379,25 @@ enum StringId : int {
     IDS_EXPORT_ROWS_DIFFERENCES = 65489,
     IDS_EXPORT_ROWS_USER_DEFINED = 65490,
     IDS_EXPORT_ROWS_DEFINED = 65491,
+    // --version's line of the site's settings file: %s the file; or that there is none.
+    IDS_CLI_VERSION_SITE = 65500,
+    IDS_CLI_VERSION_NO_SITE = 65501,
+    // The tooltip of a command whose setting the site's file locks: %s that file.
+    IDS_SETTING_LOCKED = 65502,
+    // --convert without a host code page where the settings say RequireCodePage=1.
+    IDS_CONVERT_CODE_PAGE_REQUIRED = 65503,
+    // --convert --output-dir: a file's summary line: %s the file, %d bytes, %d characters,
+    // %d substitutes, %d records ending early, %s the first fault (one of the next three).
+    IDS_CONVERT_FILE_SUMMARY = 65504,
+    IDS_CONVERT_FAULT_NONE = 65505,
+    IDS_CONVERT_FAULT_AT = 65506,         // %d the input offset
+    IDS_CONVERT_FAULT_IN_RECORD = 65507,  // %d the record (from 1), %d the offset in it
+    IDS_CONVERT_OUTPUT_EXISTS = 65508,    // %s the output file
+    IDS_CONVERT_OUTPUT_FAILED = 65509,    // %s the output file, %s the reason
+    // A part's summary: %s the host data file, %d the first byte, %d the bytes asked for.
+    IDS_CONVERT_PIECE = 65510,
+    // --help's lines of --output-dir, after those of IDS_CLI_USAGE_CONVERT.
+    IDS_CLI_USAGE_CONVERT_MANY = 65511,
 };
 
 // The UTF-8 text of string `id` in the language of the texts (res/language.h),

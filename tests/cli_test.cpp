@@ -856,16 +856,18 @@ TEST_F(Cli, UsageErrorsExitWith2) {
     }
     EXPECT_EQ(Start("--help").status, 0);
     EXPECT_NE(Start("--help").out.find("velmora --diff FILE [OTHER]\n"), std::string::npos);
-    EXPECT_EQ(Start("--version").out,
-              "velmora 1.0.0\n設定ﾌｧｲﾙ: " + (dir / "Velmora.INI") + "\n作業用ﾌｫﾙﾀﾞ: " + dir.dir() + "\n");
+    EXPECT_EQ(Start("--version").out, "velmora 1.0.0\n設定ﾌｧｲﾙ: " + (dir / "Velmora.INI") +
+                                          "\n作業用ﾌｫﾙﾀﾞ: " + dir.dir() + "\nｻｲﾄの設定ﾌｧｲﾙ: なし\n");
 }
 
 TEST_F(Cli, HelpAndMessagesSpeakTheLanguageOfTheLocale) {
-    const std::string japanese = std::string(LoadString(IDS_CLI_USAGE)) + LoadString(IDS_CLI_USAGE_CONVERT);
+    const std::string japanese = std::string(LoadString(IDS_CLI_USAGE)) + LoadString(IDS_CLI_USAGE_CONVERT) +
+                                 LoadString(IDS_CLI_USAGE_CONVERT_MANY);
     const char* usage = FindStringTranslation("en", IDS_CLI_USAGE, LoadString(IDS_CLI_USAGE));
     const char* convert = FindStringTranslation("en", IDS_CLI_USAGE_CONVERT, LoadString(IDS_CLI_USAGE_CONVERT));
-    ASSERT_TRUE(usage && convert);
-    const std::string english = std::string(usage) + convert;
+    const char* many = FindStringTranslation("en", IDS_CLI_USAGE_CONVERT_MANY, LoadString(IDS_CLI_USAGE_CONVERT_MANY));
+    ASSERT_TRUE(usage && convert && many);
+    const std::string english = std::string(usage) + convert + many;
     ASSERT_EQ(japanese.rfind("使い方: velmora [FILE]\n", 0), 0u);
     ASSERT_EQ(english.rfind("Usage: velmora [FILE]\n", 0), 0u);
     EXPECT_TRUE(std::all_of(english.begin(), english.end(), [](char c) { return c > 0; }));  // nothing left in Japanese
@@ -926,7 +928,7 @@ TEST_F(Cli, CopyInAFolderItsUserCannotWriteKeepsSettingsAndScratchPerUser) {
 
     EXPECT_EQ(Start("--version", asNobody).out, "velmora 1.0.0\n設定ﾌｧｲﾙ: " + home +
                                                     "/.config/velmora/Velmora.INI\n作業用ﾌｫﾙﾀﾞ: " + home +
-                                                    "/.cache/velmora/\n");
+                                                    "/.cache/velmora/\nｻｲﾄの設定ﾌｧｲﾙ: なし\n");
 }
 
 TEST_F(Cli, FailedWritesToStandardOutputAreReported) {

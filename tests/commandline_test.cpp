@@ -46,6 +46,15 @@ TEST(CommandLine, AUsageErrorNamesTheWrongArgument) {
         {{"--report", "o.csv", "T"}, "o.csv"},
         {{"--report", "o.xlsx"}, "FILE"},
         {{"--report", "o.xlsx", "T", "U", "V"}, "V"},
+        // Many host data files into a folder: each named, by a name of its own.
+        {{"--convert", "T", "--output-dir", "D"}, "HOSTDATA"},
+        {{"--convert", "T", "a", "--output-dir"}, "--output-dir"},
+        {{"--convert", "T", "a", "-", "--output-dir", "D"}, "-"},
+        {{"--convert", "T", "a", "x/..", "--output-dir", "D"}, "x/.."},
+        {{"--convert", "T", "x/a", "y/a/", "--output-dir", "D"}, "y/a/"},
+        {{"--convert", "T", "a", "--output-dir", "D", "--byte-range", "0", "5"}, "--byte-range"},
+        {{"--dump", "T", "--output-dir", "D"}, "--output-dir"},
+        {{"--convert", "T", "a", "--force"}, "--force"},
     };
     for (const Case& c : cases) {
         const CommandLine cl = ParseCommandLine(c.args);
@@ -77,6 +86,25 @@ TEST(CommandLine, TheOptionsOfConvertAndTheCodePage) {
     // A format's name is read here once; the jobs take the format.
     EXPECT_EQ(ParseCommandLine({"--export", "xlsx", "o.xlsx", "T"}).exportFormat, ExportFormat::Xlsx);
     EXPECT_EQ(ParseCommandLine({"--import", "ucm", "IN", "OUT"}).importFormat, ImportFormat::Ucm);
+}
+
+TEST(CommandLine, ConvertingManyFilesIntoAFolder) {
+    const CommandLine cl = ParseCommandLine(
+        {"--convert", "T", "a", "x/b.dat", "y/c/", "--output-dir", "D", "--force", "--jobs", "2", "--to", "cp932"});
+    EXPECT_EQ(cl.mode, CommandLine::Mode::Convert) << cl.error;
+    EXPECT_EQ(cl.file, "T");
+    EXPECT_EQ(cl.inputs, (std::vector<std::string>{"a", "x/b.dat", "y/c/"}));
+    EXPECT_EQ(cl.outputDir, "D");
+    EXPECT_TRUE(cl.force);
+    EXPECT_EQ(cl.jobs, 2u);
+    // Nothing goes to standard output.
+    EXPECT_EQ(InputsOfStandardOutputJob(cl), std::vector<std::string>{});
+    struct Case {
+        std::string input, output;
+    };
+    const Case names[] = {
+        {"a", "a.txt"}, {"x/b.dat", "b.dat.txt"}, {"y/c/", "c.txt"}, {"/", ""}, {"x/.", ""}, {"..", ""}, {"-", ""}};
+    for (const Case& c : names) EXPECT_EQ(OutputNameOf(c.input), c.output) << c.input;
 }
 
 TEST(CommandLine, TheInputsOfAJobThatWritesToStandardOutput) {

@@ -182,6 +182,27 @@ Message ConvertSourceSummary(const ReportFacts& facts) {
                    MsgIcon::Information);
 }
 
+Message ConvertFileSummary(const std::string& name, const ConversionStats& stats) {
+    const auto number = [](unsigned long long n) { return MsgArg(static_cast<long long>(n)); };
+    std::optional<unsigned long long> offset;
+    if (stats.substitutions != 0) offset = stats.firstSubstitution;
+    if (stats.badRecordWord && (!offset || stats.badRecordWordOffset < *offset)) offset = stats.badRecordWordOffset;
+    const Message fault = offset ? Message(IDS_CONVERT_FAULT_AT, {number(*offset)})
+                          : stats.shortRecords != 0
+                              ? Message(IDS_CONVERT_FAULT_IN_RECORD,
+                                        {number(stats.firstShortRecord), number(stats.firstShortRecordOffset)})
+                              : Message(IDS_CONVERT_FAULT_NONE);
+    return Message(IDS_CONVERT_FILE_SUMMARY,
+                   {name, number(stats.bytesIn), number(stats.characters), number(stats.substitutions),
+                    number(stats.shortRecords), FormatMessageText(fault)},
+                   MsgIcon::Information);
+}
+
+Message ConvertPieceSummary(const std::string& input, unsigned long long start, unsigned long long length) {
+    return Message(IDS_CONVERT_PIECE, {input, static_cast<long long>(start), static_cast<long long>(length)},
+                   MsgIcon::Information);
+}
+
 std::optional<Message> RecordSummary(const ConversionStats& stats) {
     const auto number = [](unsigned long long n) { return MsgArg(static_cast<long long>(n)); };
     const std::vector<MsgArg> shortRecords = {number(stats.records), number(stats.shortRecords),

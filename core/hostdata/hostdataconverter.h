@@ -137,6 +137,16 @@ std::optional<Message> RecordSummary(const ConversionStats& stats);
 // SHA-256 as it was read (no file: 無題 and no digest).
 Message ConvertSourceSummary(const ReportFacts& facts);
 
+// The line --convert --output-dir gives a file it converted (`name`): its
+// bytes, characters, substitutes, records that end short and the first fault
+// (the first substitute's or bad record descriptor word's input offset, else
+// the first short record's place; none without a fault).
+Message ConvertFileSummary(const std::string& name, const ConversionStats& stats);
+
+// The line that names the part of the file `input` a conversion took: its
+// first byte `start` and the `length` bytes asked for.
+Message ConvertPieceSummary(const std::string& input, unsigned long long start, unsigned long long length);
+
 // InputChanged: a regular file read in pieces grew short while it was read
 // (another program truncated or rewrote it): what was written is not its conversion.
 enum class StreamStatus { Ok, ReadFailed, WriteFailed, InputChanged };

@@ -789,6 +789,27 @@ ConvertOutcome TableSession::Convert(int inFd, const std::string& inputName, int
 
 ConvertOutcome TableSession::ConvertToStandardOutput(const std::string& input, OutputEncoding encoding,
                                                      FileConversion how, std::optional<unsigned> jobs) const {
+    return ConvertInto(input, std::string(kStandardOutputName), encoding, how, jobs);
+}
+
+ConvertOutcome TableSession::ConvertToFile(const std::string& input, const std::string& output, bool replace,
+                                           OutputEncoding encoding, FileConversion how,
+                                           std::optional<unsigned> jobs) const {
+    ConvertOutcome refused;
+    struct stat existing {};
+    if (const auto same = OutputIsInput(output, {input})) {
+        refused.message = *same;
+        return refused;
+    }
+    if (!replace && ::lstat(output.c_str(), &existing) == 0) {
+        refused.message = Message(IDS_CONVERT_OUTPUT_EXISTS, {output});
+        return refused;
+    }
+    return ConvertInto(input, output, encoding, how, jobs);
+}
+
+ConvertOutcome TableSession::ConvertInto(const std::string& input, const std::string& output, OutputEncoding encoding,
+                                         FileConversion how, std::optional<unsigned> jobs) const {
     UniqueFd file;
     if (input != "-") {
         file = UniqueFd(::open(input.c_str(), O_RDONLY | O_CLOEXEC));
@@ -804,10 +825,29 @@ ConvertOutcome TableSession::ConvertToStandardOutput(const std::string& input, O
     const bool regular = ::fstat(inFd, &info) == 0 && S_ISREG(info.st_mode) && ::lseek(inFd, 0, SEEK_CUR) == 0;
     how.jobs = regular ? jobs.value_or(std::max(std::thread::hardware_concurrency(), 1u)) : 1;
     SafeFile out;
-    out.Open(std::string(kStandardOutputName));
+    const bool toStandardOutput = output == kStandardOutputName;
+    auto outputFailed = [&output, &out] {
+        ConvertOutcome failed;
+        failed.message = Message(IDS_CONVERT_OUTPUT_FAILED, {output, out.Error()});
+        return failed;
+    };
+    if (!out.Open(output) && !toStandardOutput) return outputFailed();
+
     ConvertOutcome outcome = Convert(inFd, input, out.Fd(), encoding, how);
-    if (outcome.streamed) out.Commit();
+    if (toStandardOutput) {
+        if (outcome.streamed) out.Commit();
+        return outcome;
+    }
+    // A file's write failed: said of the file, not of standard output.
+    if (outcome.message.id == IDS_CLI_STDOUT_WRITE_FAILED)
+        outcome.message = Message(IDS_CONVERT_OUTPUT_FAILED, {output, outcome.message.args.at(0)});
+    if (outcome.streamed && !out.Commit()) return outputFailed();
     return outcome;
+}
+
+std::optional<Message> TableSession::CodePageRefusal(bool codePageGiven) const {
+    if (!m_settings.GetRequireCodePage() || codePageGiven || m_settings.HostCodePageGiven()) return std::nullopt;
+    return Message(IDS_CONVERT_CODE_PAGE_REQUIRED);
 }
 
 std::optional<int> TableSession::ParseHostCode(std::string_view text) {

@@ -366,6 +366,15 @@ public:
     // A file that does not open is the outcome's message.
     ConvertOutcome ConvertToStandardOutput(const std::string& input, OutputEncoding encoding, FileConversion how,
                                            std::optional<unsigned> jobs) const;
+    // The same to the file `output`, through the one safe writer (whole and new,
+    // or as it was): an existing `output` is refused unless `replace`, and so
+    // is one that is the input itself.
+    ConvertOutcome ConvertToFile(const std::string& input, const std::string& output, bool replace,
+                                 OutputEncoding encoding, FileConversion how, std::optional<unsigned> jobs) const;
+    // Why a conversion may not run: the settings ask for its host code page
+    // (RequireCodePage=1) and neither `codePageGiven` (--code-page) nor the
+    // setting HostCodePage names one. Nothing when it may.
+    std::optional<Message> CodePageRefusal(bool codePageGiven) const;
 
     // --- Text for a terminal ----------------------------------------------
     // Four hex digits of a host code; none for anything else.
@@ -417,6 +426,10 @@ private:
     std::string m_userFontFile;
     const GlyphCoverage* m_faces = nullptr;
     std::unique_ptr<ReverseConverter> m_converter;
+
+    // ConvertToStandardOutput and ConvertToFile: `output` "-" is standard output.
+    ConvertOutcome ConvertInto(const std::string& input, const std::string& output, OutputEncoding encoding,
+                               FileConversion how, std::optional<unsigned> jobs) const;
 
     const HostCodeTable* m_reference = nullptr;  // the standard mapping or m_otherTable
     std::unique_ptr<HostCodeTable> m_otherTable;

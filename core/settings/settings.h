@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace velmora {
 
@@ -35,7 +37,13 @@ public:
     // either, and that is told: NotRepaired().
     // `KanjidicFile` is read, never written: where it is absent or empty the
     // dictionary is kKanjidicPath; a relative path starts in the INI's folder.
-    static Settings Load(const std::string& iniPath);
+    // `sitePath`, when given, is the site's settings file: a key the user's
+    // file lacks (or holds a bad value of) comes from it, and a key its
+    // [Locked] Keys=KEY,KEY,... names comes from it alone (the user's value is
+    // ignored). The site file is read, never written, and the repair never
+    // copies its values into the user's file: a key the site gives is not
+    // repaired there.
+    static Settings Load(const std::string& iniPath, const std::string& sitePath = "");
 
     const std::string& GetShowFontName() const { return m_showFontName; }
     int GetHostCodeTblFileSize() const { return m_hostCodeTblFileSize; }
@@ -56,13 +64,23 @@ public:
     // Whether a write of a table file appends an entry to its history,
     // NAME.history (History, read and never written: 0 turns it off; on by default).
     bool GetHistory() const { return m_history; }
+    // Whether a conversion needs its host code page named, by --code-page or
+    // HostCodePage (RequireCodePage=1, normally in the site file; off by default).
+    bool GetRequireCodePage() const { return m_requireCodePage; }
+    // Whether HostCodePage names a host code page (in either file).
+    bool HostCodePageGiven() const { return m_hostCodePageGiven; }
+    // The site's settings file read under the user's; empty when there is none.
+    const std::string& SiteFile() const { return m_siteFile; }
+    // Whether the site file locks `key` (a key of Velmora.INI, any case).
+    bool IsLocked(std::string_view key) const;
     // Why a repair was not written to the file (SettingsFileRefusal), for the
     // caller to show; nothing when there was none or it was written.
     const std::optional<Message>& NotRepaired() const { return m_notRepaired; }
 
 private:
     // The settings `ini` holds, with its bad keys repaired in `ini`.
-    static Settings Read(IniFile& ini, const std::string& iniPath);
+    // `site`: the site's file, or nullptr.
+    static Settings Read(IniFile& ini, const std::string& iniPath, const IniFile* site, const std::string& sitePath);
 
     std::string m_showFontName = kDefaultShowFontName;
     int m_hostCodeTblFileSize = kDefaultHostCodeTblFileSize;
@@ -73,6 +91,10 @@ private:
     std::string m_eudcFontFile;
     bool m_keepBackup = true;
     bool m_history = true;
+    bool m_requireCodePage = false;
+    bool m_hostCodePageGiven = false;
+    std::string m_siteFile;
+    std::vector<std::string> m_locked;  // the keys the site locks
     HostCodePage m_hostCodePage = kDefaultHostCodePage;
     std::optional<Message> m_notRepaired;
 };

@@ -74,6 +74,7 @@ PlaceFacts PlaceFacts::Current() {
     facts.runtimeDir = Env("XDG_RUNTIME_DIR");
     facts.stateHome = Env("XDG_STATE_HOME");
     facts.tmpDir = Env("TMPDIR");
+    facts.configDirs = Env("XDG_CONFIG_DIRS");
     return facts;
 }
 
@@ -90,14 +91,29 @@ UserPlaces ChooseUserPlaces(const PlaceFacts& facts) {
     const std::string config = XdgFolder(facts.configHome, home + ".config/") + kFolderName;
     const std::string scratch = XdgFolder(facts.runtimeDir, XdgFolder(facts.cacheHome, home + ".cache/")) + kFolderName;
     const std::string state = XdgFolder(facts.stateHome, home + ".local/state/") + kFolderName;
-    return {config + kSettingsFileName, scratch, true, state};
+    return {config + kSettingsFileName, scratch, true, state, FindSiteSettingsFile(facts.configDirs)};
+}
+
+std::string FindSiteSettingsFile(const std::string& configDirs) {
+    const std::string dirs = configDirs.empty() ? "/etc/xdg" : configDirs;
+    for (std::size_t from = 0; from <= dirs.size();) {
+        std::size_t colon = dirs.find(':', from);
+        if (colon == std::string::npos) colon = dirs.size();
+        const std::string folder = XdgFolder(dirs.substr(from, colon - from), "");
+        from = colon + 1;
+        if (folder.empty()) continue;
+        const std::string file = folder + kFolderName + kSettingsFileName;
+        struct stat st {};
+        if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return file;
+    }
+    return "";
 }
 
 UserPlaces FindUserPlaces() { return ChooseUserPlaces(PlaceFacts::Current()); }
 
 Settings RunSettingsStep(const UserPlaces& places) {
     if (places.perUser) MakeFolders(places.settingsFile.substr(0, places.settingsFile.rfind('/')));
-    return Settings::Load(places.settingsFile);
+    return Settings::Load(places.settingsFile, places.siteSettingsFile);
 }
 
 std::optional<Message> MakeScratchFolder(const UserPlaces& places) {

@@ -37,6 +37,7 @@ struct PlaceFacts {
     std::string runtimeDir;  // XDG_RUNTIME_DIR
     std::string stateHome;   // XDG_STATE_HOME
     std::string tmpDir;      // TMPDIR
+    std::string configDirs;  // XDG_CONFIG_DIRS: folders between ':', the first first
 
     // The facts of this process: /proc/self/exe, the install prefix the build was
     // made for, access(2) on the folder and the environment. Where the
@@ -52,6 +53,9 @@ struct UserPlaces {
     std::string scratchFolder;  // the folder of temp.tbl, ending in '/'
     bool perUser = false;       // false: all beside the executable
     std::string stateFolder;    // the folder of the window's state, ending in '/'
+    // The site's Velmora.INI read under the user's (Settings::Load); empty:
+    // none. A portable copy reads none.
+    std::string siteSettingsFile = {};
 
     // All in `folder` (ending in '/'), as a portable copy keeps them.
     static UserPlaces InFolder(const std::string& folder);
@@ -62,11 +66,16 @@ struct UserPlaces {
 
 UserPlaces ChooseUserPlaces(const PlaceFacts& facts);
 
+// The site's settings file: the first velmora/Velmora.INI that is a file in
+// the folders of `configDirs` (XDG_CONFIG_DIRS; unset or empty: /etc/xdg; a
+// relative folder counts as none); empty when there is none.
+std::string FindSiteSettingsFile(const std::string& configDirs);
+
 // The places of this process.
 UserPlaces FindUserPlaces();
 
-// The settings step on the settings file of `places` (Settings::Load), its
-// folder created first (0700) where missing. A folder that cannot be made is
+// The settings step on the settings file of `places` over its site file
+// (Settings::Load), its folder created first (0700) where missing. A folder that cannot be made is
 // not reported, as a settings file that cannot be written is not.
 Settings RunSettingsStep(const UserPlaces& places);
 

@@ -428,6 +428,14 @@ constexpr Entry kStrings[] = {
     {IDS_REPORT_PAST_GRID, "範囲外"},
     {IDS_REPORT_USER_DEFINED, "ﾕｰｻﾞｰ定義域の相違"},
     {IDS_ACCEPT_WRITE_FAILED, "承認ﾌｧｲﾙ「%s」が書き込めません。\r\n%s"},
+    {IDS_BACKUP_OF_ANOTHER_USER,
+     "ﾊﾞｯｸｱｯﾌﾟ「%s」は他のﾕｰｻﾞｰのﾌｧｲﾙで、このﾌｫﾙﾀﾞでは所有者しか置き換えられないため、保存しませんでした。"
+     "所有者に削除を依頼するか、設定でKeepBackup=0として下さい。"},
+    {IDS_REAPPLY_CHOOSE_TEXT,
+     "ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ「%s」を読み直し、今回の変更を重ねます。\r\n"
+     "ほかの変更と競合する%d個のﾎｽﾄｺｰﾄﾞについて、残すｺｰﾄﾞを選んで下さい。"},
+    {IDS_BUTTON_OVERWRITE, "上書き(&O)"},
+    {IDS_BUTTON_REAPPLY, "読み直して変更を重ねる(&R)"},
 };
 
 constexpr bool SortedById() {

@@ -365,6 +365,12 @@ enum StringId : int {
     IDS_REPORT_USER_DEFINED = 65443,
     // The check list's accepted findings could not be written: %s the file, %s the reason.
     IDS_ACCEPT_WRITE_FAILED = 65470,
+    // A stale copy of another user in a sticky folder: %s the copy.
+    IDS_BACKUP_OF_ANOTHER_USER = 65530,
+    // Re-applying this run's edits on a table changed on disk: %s the file, %d the conflicts.
+    IDS_REAPPLY_CHOOSE_TEXT = 65531,
+    IDS_BUTTON_OVERWRITE = 65532,
+    IDS_BUTTON_REAPPLY = 65533,
 };
 
 // The UTF-8 text of string `id` in the language of the texts (res/language.h),

@@ -124,6 +124,9 @@ Settings Settings::Read(IniFile& ini, const std::string& iniPath) {
     if (!dictionary.empty()) s.m_kanjidicFile = FromIniFolder(iniPath, dictionary);
     s.m_hostCodePage =
         ParseHostCodePage(ini.GetString(kSettingsSection, "HostCodePage").value_or("")).value_or(kDefaultHostCodePage);
+    if (const auto keep = ini.GetString(kSettingsSection, "KeepBackups");
+        keep && !keep->empty() && keep->size() <= 2 && keep->find_first_not_of("0123456789") == std::string::npos)
+        s.m_keepBackups = std::stoi(*keep);
     return s;
 }
 

@@ -304,6 +304,24 @@ SaveAnswer QtPlatform::AskSaveChanges(const Message& question) {
     return SaveAnswer::Cancel;
 }
 
+ChangedFileAnswer QtPlatform::AskChangedFile(const Message& question) {
+    CentredMessageBox box(QMessageBox::Warning, QString::fromUtf8(LoadString(IDS_APP_TITLE)),
+                          QString::fromStdString(ToDisplayLineBreaks(FormatMessageText(question))),
+                          QMessageBox::NoButton, m_window);
+    QPushButton* reapply = box.addButton(QString::fromUtf8(LoadString(IDS_BUTTON_REAPPLY)), QMessageBox::AcceptRole);
+    QPushButton* overwrite =
+        box.addButton(QString::fromUtf8(LoadString(IDS_BUTTON_OVERWRITE)), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QString::fromUtf8(LoadString(IDS_BUTTON_CANCEL)), QMessageBox::RejectRole);
+    box.setDefaultButton(reapply);
+    box.setEscapeButton(cancel);
+    if (m_waitCursors > 0) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    box.exec();
+    if (m_waitCursors > 0) QApplication::restoreOverrideCursor();
+    if (box.clickedButton() == reapply) return ChangedFileAnswer::Reapply;
+    if (box.clickedButton() == overwrite) return ChangedFileAnswer::Overwrite;
+    return ChangedFileAnswer::Cancel;
+}
+
 void QtPlatform::SetModified(bool modified) {
     if (m_window) m_window->setWindowModified(modified);
 }

@@ -38,6 +38,7 @@ public:
     bool AskApplyConflicts(const Message& question, const std::vector<std::string>& conflicts) override;
     std::optional<MergeChoices> RunMergeDialog(const Message& text, const std::vector<MergedCell>& cells) override;
     SaveAnswer AskSaveChanges(const Message& question) override;
+    ChangedFileAnswer AskChangedFile(const Message& question) override;
     // The caption carries Qt's mark of unsaved changes ("[*]").
     void SetModified(bool modified) override;
     void SetCaption(const std::string& text) override;

@@ -70,6 +70,10 @@ enum class SaveAnswer { Save, Discard, Cancel };
 // How a question with yes, no and cancel was answered.
 enum class YesNoAnswer { Yes, No, Cancel };
 
+// How the question on saving over a file changed on disk was answered: write
+// over it, read it again and put this run's edits on it, or cancel.
+enum class ChangedFileAnswer { Overwrite, Reapply, Cancel };
+
 // The file an open-file dialog was closed with and its filter at the end
 // (-1 where the dialog cannot tell).
 struct OpenFileChoice {
@@ -167,6 +171,12 @@ public:
         (void)text;
         (void)cells;
         return std::nullopt;
+    }
+    // The question on saving over the table's file changed on disk since it
+    // was loaded: overwrite, reload and re-apply, or cancel. Asked as a
+    // yes (overwrite) or no question where the platform offers no more.
+    virtual ChangedFileAnswer AskChangedFile(const Message& question) {
+        return AskYesNo(question) ? ChangedFileAnswer::Overwrite : ChangedFileAnswer::Cancel;
     }
     // A question about unsaved changes: save, discard them, or cancel.
     virtual SaveAnswer AskSaveChanges(const Message& question) {

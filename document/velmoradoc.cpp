@@ -557,8 +557,13 @@ bool VelmoraDoc::SaveTo(const std::string& path, bool chosen) {
     // Its file gone, the table (held whole) goes where the user says.
     if (const auto gone = plan.FileGoneQuestion(); gone && !chosen) return m_platform.AskYesNo(*gone) && OnFileSaveAs();
     if (plan.findingsQuestion && !m_platform.AskYesNo(*plan.findingsQuestion)) return false;
-    if (const auto question = plan.FileChangedQuestion(); question && !plan.fileGone && !m_platform.AskYesNo(*question))
-        return false;
+    if (const auto question = plan.FileChangedQuestion(); question && !plan.fileGone) {
+        switch (m_platform.AskChangedFile(*question)) {
+            case ChangedFileAnswer::Overwrite: break;
+            case ChangedFileAnswer::Reapply: return ReapplyOnFile(path, chosen);
+            case ChangedFileAnswer::Cancel: return false;
+        }
+    }
     const auto failed = WithWaitCursor([&] { return m_session.Save(path); });
     if (failed) {
         m_platform.ShowMessage(*failed);
@@ -568,6 +573,39 @@ bool VelmoraDoc::SaveTo(const std::string& path, bool chosen) {
     m_platform.SetCaption(Table().TblFilePath());
     emit HistoryChanged();
     return true;
+}
+
+bool VelmoraDoc::ReapplyOnFile(const std::string& path, bool chosen) {
+    auto plan = WithWaitCursor([&] { return m_session.PlanRebase({}, m_platform); });
+    if (!plan) return false;
+    MergeChoices choices;
+    if (plan->merge.conflicts > 0) {
+        // Each conflict chosen before anything changes: ours this run's edit, theirs the file's.
+        std::vector<MergedCell> cells;
+        for (const MergedCell& cell : plan->merge.cells)
+            if (cell.side == MergeSide::Conflict) cells.push_back(cell);
+        auto chosenOnes = m_platform.RunMergeDialog(
+            Message(IDS_REAPPLY_CHOOSE_TEXT, {Table().TblFilePath(), static_cast<long long>(cells.size())},
+                    MsgIcon::Information),
+            cells);
+        if (!chosenOnes) return false;
+        choices = std::move(*chosenOnes);
+    }
+    plan = WithWaitCursor([&] { return m_session.RebaseOnFile(choices, m_platform); });
+    if (!plan) return false;
+    // The file as now read is the saved state; this run's edits one undo step on it.
+    m_undoStack.clear();
+    m_undoStack.resetClean();
+    m_undoStack.setClean();
+    std::vector<HistoryResolution> resolved;
+    for (const MergedCell& cell : plan->merge.cells)
+        if (cell.side == MergeSide::Conflict)
+            resolved.push_back({cell.hostCode, cell.resolvedBy ? MergeChoiceName(*cell.resolvedBy) : "unresolved"});
+    m_session.SetHistoryResolutions(std::move(resolved));
+    if (IsComparing()) emit ComparisonChanged(true);
+    emit UpdateAllViews();
+    PushChanges(plan->changes);
+    return SaveTo(path, chosen);
 }
 
 bool VelmoraDoc::SaveModified() {

@@ -145,6 +145,11 @@ public:
     bool OnFileSave();
     bool OnFileSaveAs();
     bool SaveTo(const std::string& path, bool chosen = true);
+    // The table's file changed on disk since it was loaded or saved: reads it
+    // again and puts this run's edits on it as one undo step, each conflict
+    // chosen in the merge dialog, then saves to `path`. False when cancelled
+    // or the file does not read (the table then as it was).
+    bool ReapplyOnFile(const std::string& path, bool chosen);
     // Whether the table may go (closing, quitting, loading another): true
     // without edits; else asks to save (and saves), discard or cancel.
     bool SaveModified();

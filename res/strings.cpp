@@ -456,6 +456,14 @@ constexpr Entry kStrings[] = {
      "  --output-dir DIR     velmora --convert FILE HOSTDATA... --output-dir DIR [--force]:\n"
      "                       各 HOSTDATA を DIR/名前.txt に変換し、ﾌｧｲﾙごとに1行の集計を出します\n"
      "                       (既にあるﾌｧｲﾙは --force のときだけ置き換えます)\n"},
+    {IDS_BACKUP_OF_ANOTHER_USER,
+     "ﾊﾞｯｸｱｯﾌﾟ「%s」は他のﾕｰｻﾞｰのﾌｧｲﾙで、このﾌｫﾙﾀﾞでは所有者しか置き換えられないため、保存しませんでした。"
+     "所有者に削除を依頼するか、設定でKeepBackup=0として下さい。"},
+    {IDS_REAPPLY_CHOOSE_TEXT,
+     "ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ「%s」を読み直し、今回の変更を重ねます。\r\n"
+     "ほかの変更と競合する%d個のﾎｽﾄｺｰﾄﾞについて、残すｺｰﾄﾞを選んで下さい。"},
+    {IDS_BUTTON_OVERWRITE, "上書き(&O)"},
+    {IDS_BUTTON_REAPPLY, "読み直して変更を重ねる(&R)"},
 };
 
 constexpr bool SortedById() {

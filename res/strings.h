@@ -398,6 +398,12 @@ enum StringId : int {
     IDS_CONVERT_PIECE = 65510,
     // --help's lines of --output-dir, after those of IDS_CLI_USAGE_CONVERT.
     IDS_CLI_USAGE_CONVERT_MANY = 65511,
+    // A stale copy of another user in a sticky folder: %s the copy.
+    IDS_BACKUP_OF_ANOTHER_USER = 65530,
+    // Re-applying this run's edits on a table changed on disk: %s the file, %d the conflicts.
+    IDS_REAPPLY_CHOOSE_TEXT = 65531,
+    IDS_BUTTON_OVERWRITE = 65532,
+    IDS_BUTTON_REAPPLY = 65533,
 };
 
 // The UTF-8 text of string `id` in the language of the texts (res/language.h),

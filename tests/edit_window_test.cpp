@@ -178,6 +178,38 @@ TEST_F(EditWindow, SavingOverAFileChangedOnDiskAsksFirst) {
     EXPECT_FALSE(platform.modified);
 }
 
+TEST_F(EditWindow, SavingOverAFileChangedOnDiskCanPutThisRunsEditsOnIt) {
+    // Ours deletes 漢; theirs, saved meanwhile, set 0x4141 and 漢 too: 漢 is the conflict.
+    const std::string path = dir / "SITE.TBL";
+    const std::string sample = test::ReadFile(VELMORA_SAMPLE);
+    const int loaded4141 = doc().Session().PcCodeOf(0x4141);
+    Key(Qt::Key_Delete);
+    const std::string theirs = test::WithCodes(sample, {{0x4141, 0x8140}, {kKan, 0x8141}});
+    test::WriteFile(path, theirs);
+    // The merge dialog cancelled: nothing read again, nothing written.
+    platform.changedFileAnswers = {ChangedFileAnswer::Reapply};
+    Key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(platform.mergeLists.size(), 1u);
+    ASSERT_EQ(platform.mergeLists[0].size(), 1u);
+    EXPECT_EQ(platform.mergeLists[0][0], (MergedCell{kKan, 0x8ABF, kUndefinedPcCode, 0x8141, MergeSide::Conflict,
+                                                     kUndefinedPcCode, std::nullopt}));
+    EXPECT_EQ(test::ReadFile(path), theirs);
+    EXPECT_EQ(doc().Session().PcCodeOf(0x4141), loaded4141);
+    EXPECT_TRUE(platform.modified);
+
+    // Ours kept for 漢: the file read again, the edit on it, saved; the undo step is the edit on theirs.
+    platform.changedFileAnswers = {ChangedFileAnswer::Reapply};
+    platform.mergeAnswers = {MergeChoices{{}, MergeChoice{MergeChoice::Take::Ours}}};
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(test::ReadFile(path), test::WithCodes(theirs, {{kKan, kUndefinedPcCode}}));
+    EXPECT_EQ(doc().Session().PcCodeOf(0x4141), 0x8140);
+    EXPECT_FALSE(platform.modified);
+    EXPECT_EQ(platform.questions.size(), 2u);  // asked once a save: no second question
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(doc().Session().PcCodeOf(kKan), 0x8141);
+    EXPECT_TRUE(platform.modified);
+}
+
 TEST_F(EditWindow, SavingWhenTheFileIsGoneSaysSoAndOffersSaveAs) {
     const std::string path = dir / "SITE.TBL";
     Key(Qt::Key_Delete);  // no new finding

@@ -135,6 +135,15 @@ public:
         mergeAnswers.pop_front();
         return answer;
     }
+    // The changed file's question: from `changedFileAnswers`, else asked as yes (overwrite) or no.
+    ChangedFileAnswer AskChangedFile(const Message& question) override {
+        if (changedFileAnswers.empty()) return Platform::AskChangedFile(question);
+        messages.push_back(question);
+        questions.push_back(question);
+        const ChangedFileAnswer answer = changedFileAnswers.front();
+        changedFileAnswers.pop_front();
+        return answer;
+    }
     SaveAnswer AskSaveChanges(const Message& question) override {
         messages.push_back(question);
         questions.push_back(question);
@@ -180,6 +189,7 @@ public:
     std::vector<std::vector<std::string>> conflictLists;
     std::deque<std::optional<MergeChoices>> mergeAnswers;  // the merge dialog's answers, nullopt: cancel
     std::vector<std::vector<MergedCell>> mergeLists;
+    std::deque<ChangedFileAnswer> changedFileAnswers;  // the answers to the next changed-file questions
     std::vector<Message> questions;
     bool modified = false;
     std::vector<Message> messages;

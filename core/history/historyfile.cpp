@@ -29,12 +29,18 @@ std::string DirName(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Whether the history `st` is another user's that this user may not write: a
+// history writable by its group, one of ours, is a team's, as its table.
+bool NotOurs(const struct stat& st) {
+    return st.st_uid != ::geteuid() && !((st.st_mode & S_IWGRP) && InMyGroups(st.st_gid));
+}
+
 // Why the history open on `fd` may not be written: the writer's rules.
 std::optional<std::string> Refusal(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return ErrnoText(errno);
     if (!S_ISREG(st.st_mode)) return std::string(LoadString(IDS_NOT_A_REGULAR_FILE));
-    if (st.st_uid != ::geteuid()) return std::string(LoadString(IDS_FILE_NOT_OWNED));
+    if (NotOurs(st)) return std::string(LoadString(IDS_FILE_NOT_OWNED));
     if (st.st_nlink > 1) return std::string(LoadString(IDS_FILE_HARD_LINKED));
     return std::nullopt;
 }
@@ -179,14 +185,24 @@ std::optional<Message> HistoryRecorder::Record(const std::string& target, const 
         const int now = m_hostCodes[i] << 8 | m_hostCodes[i + 1];
         if (before != now) m_entry.changes.push_back({FileHostCodeAt(static_cast<int>(i / 2)), before, now});
     }
-    return copy ? Copy(HistoryPathOf(source), historyPath) : Append(historyPath);
+    return copy ? Copy(HistoryPathOf(source), historyPath) : Append(historyPath, target);
 }
 
-std::optional<Message> HistoryRecorder::Append(const std::string& historyPath) {
+std::optional<Message> HistoryRecorder::Append(const std::string& historyPath, const std::string& table) {
     m_fd = ::open(historyPath.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (m_fd < 0 && errno == ENOENT) {
         m_fd = ::open(historyPath.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (m_fd >= 0) m_created = historyPath;
+        if (m_fd >= 0) {
+            m_created = historyPath;
+            // A new history is shared as its table is: the table's group, and who may write it.
+            struct stat st {};
+            if (::stat(table.c_str(), &st) == 0) {
+                if (::fchown(m_fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+                    // not one of this user's groups: the history stays in the user's own
+                }
+                ::fchmod(m_fd, st.st_mode & 0666);
+            }
+        }
     }
     if (m_fd < 0) return NotWritten(historyPath, errno == ELOOP ? LoadString(IDS_HISTORY_SYMLINK) : ErrnoText(errno));
     if (auto refused = Refusal(m_fd)) {
@@ -241,7 +257,7 @@ std::optional<Message> HistoryRecorder::Copy(const std::string& from, const std:
     if (::lstat(historyPath.c_str(), &st) == 0) {
         if (S_ISLNK(st.st_mode)) return NotWritten(historyPath, LoadString(IDS_HISTORY_SYMLINK));
         if (!S_ISREG(st.st_mode)) return NotWritten(historyPath, LoadString(IDS_NOT_A_REGULAR_FILE));
-        if (st.st_uid != ::geteuid()) return NotWritten(historyPath, LoadString(IDS_FILE_NOT_OWNED));
+        if (NotOurs(st)) return NotWritten(historyPath, LoadString(IDS_FILE_NOT_OWNED));
     }
     text += HistoryLine(m_entry) + '\n';
     std::string why;

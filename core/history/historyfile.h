@@ -64,8 +64,9 @@ HistoryProof ProveHistory(const HistoryRead& history, const FileDigest& table);
 // is put in place. Written under another name than `source` (the file the
 // table was made from), the new table's history starts as a copy of the
 // source's. The history file is held to the writer's rules: no symbolic link,
-// no file of another user, a regular file with no further names; a history
-// that cannot be written stops the write.
+// no file of another user unless writable by its group, one of the user's (a
+// team's table), a regular file with no further names; a history that cannot
+// be written stops the write. A new history takes its table's group and mode.
 class HistoryRecorder : public TableWriteRecord {
 public:
     // `entry`: its command and reason; the rest is filled in when it is
@@ -83,7 +84,7 @@ public:
     const HistoryEntry& Entry() const { return m_entry; }
 
 private:
-    std::optional<Message> Append(const std::string& historyPath);
+    std::optional<Message> Append(const std::string& historyPath, const std::string& table);
     std::optional<Message> Copy(const std::string& from, const std::string& historyPath);
 
     HistoryEntry m_entry;

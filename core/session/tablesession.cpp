@@ -267,6 +267,37 @@ std::optional<MergePlan> TableSession::PlanMerge(const std::string& base, const 
     return plan;
 }
 
+namespace {
+
+// The merge of `ours` with `theirs` from `base`, its changes taking `theirs` to the result.
+MergePlan RebasePlan(std::span<const std::uint8_t> base, std::span<const std::uint8_t> ours,
+                     const HostCodeTable& theirs, const MergeChoices& choices) {
+    MergePlan plan;
+    plan.merge = MergeHostCodes(base, ours, theirs.FileHostCodeBytes(), choices);
+    for (const MergedCell& cell : plan.merge.cells)
+        if (cell.result != cell.theirs) plan.changes.cells.push_back({cell.hostCode, cell.theirs, cell.result});
+    plan.changes.name = FormatText(LoadString(IDS_UNDO_MERGE), {static_cast<long long>(plan.changes.cells.size())});
+    return plan;
+}
+
+}  // namespace
+
+std::optional<MergePlan> TableSession::PlanRebase(const MergeChoices& choices, MessageSink& sink) const {
+    HostCodeTable theirs;
+    if (theirs.LoadTblFileReadOnly(m_table.TblFilePath(), m_settings.GetHostCodeTblFileSize(), sink) !=
+        LoadResult::Loaded)
+        return std::nullopt;
+    return RebasePlan(m_savedHostCodes, m_table.FileHostCodeBytes(), theirs, choices);
+}
+
+std::optional<MergePlan> TableSession::RebaseOnFile(const MergeChoices& choices, MessageSink& sink) {
+    if (!PlanRebase(choices, sink)) return std::nullopt;  // the file does not read: nothing reloaded
+    const std::vector<std::uint8_t> base = m_savedHostCodes, ours = m_table.FileHostCodeBytes();
+    const std::string path = m_table.TblFilePath();  // a copy: the load replaces the table's
+    if (Load(path, sink) != LoadResult::Loaded) return std::nullopt;
+    return RebasePlan(base, ours, m_table, choices);
+}
+
 ApplyPlan TableSession::PlanApply(const std::vector<DiffLine>& lines, const MergeChoices& choices) const {
     ApplyPlan plan = PlanApply(lines, false);
     std::map<int, int> chosen;  // host code -> the PC code its choice puts in
@@ -355,11 +386,13 @@ SavePlan TableSession::PlanSave(const std::string& path) const {
     plan.fileChanged = overTableFile && FileChangedOnDisk();
     plan.fileGone = overTableFile && !plan.tableFile.empty() && FileGone(plan.tableFile);
     const std::string source = BackedUpSource();
-    if (!source.empty() && SameFile(path, source) && !FileGone(source) && m_settings.GetKeepBackup() &&
+    if (!source.empty() && SameFile(path, source) && !FileGone(source) && KeepsBackups() &&
         !SameFile(m_backedUp, source))
-        plan.backup = BackupPathOf(source);
+        plan.backup = BackupPathsOf(source, m_settings.GetKeepBackups()).front();
     return plan;
 }
+
+bool TableSession::KeepsBackups() const { return m_settings.GetKeepBackup() && m_settings.GetKeepBackups() > 0; }
 
 std::string TableSession::BackedUpSource() const {
     return m_table.TblFilePath().empty() ? m_importBase : m_table.TblFilePath();
@@ -369,7 +402,7 @@ std::optional<Message> TableSession::Save(const std::string& path) {
     if (!m_tail) return Message(IDS_TBL_SOURCE_UNREADABLE, {m_table.TblFilePath(), ErrnoText(EAGAIN)});
     const std::string source = BackedUpSource();
     const bool overLoaded = !source.empty() && SameFile(path, source);
-    const bool keep = overLoaded && m_settings.GetKeepBackup() && !SameFile(m_backedUp, source) && !m_mergeInPlace;
+    const bool keep = overLoaded && KeepsBackups() && !SameFile(m_backedUp, source) && !m_mergeInPlace;
     std::optional<HistoryRecorder> history;
     if (m_settings.GetHistory() && path != kStandardOutputName && (!source.empty() || !FileGone(path)) &&
         (!m_mergeInPlace || !FileGone(HistoryPathOf(path)))) {
@@ -379,8 +412,9 @@ std::optional<Message> TableSession::Save(const std::string& path) {
         entry.resolved = m_historyResolved;
         history.emplace(std::move(entry), source, m_table.FileHostCodeBytes());
     }
-    auto written = WriteTableFile(m_table, *m_tail, path, keep ? BackupPathOf(source) : std::string(),
-                                  history ? &*history : nullptr);
+    auto written = WriteTableFile(
+        m_table, *m_tail, path, keep ? BackupPathsOf(source, m_settings.GetKeepBackups()) : std::vector<std::string>(),
+        history ? &*history : nullptr);
     if (auto* failed = std::get_if<Message>(&written)) return *failed;
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(path, ec);

@@ -178,6 +178,15 @@ public:
     // file does not read.
     std::optional<MergePlan> PlanMerge(const std::string& base, const std::string& theirs, const MergeChoices& choices,
                                        MessageSink& sink) const;
+    // This run's edits (the table against its file as loaded or last saved, the
+    // base) merged with the file as it is on disk now (theirs), as PlanMerge
+    // plans a merge: for the conflicts to be chosen before RebaseOnFile.
+    std::optional<MergePlan> PlanRebase(const MergeChoices& choices, MessageSink& sink) const;
+    // Reads the table's file again and gives back the changes that put this
+    // run's edits on it (PlanRebase with `choices`, against the file as now
+    // read), for the caller to apply: the file is then the saved state the
+    // edits are of. None, the table as it was, when the file does not read.
+    std::optional<MergePlan> RebaseOnFile(const MergeChoices& choices, MessageSink& sink);
     // How the conflicts of the change a save writes were resolved, for the
     // history entries of the saves; kept until changed.
     void SetHistoryResolutions(std::vector<HistoryResolution> resolved) { m_historyResolved = std::move(resolved); }
@@ -405,6 +414,8 @@ private:
     void Recompare();
     // The file a save over which keeps a copy: the table's file, or an import's base.
     std::string BackedUpSource() const;
+    // Whether a save over the loaded file keeps copies (KeepBackup, KeepBackups).
+    bool KeepsBackups() const;
     // The user font's characters, none without one, or why it cannot be read.
     std::variant<std::optional<FontGlyphs>, Message> UserFontGlyphs() const;
 

@@ -76,6 +76,10 @@ public:
     // Why a repair was not written to the file (SettingsFileRefusal), for the
     // caller to show; nothing when there was none or it was written.
     const std::optional<Message>& NotRepaired() const { return m_notRepaired; }
+    // How many copies of a table file saving over it keeps (KeepBackups, read and
+    // never written; 1 by default, as NAME~; more as NAME.~1~, the newest, NAME.~2~, ...;
+    // 0 keeps none).
+    int GetKeepBackups() const { return m_keepBackups; }
 
 private:
     // The settings `ini` holds, with its bad keys repaired in `ini`.
@@ -97,6 +101,7 @@ private:
     std::vector<std::string> m_locked;  // the keys the site locks
     HostCodePage m_hostCodePage = kDefaultHostCodePage;
     std::optional<Message> m_notRepaired;
+    int m_keepBackups = 1;
 };
 
 // Why the settings file at `iniPath` must not be written by this user, or

@@ -94,7 +94,36 @@ int CreateNamedTemp(const std::string& target, mode_t mode, std::string& name) {
     return -1;
 }
 
+// Whether the file `st` (not ours) is a table a team shares that we may replace
+// as a member: writable by its group, one of ours, in a folder that group (or
+// anyone) may write and whose sticky bit does not keep others' files.
+bool SharedWithUs(const std::string& target, const struct stat& st) {
+    if (!(st.st_mode & S_IWGRP) || !InMyGroups(st.st_gid)) return false;
+    struct stat dir {};
+    if (::stat(DirName(target).c_str(), &dir) != 0) return false;
+    const bool groupMayWrite = (dir.st_gid == st.st_gid && (dir.st_mode & S_IWGRP)) || (dir.st_mode & S_IWOTH);
+    const bool sticky = (dir.st_mode & S_ISVTX) && dir.st_uid != ::geteuid();
+    return groupMayWrite && !sticky;
+}
+
 }  // namespace
+
+bool InMyGroups(unsigned gid) {
+    if (gid == ::getegid()) return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0) return false;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    const int got = ::getgroups(count, groups.data());
+    for (int i = 0; i < got; ++i)
+        if (groups[static_cast<std::size_t>(i)] == gid) return true;
+    return false;
+}
+
+SafeFile::Ownership SafeFile::OwnershipAfterSave(const struct stat& st) {
+    const bool ours = ::geteuid() == 0 || st.st_uid == ::geteuid();
+    return {ours ? static_cast<unsigned>(st.st_uid) : static_cast<unsigned>(::geteuid()),
+            static_cast<unsigned>(st.st_gid), static_cast<unsigned>(st.st_mode & (ours ? 07777 : 02777))};
+}
 
 bool SafeFile::Fail(int error) { return Fail(ErrnoText(error)); }
 
@@ -135,11 +164,15 @@ bool SafeFile::Open(const std::string& path) {
         struct stat mine {};
         if (::fstat(m_fd, &mine) != 0) return Fail(errno);
         // The owner first: changing it may clear the set-id bits that the mode then restores.
-        // A file whose owner the new one cannot take is not replaced (see above).
-        if ((mine.st_uid != target.st.st_uid || mine.st_gid != target.st.st_gid) &&
-            ::fchown(m_fd, target.st.st_uid, target.st.st_gid) != 0)
+        // A file whose owner the new one cannot take is not replaced (see above), unless
+        // it is a team's: then the one who saves becomes its owner, its group and mode stay.
+        const bool shared = ::geteuid() != 0 && target.st.st_uid != ::geteuid() && SharedWithUs(m_target, target.st);
+        const Ownership owner = shared ? OwnershipAfterSave(target.st)
+                                       : Ownership{static_cast<unsigned>(target.st.st_uid),
+                                                   static_cast<unsigned>(target.st.st_gid), target.st.st_mode & 07777};
+        if ((mine.st_uid != owner.uid || mine.st_gid != owner.gid) && ::fchown(m_fd, owner.uid, owner.gid) != 0)
             return Fail(LoadString(IDS_FILE_OWNER_NOT_KEPT));
-        if (::fchmod(m_fd, target.st.st_mode & 07777) != 0) return Fail(errno);
+        if (::fchmod(m_fd, owner.mode) != 0) return Fail(errno);
     }
     return true;
 }

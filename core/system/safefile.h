@@ -8,7 +8,11 @@
 //    the mode bits too: a file nobody may write (0444) is never replaced;
 //  - a target with further hard links, or whose owner (user and group) the new
 //    file cannot be given, is refused too: a new file would not be seen under the
-//    other names or would change hands, and a rewrite in place could be cut short;
+//    other names or would change hands, and a rewrite in place could be cut short.
+//    A team's file is the exception: one writable by its group, a group of the
+//    user's, in a folder that group may write (not sticky to others) is saved by
+//    any member; the new file keeps its group and mode, its owner becomes the
+//    member who saved (the set-user-id bit dropped);
 //  - the new contents go to an unnamed file beside the target (created 0600, or
 //    0666 less the umask for a new target), get the old file's mode and owner, are
 //    synced, and are renamed over the target only once complete. A kill at any
@@ -19,6 +23,8 @@
 //  - "-" is standard output.
 
 #include "core/system/message.h"
+
+#include <sys/stat.h>
 
 #include <optional>
 #include <string>
@@ -48,6 +54,10 @@ public:
         unsigned gid = 0;
         unsigned mode = 0600;
     };
+    // The owner a file like `st` has once saved by this user (Open's rule): its
+    // own owner for root or its owner; else this user, with its group and mode.
+    static Ownership OwnershipAfterSave(const struct stat& st);
+
     // Makes the new, empty file for the name `path` itself, as a copy kept of
     // another file is made: whatever holds that name now (a regular file of
     // anyone, one with further links, a symbolic link) is replaced by the
@@ -89,6 +99,9 @@ private:
     bool m_synced = false;       // Sync ran: Commit only puts the contents in place
     std::string m_error;
 };
+
+// Whether `gid` is the user's effective group or one of their further groups.
+bool InMyGroups(unsigned gid);
 
 // Gives the file `path` the contents `data` through SafeFile.
 // False, with `error` set when given, when it failed; the file is then as it was.

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace velmora {
 
@@ -41,20 +42,32 @@ public:
 };
 
 // Writes `table` to `target`: its FileHostCodeBytes(), then `tail` (the
-// bytes of its file past the host codes, as the table holds them). With a
-// `backup` name, the file now at `target`, if there is one, is kept under it
-// by the same save (a new file with that file's mode and
-// owner, put in place of whatever has that name: never written through a
-// link): the copy is made only once the table is ready to take the target's
-// place, and taken away again if it then cannot, so a save that writes
-// nothing leaves no copy. With a `record`, that is made once the new table is
-// synced, before it is put in place (standard output takes none). The stamp
-// of what was written, or the message saying why nothing was.
+// bytes of its file past the host codes, as the table holds them). With
+// `backups` (BackupPathsOf: the newest first), the file now at `target`, if
+// there is one, is kept by the same save as the first of them, the ones kept
+// before moving one name down and the one past the last removed: a new file
+// with the group and mode of the table (its owner as the table's new one, see
+// SafeFile), put in place of whatever has that name (never written through a
+// link; another user's stale copy is replaced, or the save says why it cannot
+// be). The copies are moved only once the new table is synced and recorded,
+// and moved back if it then cannot take the target's place, so a save that
+// writes nothing leaves the copies as they were. With a `record`, that is
+// made once the new table is synced, before it is put in place (standard
+// output takes none). The stamp of what was written, or the message saying
+// why nothing was.
+std::variant<FileStamp, Message> WriteTableFile(const HostCodeTable& table, std::string_view tail,
+                                                const std::string& target, const std::vector<std::string>& backups,
+                                                TableWriteRecord* record = nullptr);
+// The same with one copy `backup` (none when empty).
 std::variant<FileStamp, Message> WriteTableFile(const HostCodeTable& table, std::string_view tail,
                                                 const std::string& target, const std::string& backup,
                                                 TableWriteRecord* record = nullptr);
 
 // The name the file `path` is kept under before it is first saved over: `path~`.
 std::string BackupPathOf(const std::string& path);
+
+// The names of `generations` copies of the file `path`, the newest first:
+// `path~` for one; `path.~1~`, `path.~2~`, ... for more; none for 0.
+std::vector<std::string> BackupPathsOf(const std::string& path, int generations);
 
 }  // namespace velmora

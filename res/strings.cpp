@@ -428,6 +428,9 @@ constexpr Entry kStrings[] = {
     {IDS_REPORT_PAST_GRID, "範囲外"},
     {IDS_REPORT_USER_DEFINED, "ﾕｰｻﾞｰ定義域の相違"},
     {IDS_ACCEPT_WRITE_FAILED, "承認ﾌｧｲﾙ「%s」が書き込めません。\r\n%s"},
+    {IDS_WINDOW_NOT_INSTALLED,
+     "ｳｨﾝﾄﾞｳ部分（%s）がｲﾝｽﾄｰﾙされていません。ｳｨﾝﾄﾞｳと --pdf は velmora ﾊﾟｯｹｰｼﾞにあります"
+     "（apt-get install velmora）。\r\nｺﾏﾝﾄﾞ行の処理（velmora --help）は、このまま使えます。"},
 };
 
 constexpr bool SortedById() {

@@ -365,6 +365,8 @@ enum StringId : int {
     IDS_REPORT_USER_DEFINED = 65443,
     // The check list's accepted findings could not be written: %s the file, %s the reason.
     IDS_ACCEPT_WRITE_FAILED = 65470,
+    // The window module is not installed (the package velmora-cli without velmora): %s the module's path.
+    IDS_WINDOW_NOT_INSTALLED = 65560,
 };
 
 // The UTF-8 text of string `id` in the language of the texts (res/language.h),

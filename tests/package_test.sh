@@ -160,12 +160,12 @@ check "--export csv writes the host code of 漢" grep -q '4F58' "$home/table.csv
 
 # The data forms a server runs: host data converted, a table against the
 # standard mapping (ICU, in the formats' module) and against another table.
-printf 'abc\x0e\x4f\x58\x0f' >"$work/hostdata"
+printf '\x81\x82\x83\x0e\x4f\x58\x0f' >"$work/hostdata"  # abc 漢 in EBCDIC
 chmod 0644 "$work/hostdata"
 converts() { [ "$(as_user velmora --convert "$work/IBM939.TBL" "$work/hostdata" 2>/dev/null)" = "abc漢" ]; }
 check "--convert as the user turns host data into text" converts
 check "--diff with the standard mapping as the user finds no difference" as_user velmora --diff "$work/IBM939.TBL"
-check "--set as the user writes a changed table" as_user velmora --set "$work/IBM939.TBL" "$home/SITE.TBL" 4F58=889F
+check "--set as the user writes a changed table" as_user velmora --set "$home/SITE.TBL" "$work/IBM939.TBL" 4F58=FCFC
 differs() {
   local status=0
   as_user velmora --diff "$home/SITE.TBL" "$work/IBM939.TBL" >"$work/diff.txt" || status=$?

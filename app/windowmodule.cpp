@@ -22,20 +22,35 @@ std::optional<Message> ProgramDirRefusal(const CommandLine& cl, const std::strin
     return ProgramDirUnknown(link);
 }
 
+std::optional<std::string> FindWindowModule(const std::string& programDir, const std::string& installDir) {
+    // A copy of the program finds its module beside it; the installed program, in its library folder.
+    for (std::string path : {programDir + kWindowModuleName, installDir + "/" + kWindowModuleName})
+        if (::access(path.c_str(), F_OK) == 0) return path;
+    return std::nullopt;
+}
+
+Message WindowModuleMissing(const std::string& installDir) {
+    return Message(IDS_WINDOW_NOT_INSTALLED, {installDir + "/" + kWindowModuleName});
+}
+
 int RunWindowModule(int argc, char** argv, const CommandLine& cl) {
     if (const auto refused = ProgramDirRefusal(cl)) {
         StderrSink().ShowMessage(*refused);
         return kExitUsage;
     }
-    // A copy of the program finds its module beside it; the installed program, in its library folder.
-    std::string path = *ProgramDir() + kWindowModuleName;
-    if (::access(path.c_str(), F_OK) != 0) path = std::string(VELMORA_INSTALL_MODULEDIR) + "/" + kWindowModuleName;
-    DynamicLibrary module(path.c_str());
+    const auto path = FindWindowModule(*ProgramDir(), VELMORA_INSTALL_MODULEDIR);
+    if (!path) {
+        StderrSink().ShowMessage(WindowModuleMissing(VELMORA_INSTALL_MODULEDIR));
+        return kExitFailed;
+    }
+    DynamicLibrary module(path->c_str());
     const auto entry = module.Function<std::remove_pointer_t<WindowModuleEntry>>(kWindowModuleEntry);
     if (!entry) {
         StderrSink().ShowMessage(Message(IDS_WINDOW_MODULE_FAILED, {path, module.Error()}));
         // A report's status 1 says "differences": its trouble is 2, as every other fault of it.
         return cl.mode == CommandLine::Mode::Report ? kExitUsage : kExitFailed;
+        StderrSink().ShowMessage(Message(IDS_WINDOW_MODULE_FAILED, {*path, module.Error()}));
+        return kExitFailed;
     }
     // The module stays loaded to the end: Qt's clean-up runs at exit.
     return entry(argc, argv, cl);

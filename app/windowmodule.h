@@ -24,9 +24,20 @@ using WindowModuleEntry = int (*)(int argc, char** argv, const CommandLine& cl);
 
 // Loads the module (beside the program, else where the package installs it)
 // and runs its entry point; the exit status, or a message on stderr and
-// status 1 when the module cannot be loaded (status 2 when the program's
-// folder is unknown: see ProgramDirRefusal).
+// status 1 when the module is in neither place (the package velmora-cli
+// installed without velmora: WindowModuleMissing) or cannot be loaded
+// (status 2 when the program's folder is unknown: see ProgramDirRefusal).
 int RunWindowModule(int argc, char** argv, const CommandLine& cl);
+
+// The window module's file: beside the program in `programDir` (a copy of
+// the program, "/" at its end), else in `installDir`, the package's folder;
+// nullopt when neither has it.
+std::optional<std::string> FindWindowModule(const std::string& programDir, const std::string& installDir);
+
+// What the program says when FindWindowModule finds no module: the package's
+// module `installDir`/velmora-window.so is not installed, the window and --pdf
+// come with the package velmora, the other forms work without it.
+Message WindowModuleMissing(const std::string& installDir);
 
 // Every form but the usage and a wrong command line needs the program's
 // folder: the window module lies beside the program, and so does the settings

@@ -464,6 +464,9 @@ constexpr Entry kStrings[] = {
      "ほかの変更と競合する%d個のﾎｽﾄｺｰﾄﾞについて、残すｺｰﾄﾞを選んで下さい。"},
     {IDS_BUTTON_OVERWRITE, "上書き(&O)"},
     {IDS_BUTTON_REAPPLY, "読み直して変更を重ねる(&R)"},
+    {IDS_WINDOW_NOT_INSTALLED,
+     "ｳｨﾝﾄﾞｳ部分（%s）がｲﾝｽﾄｰﾙされていません。ｳｨﾝﾄﾞｳと --pdf は velmora ﾊﾟｯｹｰｼﾞにあります"
+     "（apt-get install velmora）。\r\nｺﾏﾝﾄﾞ行の処理（velmora --help）は、このまま使えます。"},
 };
 
 constexpr bool SortedById() {

@@ -404,6 +404,8 @@ enum StringId : int {
     IDS_REAPPLY_CHOOSE_TEXT = 65531,
     IDS_BUTTON_OVERWRITE = 65532,
     IDS_BUTTON_REAPPLY = 65533,
+    // The window module is not installed (the package velmora-cli without velmora): %s the module's path.
+    IDS_WINDOW_NOT_INSTALLED = 65560,
 };
 
 // The UTF-8 text of string `id` in the language of the texts (res/language.h),

@@ -3,6 +3,7 @@
 // started there.
 
 #include "core/codes/hostcode.h"
+#include "core/session/tablesession.h"
 #include "core/system/sha256.h"
 #include "res/language.h"
 #include "res/strings.h"
@@ -952,6 +953,26 @@ TEST_F(Cli, ReadingsComeFromTheDictionaryTheSettingsName) {
     EXPECT_EQ(Start("--find-all てすと '" VELMORA_SAMPLE "'").out, "4F58\t8ABF\t漢\n");
     EXPECT_EQ(Start("--find テスト '" VELMORA_SAMPLE "'").out,
               "指定の漢字「漢（8ABF）」はホストコード「4F58」に見つかりました。\n");
+}
+
+// The program without its window module (the package velmora-cli alone): the
+// forms that open the window say in which package it is, and the data forms
+// run as ever.
+TEST_F(Cli, WithoutTheWindowModuleTheWindowNamesItsPackage) {
+    if (std::filesystem::exists(VELMORA_INSTALLED_WINDOW_MODULE)) GTEST_SKIP() << "the package velmora is installed";
+    std::filesystem::remove(dir / "velmora-window.so");
+    const std::string said =
+        TableSession::TerminalText(Message(IDS_WINDOW_NOT_INSTALLED, {VELMORA_INSTALLED_WINDOW_MODULE}));
+    const std::string windowForms[] = {"", "'" VELMORA_SAMPLE "'",
+                                       "--pdf '" + (dir / "t.pdf") + "' '" VELMORA_SAMPLE "'"};
+    for (const std::string& args : windowForms) {
+        const Outcome r = Start(args);
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_EQ(r.err, said) << args;
+        EXPECT_EQ(r.out, "") << args;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "t.pdf"));
+    EXPECT_EQ(Start("--dump '" VELMORA_SAMPLE "'").status, 0);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <filesystem>
+#include <optional>
 
 namespace velmora {
 namespace {
@@ -54,6 +56,35 @@ TEST(ProgramDir, FormsThatLookBesideTheProgramStopWithoutIt) {
         }
         EXPECT_FALSE(ProgramDirRefusal(cl)) << "the kernel's own link names the folder";
     }
+}
+
+// A copy of the program takes the module beside it before the package's; the
+// package velmora-cli alone has neither, and the program then names the
+// package's module and the package velmora instead of a loader's error.
+TEST(WindowModule, FoundBesideTheProgramElseInThePackagesFolder) {
+    test::TempDir dir;
+    const std::string copy = dir / "copy/", installed = dir / "lib";
+    std::filesystem::create_directories(copy);
+    std::filesystem::create_directories(installed);
+    const struct {
+        bool beside, inPackage;
+        std::optional<std::string> found;
+    } cases[] = {
+        {true, true, copy + kWindowModuleName},
+        {true, false, copy + kWindowModuleName},
+        {false, true, installed + "/" + kWindowModuleName},
+        {false, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(copy + kWindowModuleName);
+        std::filesystem::remove(installed + "/" + kWindowModuleName);
+        if (c.beside) test::WriteFile(copy + kWindowModuleName, "");
+        if (c.inPackage) test::WriteFile(installed + "/" + kWindowModuleName, "");
+        EXPECT_EQ(FindWindowModule(copy, installed), c.found) << c.beside << c.inPackage;
+    }
+    const std::string text = FormatMessageText(WindowModuleMissing(installed));
+    EXPECT_NE(text.find(installed + "/velmora-window.so"), std::string::npos) << text;
+    EXPECT_NE(text.find("velmora ﾊﾟｯｹｰｼﾞ"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -365,6 +365,11 @@ enum StringId : int {
     IDS_REPORT_USER_DEFINED = 65443,
     // The check list's accepted findings could not be written: %s the file, %s the reason.
     IDS_ACCEPT_WRITE_FAILED = 65470,
+    // The window's desktop habits. A recent table chosen in the file menu is gone: %s the file.
+    IDS_RECENT_FILE_GONE = 65570,
+    // The About box's version line (%s the version, 1.0) and its notice.
+    IDS_ABOUT_VERSION = 65571,
+    IDS_ABOUT_NOTICE = 65572,
 };
 
 // The UTF-8 text of string `id` in the language of the texts (res/language.h),

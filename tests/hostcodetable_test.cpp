@@ -370,7 +370,8 @@ TEST_F(Load, PathsKeepTheirDotDotsAsTheSystemResolvesThem) {
     // A file that does not open is named by the same recorded path.
     sink.messages.clear();
     EXPECT_EQ(table.LoadTblFile("lx/sub/link/../NONE.TBL", 24000, temp(), sink), LoadResult::OpenFailed);
-    EXPECT_EQ(sink.messages.at(0).args, std::vector<MsgArg>{cwd + "/lx/sub/link/../NONE.TBL"});
+    EXPECT_EQ(sink.messages.at(0).args,
+              (std::vector<MsgArg>{cwd + "/lx/sub/link/../NONE.TBL", std::string("No such file or directory")}));
 }
 
 }  // namespace

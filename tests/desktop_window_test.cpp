@@ -228,8 +228,8 @@ TEST_F(Desktop, F6GoesRoundTheGridAndTheListsInSight) {
         int command;
         QWidget* focus;
     };
-    const Step steps[] = {{ID_NEXT_PANE, &history}, {ID_NEXT_PANE, &grid}, {ID_PREV_PANE, &history},
-                          {ID_PREV_PANE, &grid}};
+    const Step steps[] = {
+        {ID_NEXT_PANE, &history}, {ID_NEXT_PANE, &grid}, {ID_PREV_PANE, &history}, {ID_PREV_PANE, &grid}};
     for (const Step& step : steps) {
         frame.Action(step.command)->trigger();
         EXPECT_TRUE(QTest::qWaitFor([&] { return step.focus->hasFocus(); }, 2000))
@@ -242,7 +242,8 @@ TEST_F(Desktop, EndAndCtrlEndReachTheLastCell) {
     frame.show();
     Load(dir / "A.TBL");
     HostCharTblCtrl& grid = app->View().Grid();
-    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+    for (const Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
         grid.SetCurIndex(7);  // 4147, the last column
         QTest::keyClick(&grid, Qt::Key_End, modifiers);
         EXPECT_EQ(IndexToHostCode(grid.GetCurIndex()), 0x72E9) << modifiers.toInt();

@@ -24,11 +24,11 @@ AboutDlg::AboutDlg(const std::string& settingsFile, QWidget* parent) : QDialog(p
     icon->setPixmap(AppIcon().pixmap(32));
     icon->setGeometry(iconRect.x(), iconRect.y(), 32, 32);
 
-    auto* version = new QLabel(QString::fromUtf8(kAboutVersion), this);
+    auto* version = new QLabel(QString::fromUtf8(FormatText(LoadString(IDS_ABOUT_VERSION), {kAboutVersion})), this);
     version->setTextFormat(Qt::PlainText);
     version->setGeometry(du.rect(40, 10, 119, 8));
 
-    auto* notice = new QLabel(QString::fromUtf8(kAboutNotice), this);
+    auto* notice = new QLabel(QString::fromUtf8(LoadString(IDS_ABOUT_NOTICE)).remove(QLatin1Char('\r')), this);
     notice->setTextFormat(Qt::PlainText);
     notice->setGeometry(du.rect(40, 25, 149, 19));
 

@@ -7,11 +7,21 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 class QAction;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QLabel;
+class QMimeData;
 
 namespace velmora {
+
+// The local table file (*.TBL, any case) that `data` brings, or empty: the
+// window takes one table file dropped on it and nothing else.
+std::string DroppedTableFile(const QMimeData& data);
 
 class MainFrame : public QMainWindow {
     Q_OBJECT
@@ -39,12 +49,30 @@ public:
     void ShowCellStatus(const QString& text);
     QString CellStatus() const;
 
+    // The file menu's recent tables, newest first: one entry each, numbered;
+    // a disabled entry while there are none.
+    void SetRecentFiles(const std::vector<std::string>& paths);
+    const std::vector<std::string>& RecentFiles() const { return m_recentFiles; }
+
+    // F6 and Shift+F6: the focus to the next (previous) of the grid and the
+    // lists in sight (`panes`, the grid first), round; nothing while none but the grid shows.
+    static void FocusNextPane(const QList<QWidget*>& panes, bool forward);
+
     // Comes to the front for a second start: restored when minimised, raised
     // and activated, then its open modal dialog, if any, in front of it.
     void BringToFront();
 
+signals:
+    // A table file was dropped on the window (its local path).
+    void FileDropped(const std::string& path);
+    // The recent table at `index` of RecentFiles() was chosen in the file menu.
+    void RecentFileChosen(int index);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     QAction* EnsureAction(int command, const QString& text);
@@ -54,6 +82,7 @@ private:
     QHash<int, QAction*> m_actions;
     QList<QAction*> m_contextActions;
     QLabel* m_cellStatus = nullptr;
+    std::vector<std::string> m_recentFiles;
     std::function<bool()> m_closeGuard;
 };
 

@@ -323,11 +323,15 @@ ChangedFileAnswer QtPlatform::AskChangedFile(const Message& question) {
 }
 
 void QtPlatform::SetModified(bool modified) {
-    if (m_window) m_window->setWindowModified(modified);
+    m_modified = modified;
+    // Before the first caption the title has no place for the mark; the caption takes it then.
+    if (m_window && m_window->windowTitle().contains(QLatin1String("[*]"))) m_window->setWindowModified(modified);
 }
 
 void QtPlatform::SetCaption(const std::string& text) {
-    if (m_window) m_window->setWindowTitle(QString::fromStdString(text) + "[*]");
+    if (!m_window) return;
+    m_window->setWindowTitle(QString::fromStdString(text) + "[*]");
+    m_window->setWindowModified(m_modified);
 }
 
 void QtPlatform::BeginWaitCursor() {

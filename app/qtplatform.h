@@ -51,6 +51,7 @@ private:
     QPointer<QWidget> m_window;
     const HostCharTblCtrl* m_grid = nullptr;
     int m_waitCursors = 0;
+    bool m_modified = false;  // shown by the caption's "[*]" once there is a caption
     bool m_holding = false;
     std::vector<Message> m_held;
 };

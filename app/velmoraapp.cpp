@@ -5,6 +5,7 @@
 #include "app/deferrediconstyle.h"
 #include "app/mainframe.h"
 #include "app/qtplatform.h"
+#include "app/recentfiles.h"
 #include "app/singleinstance.h"
 #include "dialogs/dialogplace.h"
 #include "document/velmoradoc.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QSettings>
+#include <QTableView>
 #include <QTimer>
 #include <QTranslator>
 #include <QUndoStack>
@@ -51,6 +53,7 @@ namespace {
 constexpr const char* kGeometryKey = "MainWindow/Geometry";
 constexpr const char* kStatusBarKey = "MainWindow/StatusBar";
 constexpr const char* kStripKey = "MainWindow/CompareStrip";
+constexpr const char* kRecentFilesKey = "RecentFiles/Tables";
 constexpr int kModalRetryMs = 300;
 }  // namespace
 
@@ -62,6 +65,39 @@ void VelmoraApp::RestoreWindowState() {
         // The window had grown by the comparison's strip, which a start does not show.
         m_frame->resize(m_frame->size() - QSize(0, CompareStrip::kHeight));
     m_frame->Action(ID_VIEW_STATUS_BAR)->setChecked(state.value(kStatusBarKey, true).toBool());
+    std::vector<std::string> recent;
+    for (const QString& path : state.value(kRecentFilesKey).toStringList())
+        recent.push_back(QFile::encodeName(path).toStdString());
+    m_frame->SetRecentFiles(CleanRecentFiles(recent));
+}
+
+namespace {
+QStringList PathList(const std::vector<std::string>& paths) {
+    QStringList list;
+    for (const std::string& path : paths) list << QFile::decodeName(path.c_str());
+    return list;
+}
+}  // namespace
+
+void VelmoraApp::SetRecentFiles(const std::vector<std::string>& paths) {
+    m_frame->SetRecentFiles(paths);
+    // Kept at once, so that a second window or a crash does not lose it; a
+    // state file that cannot be written is reported when the window closes.
+    if (MakeStateFolder(m_places)) return;
+    QSettings state(QFile::decodeName(m_places.WindowStateFile().c_str()), QSettings::IniFormat);
+    state.setValue(kRecentFilesKey, PathList(paths));
+}
+
+void VelmoraApp::OpenRecentFile(int index) {
+    const std::vector<std::string> recent = m_frame->RecentFiles();
+    if (index < 0 || index >= static_cast<int>(recent.size())) return;
+    const std::string path = recent[index];
+    if (!QFile::exists(QFile::decodeName(path.c_str()))) {
+        m_platform.ShowMessage(Message(IDS_RECENT_FILE_GONE, {path}));
+        SetRecentFiles(WithoutRecentFile(recent, path));
+        return;
+    }
+    m_doc->LoadFile(path);
 }
 
 bool VelmoraApp::SaveWindowState() {
@@ -74,6 +110,7 @@ bool VelmoraApp::SaveWindowState() {
     state.setValue(kGeometryKey, m_frame->saveGeometry());
     state.setValue(kStatusBarKey, m_frame->Action(ID_VIEW_STATUS_BAR)->isChecked());
     state.setValue(kStripKey, m_view->Strip().isVisibleTo(m_view));
+    state.setValue(kRecentFilesKey, PathList(m_frame->RecentFiles()));
     state.sync();
     if (state.status() == QSettings::NoError) return true;
     m_platform.ShowMessage(Message(IDS_WINDOW_STATE_NOT_SAVED, {file}));
@@ -134,6 +171,20 @@ void VelmoraApp::ConnectCommands() {
     QObject::connect(m_doc.get(), &VelmoraDoc::TableStateChanged, &frame, &MainFrame::EnableTableCommands);
     QObject::connect(m_doc.get(), &VelmoraDoc::ComparisonChanged, &frame, &MainFrame::EnableComparisonCommands);
     QObject::connect(m_view, &VelmoraView::LoadTableRequested, &frame, [this] { OnFirstLoad(); });
+    // A table file dropped on the window loads as the load command's choice would.
+    QObject::connect(&frame, &MainFrame::FileDropped, &frame,
+                     [this](const std::string& path) { m_doc->LoadFile(path); });
+    // Every table loaded from a file goes first in the recent tables.
+    QObject::connect(m_doc.get(), &VelmoraDoc::TableStateChanged, &frame, [this](bool present) {
+        const std::string& path = m_doc->Table().TblFilePath();
+        if (present && !path.empty()) SetRecentFiles(WithRecentFile(m_frame->RecentFiles(), path));
+    });
+    QObject::connect(&frame, &MainFrame::RecentFileChosen, &frame, [this](int index) { OpenRecentFile(index); });
+    // F6 and Shift+F6 go round the grid and the lists in sight, from any of their windows.
+    for (int command : {ID_NEXT_PANE, ID_PREV_PANE}) {
+        frame.Action(command)->setShortcutContext(Qt::ApplicationShortcut);
+        on(command, [this, command] { MainFrame::FocusNextPane(Panes(), command == ID_NEXT_PANE); });
+    }
     m_view->Grid().SetContextActions(frame.ContextActions());
 
     // Copies of the current cell.
@@ -177,6 +228,14 @@ void VelmoraApp::ConnectCommands() {
         for (QObject* shown : action->associatedObjects())
             if (auto* menu = qobject_cast<QMenu*>(shown)) menu->setToolTipsVisible(true);
     }
+}
+
+QList<QWidget*> VelmoraApp::Panes() const {
+    QList<QWidget*> panes{&m_view->Grid()};
+    if (m_view->DiffList()) panes << &m_view->DiffList()->Table();
+    if (m_view->CheckList()) panes << &m_view->CheckList()->Table();
+    if (m_history) panes << &m_history->Table();
+    return panes;
 }
 
 void VelmoraApp::ShowCellStatus() {

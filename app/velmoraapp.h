@@ -9,10 +9,12 @@
 #include "dialogs/historydlg.h"
 #include "document/platform.h"
 
+#include <QList>
 #include <QPointer>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -62,6 +64,14 @@ public:
     // window closes; a failure is reported, and the next start takes the first size.
     void RestoreWindowState();
     bool SaveWindowState();
+
+    // The file menu's recent tables, kept in the state file at once.
+    void SetRecentFiles(const std::vector<std::string>& paths);
+    // Loads the recent table at `index` (asking about unsaved edits first); a
+    // file that is gone is said so and leaves the list.
+    void OpenRecentFile(int index);
+    // The grid and the lists in sight that F6 goes round, the grid first.
+    QList<QWidget*> Panes() const;
 
 private:
     void ConnectCommands();

@@ -2,6 +2,7 @@
 
 #include "core/codes/hexdigits.h"
 #include "core/codes/hostcode.h"
+#include "core/review/tablecompare.h"
 #include "qtsupport/fontcoverage.h"
 #include "qtsupport/qtresources.h"
 #include "res/strings.h"
@@ -55,6 +56,11 @@ ApplyConflictDlg::ApplyConflictDlg(const QString& question, const std::vector<st
         for (int f = 0; f < tableFields; ++f)
             m_table->setItem(r, columns - tableFields + f,
                              new QTableWidgetItem(fields[fields.size() - tableFields + f]));
+        // The kind as the difference file names it ("changed"), shown in the window's words.
+        if (QTableWidgetItem* kind = m_table->item(r, 1))
+            for (const DiffKind k : {DiffKind::Changed, DiffKind::Added, DiffKind::Removed})
+                if (kind->text() == QLatin1String(DiffKindName(k)))
+                    kind->setText(QString::fromStdString(DiffKindText(k)));
         ShowCharacters(r, fonts, faces);
     }
     m_table->resizeColumnsToContents();

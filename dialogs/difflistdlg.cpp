@@ -12,7 +12,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace velmora {
 namespace {
@@ -129,6 +133,20 @@ void DiffListDlg::SetDifferences(const HostCodeTable& table, const HostCodeTable
     }
     m_table->SetRows(std::move(rows));
     m_table->FitColumns();
+    // Every column in sight without scrolling sideways (the last one, 領域, at its contents' width), as
+    // far as the screen allows.
+    QHeaderView& header = *m_table->horizontalHeader();
+    header.setStretchLastSection(false);
+    m_table->resizeColumnToContents(header.count() - 1);
+    const int columns = header.length();
+    header.setStretchLastSection(true);
+    const QMargins margins = layout()->contentsMargins();
+    const int wanted = columns + 2 * m_table->frameWidth() +
+                       m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_table) + margins.left() +
+                       margins.right();
+    int room = wanted;
+    if (const QScreen* shown = screen()) room = std::min(wanted, shown->availableGeometry().width());
+    if (room > width()) resize(room, height());
 }
 
 void DiffListDlg::ChooseRow(int row) {

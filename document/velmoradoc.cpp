@@ -89,14 +89,19 @@ VelmoraDoc::VelmoraDoc(const Settings& settings, UserPlaces places, Platform& pl
 }
 
 void VelmoraDoc::OnTblFileLoad() {
+    // Unsaved edits first, before a file is picked.
+    if (!SaveModified()) return;
     // The next dialog starts where the last chosen file was.
     const OpenFileRequest request =
         RequestFrom(IDS_LOAD_DIALOG_TITLE, FiltersOf(IDS_LOAD_DIALOG_FILTER), Table().TblFilePath());
-    if (const auto chosen = m_platform.RunOpenFileDialog(request)) LoadFile(*chosen);
+    if (const auto chosen = m_platform.RunOpenFileDialog(request)) LoadAsked(*chosen);
 }
 
 void VelmoraDoc::LoadFile(const std::string& path) {
-    if (!SaveModified()) return;
+    if (SaveModified()) LoadAsked(path);
+}
+
+void VelmoraDoc::LoadAsked(const std::string& path) {
     m_platform.BeginWaitCursor();
     const LoadResult result = m_session.Load(path, m_platform);
     m_platform.EndWaitCursor();

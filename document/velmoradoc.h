@@ -24,7 +24,8 @@ public:
     // Loads write temp.tbl in the scratch folder of `places`.
     VelmoraDoc(const Settings& settings, UserPlaces places, Platform& platform, QObject* parent = nullptr);
 
-    // The load command: the open-file dialog, then LoadFile with the chosen path.
+    // The load command: unsaved edits first (as LoadFile asks), then the
+    // open-file dialog, then the chosen file is loaded.
     void OnTblFileLoad();
 
     // The load command for a known path (the command line's FILE): opens and
@@ -196,6 +197,8 @@ signals:
     void FindingsChecked(const std::vector<Finding>& findings);
 
 private:
+    // LoadFile once the unsaved edits have been asked about.
+    void LoadAsked(const std::string& path);
     // Pushes the change list as one undo step (its redo applies it); nothing for an empty one.
     void PushChanges(ChangeList changes);
     // Tells the views that cells changed (after an undo step's work).

@@ -48,37 +48,67 @@ QString ComparisonTargetText(const TableComparison& comparison) {
     return QString::fromStdString(FormatText(LoadString(IDS_COMPARE_TARGET), {comparison.ReferenceName()}));
 }
 
-void PaintComparisonLine(QPainter& painter, const QRect& area, const TableComparison& comparison, int swatch) {
-    constexpr DiffKind kKinds[] = {DiffKind::Changed, DiffKind::Added, DiffKind::Removed};
+QString ElidedTargetText(const TableComparison& comparison, const QFontMetrics& metrics, int width) {
+    const QString whole = ComparisonTargetText(comparison);
+    if (metrics.horizontalAdvance(whole) <= width) return whole;
+    // The words around the name stay; the name gives up its middle.
+    const QString format = QString::fromUtf8(LoadString(IDS_COMPARE_TARGET));
+    const qsizetype at = format.indexOf(QLatin1String("%s"));
+    if (at < 0) return metrics.elidedText(whole, Qt::ElideMiddle, width);
+    const QString before = format.left(at), after = format.mid(at + 2);
+    const int room = width - metrics.horizontalAdvance(before) - metrics.horizontalAdvance(after);
+    return before +
+           metrics.elidedText(QString::fromStdString(comparison.ReferenceName()), Qt::ElideMiddle, std::max(room, 0)) +
+           after;
+}
+
+namespace {
+constexpr DiffKind kKinds[] = {DiffKind::Changed, DiffKind::Added, DiffKind::Removed};
+}  // namespace
+
+QString ComparisonCountsText(const TableComparison& comparison) {
+    QStringList parts;
+    for (const DiffKind kind : kKinds) parts << QString::fromStdString(DiffCountText(comparison, kind));
+    return parts.join(QStringLiteral("  ")) + QString::fromStdString(UserDefinedCountText(comparison));
+}
+
+int PaintComparisonCounts(QPainter& painter, const QRect& area, const TableComparison& comparison, int swatch,
+                          bool paint) {
     const QFontMetrics metrics = painter.fontMetrics();
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
     const int space = metrics.horizontalAdvance(QChar(0x3000));  // an ideographic space
-    QStringList counts;
-    int countsWidth = 0;
+    int x = area.left();
     for (const DiffKind kind : kKinds) {
-        counts << QString::fromStdString(DiffCountText(comparison, kind));
-        countsWidth += swatch + space / 3 + metrics.horizontalAdvance(counts.back()) + space / 2;
+        const QString count = QString::fromStdString(DiffCountText(comparison, kind));
+        if (paint) {
+            const QRectF square(x, area.center().y() + 1 - swatch / 2.0, swatch, swatch);
+            PaintDiffMark(painter, square, swatch * 0.6, kind);
+            painter.save();
+            painter.setPen(QPen(Qt::gray, 0));
+            painter.drawRect(square);
+            painter.restore();
+        }
+        x += swatch + space / 3;
+        if (paint) painter.drawText(QRect(x, area.top(), area.right() + 1 - x, area.height()), flags, count);
+        x += metrics.horizontalAdvance(count) + space / 2;
     }
     const QString userDefined = QString::fromStdString(UserDefinedCountText(comparison));
-    countsWidth += metrics.horizontalAdvance(userDefined);
+    if (paint) painter.drawText(QRect(x, area.top(), area.right() + 1 - x, area.height()), flags, userDefined);
+    return x + metrics.horizontalAdvance(userDefined) - area.left();
+}
+
+void PaintComparisonLine(QPainter& painter, const QRect& area, const TableComparison& comparison, int swatch) {
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    const int space = metrics.horizontalAdvance(QChar(0x3000));  // an ideographic space
+    const int countsWidth = PaintComparisonCounts(painter, area, comparison, swatch, false);
 
     // The counts keep their room from the right edge; the reference gets the rest, at least a third.
-    int x = std::max(area.left() + area.width() / 3, area.right() + 1 - countsWidth);
+    const int x = std::max(area.left() + area.width() / 3, area.right() + 1 - countsWidth);
     const int nameWidth = x - space - area.left();
     painter.drawText(QRect(area.left(), area.top(), nameWidth, area.height()), flags,
-                     metrics.elidedText(ComparisonTargetText(comparison), Qt::ElideMiddle, nameWidth));
-    for (int k = 0; k < 3; ++k) {
-        const QRectF square(x, area.center().y() + 1 - swatch / 2.0, swatch, swatch);
-        PaintDiffMark(painter, square, swatch * 0.6, kKinds[k]);
-        painter.save();
-        painter.setPen(QPen(Qt::gray, 0));
-        painter.drawRect(square);
-        painter.restore();
-        x += swatch + space / 3;
-        painter.drawText(QRect(x, area.top(), area.right() + 1 - x, area.height()), flags, counts[k]);
-        x += metrics.horizontalAdvance(counts[k]) + space / 2;
-    }
-    painter.drawText(QRect(x, area.top(), area.right() + 1 - x, area.height()), flags, userDefined);
+                     ElidedTargetText(comparison, metrics, nameWidth));
+    PaintComparisonCounts(painter, QRect(x, area.top(), area.right() + 1 - x, area.height()), comparison, swatch, true);
 }
 
 }  // namespace velmora

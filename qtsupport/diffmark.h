@@ -7,6 +7,7 @@
 #include "core/review/tablecompare.h"
 
 #include <QColor>
+#include <QFontMetrics>
 #include <QRect>
 #include <QRectF>
 #include <QString>
@@ -31,5 +32,14 @@ void PaintComparisonLine(QPainter& painter, const QRect& area, const TableCompar
 
 // The reference part of that line: "比較先：NAME".
 QString ComparisonTargetText(const TableComparison& comparison);
+// The same in `width` with `metrics`: whole where it fits, else the words
+// kept and NAME shortened in its middle.
+QString ElidedTargetText(const TableComparison& comparison, const QFontMetrics& metrics, int width);
+// The counts' part as plain text: each kind's count, then the user-defined area's share.
+QString ComparisonCountsText(const TableComparison& comparison);
+// Paints the counts' part from the left of `area` (nothing when `paint` is
+// false); returns the width it takes.
+int PaintComparisonCounts(QPainter& painter, const QRect& area, const TableComparison& comparison, int swatch,
+                          bool paint = true);
 
 }  // namespace velmora

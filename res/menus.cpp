@@ -20,6 +20,8 @@ constexpr MenuEntry kMainMenu[] = {
     {ID_TABLE_IMPORT, "ｲﾝﾎﾟｰﾄ(&I)...\tCtrl+I"},
     {ID_DIFF_REPORT, "相違ﾚﾎﾟｰﾄ(&D)...\tCtrl+Shift+R"},
     {kSeparator, ""},
+    {ID_FILE_RECENT_NONE, "最近使ったﾌｧｲﾙ"},
+    {kSeparator, ""},
     {ID_FILE_PRINT, "印刷(&P)...\tCtrl+P"},
     {ID_FILE_PRINT_PREVIEW, "印刷ﾌﾟﾚﾋﾞｭｰ(&V)"},
     {ID_FILE_PRINT_SETUP, "ﾌﾟﾘﾝﾀの設定(&R)..."},
@@ -40,7 +42,7 @@ constexpr MenuEntry kMainMenu[] = {
     {ID_FILE_SAVE, "上書き保存(&S)\tCtrl+S"},
     {ID_FILE_SAVE_AS, "名前を付けて保存(&A)...\tCtrl+Shift+S"},
     {kPopup, "検索(&S)"},
-    {ID_KANJI_SEARCH, "漢字検索(&F)\tCtrl+F"},
+    {ID_KANJI_SEARCH, "文字検索(&F)\tCtrl+F"},
     {ID_FIND_NEXT, "次を検索(&N)\tF3"},
     {ID_FIND_PREVIOUS, "前を検索(&P)\tShift+F3"},
     {kSeparator, ""},
@@ -78,6 +80,7 @@ constexpr MenuEntry kContextMenu[] = {
 
 constexpr Accelerator kAccelerators[] = {
     {"Ctrl+L", ID_TBL_FILE_LOAD},
+    {"Ctrl+O", ID_TBL_FILE_LOAD},
     {"Ctrl+F", ID_KANJI_SEARCH},
     {"Ctrl+P", ID_FILE_PRINT},
     {"Ctrl+S", ID_FILE_SAVE},

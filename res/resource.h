@@ -52,7 +52,15 @@ enum CommandId : int {
     ID_NEXT_PANE = 57680,
     ID_PREV_PANE = 57681,
     ID_VIEW_STATUS_BAR = 59393,  // checked while the status bar shows
+    // The file menu's recent tables: the entry shown while there are none, then one command each.
+    ID_FILE_RECENT_NONE = 32850,
+    ID_FILE_RECENT_FIRST = 32851,
+    ID_FILE_RECENT_LAST = 32858,  // ID_FILE_RECENT_FIRST + kRecentFileCount - 1
 };
+
+// How many recent tables the file menu keeps.
+inline constexpr int kRecentFileCount = 8;
+static_assert(ID_FILE_RECENT_LAST - ID_FILE_RECENT_FIRST + 1 == kRecentFileCount);
 
 // One menu entry: a popup title (command 0), a command, or a separator (command -1).
 struct MenuEntry {
@@ -83,8 +91,5 @@ bool NeedsTable(int command);
 
 // Whether a command is available only while a comparison is active.
 bool NeedsComparison(int command);
-
-// The About box's notice (its caption is IDS_ABOUT_CAPTION, its version line in res/version.h).
-inline constexpr const char* kAboutNotice = "Copyright (C) 2026 The Velmora developers\nvelmora@users.noreply.example";
 
 }  // namespace velmora

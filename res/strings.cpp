@@ -31,14 +31,14 @@ constexpr Entry kStrings[] = {
     {IDS_IMPORT_DIALOG_TITLE, "ｲﾝﾎﾟｰﾄするﾌｧｲﾙを選んで下さい。"},
     {IDS_APPLY_DIALOG_TITLE, "適用する差分ﾌｧｲﾙを選んで下さい。"},
     {IDS_APPLY_DIALOG_FILTER, "差分ﾌｧｲﾙ (*.diff;*.txt)|*.diff;*.txt|全てのﾌｧｲﾙ (*.*)|*.*||"},
-    {IDS_TBL_OPEN_FAILED, "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\r\n%s\r\nがｵｰﾌﾟﾝできません。"},
-    {IDS_TBL_WRONG_SIZE, "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\r\n%s\r\nは内容が%dバイトではありません。"},
+    {IDS_TBL_OPEN_FAILED, "ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\r\n%s\r\nがｵｰﾌﾟﾝできません。\r\n%s"},
+    {IDS_TBL_WRONG_SIZE, "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\r\n%s\r\nは内容が%dﾊﾞｲﾄではありません。"},
     {IDS_NO_INPUT_BUFFER, "ファイル入力用のバッファが割り当てできません。"},
     {IDS_TEMP_CREATE_FAILED, "表示用のテンポラリファイル「%s」が作成できません。"},
     {IDS_TBL_SIZE_SETTING_BAD, "ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙの長さ指定が異常です。INIﾌｧｲﾙを確認してみて下さい。"},
-    {IDS_KANJI_NOT_FOUND, "指定の漢字「%s」は見つかりません。"},
-    {IDS_KANJI_FOUND, "指定の漢字「%s（%4X）」はホストコード「%4X」に見つかりました。"},
-    {IDS_READING, "指定の漢字「%s（%4X）」の読みは\r\n\r\n%s\r\n\r\nです。"},
+    {IDS_KANJI_NOT_FOUND, "指定の文字またはコード「%s」は見つかりません。"},
+    {IDS_KANJI_FOUND, "指定の漢字「%s」（PCコード %4X）はホストコード「%4X」に見つかりました。"},
+    {IDS_READING, "指定の漢字「%s」（ホストコード %4X）の読みは\r\n\r\n%s\r\n\r\nです。"},
     {IDS_SEARCH_TEXT_BAD,
      "検索する文字は、漢字１文字、S-JISｺｰﾄﾞ（１６進４桁）、U+XXXX（Unicode）、"
      "またはひらがな・カタカナの読みで指定して下さい。"},
@@ -101,7 +101,7 @@ constexpr Entry kStrings[] = {
      "4040、4140～72E9（２バイト目は40～FF）、または72EA～7FFE（２バイト目は41～FE）で指定して下さい。"},
     {IDS_UNICODE_TEXT_BAD, "Unicodeで検索する文字は、U+に続けて１６進４～６桁（10FFFFまで）で指定して下さい。"},
     {IDS_READING_NOT_FOUND, "指定の読み「%s」の漢字は見つかりません。"},
-    {IDS_NO_OTHER_KANJI, "指定の漢字「%s」は、ほかには見つかりません。"},
+    {IDS_NO_OTHER_KANJI, "指定の文字またはコード「%s」は、ほかには見つかりません。"},
     {IDS_NO_OTHER_READING, "指定の読み「%s」の漢字は、ほかには見つかりません。"},
     {IDS_GOTO_BEYOND_GRID,
      "ホストコード「%s」はPCコード「%s」（%s）に対応しています。\r\n"
@@ -336,7 +336,7 @@ constexpr Entry kStrings[] = {
      "ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ「%s」は、読み込んだ後に削除または移動されています。\r\n"
      "名前を付けて保存しますか？"},
     {IDS_FIND_BEYOND_GRID,
-     "指定の漢字「%s（%4X）」はホストコード「%4X」に見つかりました。\r\n"
+     "指定の漢字「%s」（PCコード %4X）はホストコード「%4X」に見つかりました。\r\n"
      "表示テーブルの範囲外（72EA～7FFE）のため、表には表示されません。"},
     {IDS_CLI_OUTPUT_IS_INPUT, "velmora: 出力ﾌｧｲﾙ「%s」が入力ﾌｧｲﾙと同じﾌｧｲﾙです。別のﾌｧｲﾙに出力して下さい。"},
     {IDS_PROGRAM_DIR_UNKNOWN,
@@ -467,6 +467,9 @@ constexpr Entry kStrings[] = {
     {IDS_WINDOW_NOT_INSTALLED,
      "ｳｨﾝﾄﾞｳ部分（%s）がｲﾝｽﾄｰﾙされていません。ｳｨﾝﾄﾞｳと --pdf は velmora ﾊﾟｯｹｰｼﾞにあります"
      "（apt-get install velmora）。\r\nｺﾏﾝﾄﾞ行の処理（velmora --help）は、このまま使えます。"},
+    {IDS_RECENT_FILE_GONE, "ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ「%s」が見つかりません。最近使ったﾌｧｲﾙの一覧から外しました。"},
+    {IDS_ABOUT_VERSION, "Velmora ﾊﾞｰｼﾞｮﾝ %s"},
+    {IDS_ABOUT_NOTICE, "著作権 (C) 2026 Velmora の開発者\r\nvelmora@users.noreply.example"},
 };
 
 constexpr bool SortedById() {

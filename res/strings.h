@@ -406,6 +406,11 @@ enum StringId : int {
     IDS_BUTTON_REAPPLY = 65533,
     // The window module is not installed (the package velmora-cli without velmora): %s the module's path.
     IDS_WINDOW_NOT_INSTALLED = 65560,
+    // The window's desktop habits. A recent table chosen in the file menu is gone: %s the file.
+    IDS_RECENT_FILE_GONE = 65570,
+    // The About box's version line (%s the version, 1.0) and its notice.
+    IDS_ABOUT_VERSION = 65571,
+    IDS_ABOUT_NOTICE = 65572,
 };
 
 // The UTF-8 text of string `id` in the language of the texts (res/language.h),

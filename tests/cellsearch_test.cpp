@@ -283,15 +283,16 @@ TEST(GoTo, HostCodeText) {
 
 TEST(FindCells, Messages) {
     const HostCodeTable t = SampleWithDuplicates();
-    EXPECT_EQ(FormatMessageText(NotFoundMessage(ParseSearchText("U+0043"))), "指定の漢字「U+0043」は見つかりません。");
+    EXPECT_EQ(FormatMessageText(NotFoundMessage(ParseSearchText("U+0043"))),
+              "指定の文字またはコード「U+0043」は見つかりません。");
     EXPECT_EQ(FormatMessageText(NotFoundMessage(ParseSearchText("タカ"))),
               "指定の読み「タカ」の漢字は見つかりません。");
     EXPECT_EQ(FormatMessageText(NoOtherOccurrenceMessage(ParseSearchText("高"))),
-              "指定の漢字「高」は、ほかには見つかりません。");
+              "指定の文字またはコード「高」は、ほかには見つかりません。");
     EXPECT_EQ(FormatMessageText(NoOtherOccurrenceMessage(ParseSearchText("たか"))),
               "指定の読み「たか」の漢字は、ほかには見つかりません。");
     EXPECT_EQ(FormatMessageText(CellFoundMessage(t, 0x676B)),
-              "指定の漢字「髙（FBFC）」はホストコード「676B」に見つかりました。");
+              "指定の漢字「髙」（PCコード FBFC）はホストコード「676B」に見つかりました。");
 }
 
 TEST(Dump, OneLinePerCellWithEscapes) {

@@ -131,9 +131,10 @@ TEST_F(Cli, LoadFailuresGoToStderrWithStatus1) {
         std::string err;
     };
     const Case cases[] = {
-        {dir / "MISSING.TBL", "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\n" + (dir / "MISSING.TBL") + "\nがｵｰﾌﾟﾝできません。\n"},
+        {dir / "MISSING.TBL",
+         "ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\n" + (dir / "MISSING.TBL") + "\nがｵｰﾌﾟﾝできません。\nNo such file or directory\n"},
         {dir / "SHORT.TBL",
-         "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\n" + (dir / "SHORT.TBL") + "\nは内容が24000バイトではありません。\n"},
+         "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\n" + (dir / "SHORT.TBL") + "\nは内容が24000ﾊﾞｲﾄではありません。\n"},
     };
     for (const Case& c : cases) {
         const Outcome r = Start("--dump '" + c.file + "'");
@@ -149,14 +150,14 @@ TEST_F(Cli, FindAndReading) {
         int status;
         std::string out, err;
     };
-    const std::string found = "指定の漢字「漢（8ABF）」はホストコード「4F58」に見つかりました。\n";
+    const std::string found = "指定の漢字「漢」（PCコード 8ABF）はホストコード「4F58」に見つかりました。\n";
     const Case cases[] = {
         {"--find 漢", 0, found, ""},
         {"--find 8abf", 0, found, ""},
-        {"--find 8140", 0, "指定の漢字「\u3000（8140）」はホストコード「4040」に見つかりました。\n", ""},
-        {"--find FCFB", 1, "", "指定の漢字「FCFB」は見つかりません。\n"},
+        {"--find 8140", 0, "指定の漢字「\u3000」（PCコード 8140）はホストコード「4040」に見つかりました。\n", ""},
+        {"--find FCFB", 1, "", "指定の文字またはコード「FCFB」は見つかりません。\n"},
         {"--find abc", 2, "", kSearchTextBad},
-        {"--reading 4F58", 0, "指定の漢字「漢（4F58）」の読みは\n\n「カン」\n\nです。\n", ""},
+        {"--reading 4F58", 0, "指定の漢字「漢」（ホストコード 4F58）の読みは\n\n「カン」\n\nです。\n", ""},
         {"--reading 6941", 1, "", ""},  // the host's own characters
         {"--reading 41FF", 1, "", ""},  // no PC code
     };
@@ -217,10 +218,10 @@ TEST_F(Cli, FindAndReadingPrintNoRawControls) {
         std::string out, err;
     };
     const Case cases[] = {
-        {"--find 0A41", 0, "指定の漢字「\\nA（ A41）」はホストコード「4141」に見つかりました。\n", ""},
-        {"--find 7F1B", 0, "指定の漢字「\\x7F\\x1B（7F1B）」はホストコード「4145」に見つかりました。\n", ""},
-        {"--find \"$(printf '\\t\\t')\"", 1, "", "指定の漢字「\\t\\t」は見つかりません。\n"},
-        {"--reading 4143", 0, "指定の漢字「\\r\\n（4143）」の読みは\n\n\n\nです。\n", ""},
+        {"--find 0A41", 0, "指定の漢字「\\nA」（PCコード  A41）はホストコード「4141」に見つかりました。\n", ""},
+        {"--find 7F1B", 0, "指定の漢字「\\x7F\\x1B」（PCコード 7F1B）はホストコード「4145」に見つかりました。\n", ""},
+        {"--find \"$(printf '\\t\\t')\"", 1, "", "指定の文字またはコード「\\t\\t」は見つかりません。\n"},
+        {"--reading 4143", 0, "指定の漢字「\\r\\n」（ホストコード 4143）の読みは\n\n\n\nです。\n", ""},
     };
     for (const Case& c : cases) {
         const Outcome r = Start(c.args + " '" + (dir / "CTRL.TBL") + "'");
@@ -270,7 +271,7 @@ TEST_F(Cli, ReadingOutsideTheHostCodeSpaceHasNothingToRead) {
     }
     const Outcome lower = Start("--reading 4f58 '" VELMORA_SAMPLE "'");
     EXPECT_EQ(lower.status, 0);
-    EXPECT_EQ(lower.out, "指定の漢字「漢（4F58）」の読みは\n\n「カン」\n\nです。\n");
+    EXPECT_EQ(lower.out, "指定の漢字「漢」（ホストコード 4F58）の読みは\n\n「カン」\n\nです。\n");
 }
 
 TEST_F(Cli, ExportWritesEachFormat) {
@@ -345,7 +346,7 @@ TEST_F(Cli, ExportFailuresLeaveTheTargetAlone) {
         {"--export csv '" + (dir / "no/such.csv") + "' '" VELMORA_SAMPLE "'",
          "ｴｸｽﾎﾟｰﾄﾌｧｲﾙ「" + (dir / "no/such.csv") + "」が書き込めません。\nNo such file or directory\n"},
         {"--export csv '" + (dir / "old.csv") + "' '" + (dir / "MISSING.TBL") + "'",
-         "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\n" + (dir / "MISSING.TBL") + "\nがｵｰﾌﾟﾝできません。\n"},
+         "ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\n" + (dir / "MISSING.TBL") + "\nがｵｰﾌﾟﾝできません。\nNo such file or directory\n"},
         // The table file is only read, under any name.
         {"--export csv '" + (dir / "T.TBL") + "' '" + (dir / "T.TBL") + "'",
          "ｴｸｽﾎﾟｰﾄﾌｧｲﾙ「" + (dir / "T.TBL") + "」は読み込んだﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙです。\n別のﾌｧｲﾙを指定して下さい。\n"},
@@ -541,10 +542,11 @@ TEST_F(Cli, DiffTroubleIsStatus2WithTheLoadsMessage) {
         std::string err;
     };
     const Case cases[] = {
-        {"'" VELMORA_SAMPLE "' '" + missing + "'", "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\n" + missing + "\nがｵｰﾌﾟﾝできません。\n"},
+        {"'" VELMORA_SAMPLE "' '" + missing + "'",
+         "ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\n" + missing + "\nがｵｰﾌﾟﾝできません。\nNo such file or directory\n"},
         {"'" VELMORA_SAMPLE "' '" + shortFile + "'",
-         "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\n" + shortFile + "\nは内容が24000バイトではありません。\n"},
-        {"'" + missing + "'", "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\n" + missing + "\nがｵｰﾌﾟﾝできません。\n"},
+         "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\n" + shortFile + "\nは内容が24000ﾊﾞｲﾄではありません。\n"},
+        {"'" + missing + "'", "ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\n" + missing + "\nがｵｰﾌﾟﾝできません。\nNo such file or directory\n"},
     };
     for (const Case& c : cases) {
         const Outcome r = Start("--diff " + c.args);
@@ -558,7 +560,7 @@ TEST_F(Cli, FindAllGoToAndTheLongerForms) {
     // The sample with 漢 (8ABF) kept at two more host codes, and a cell holding a TAB.
     WriteFile(dir / "DUP.TBL",
               test::WithCodes(ReadFile(VELMORA_SAMPLE), {{0x4242, 0x8ABF}, {0x6A41, 0x8ABF}, {0x4243, 0x0900}}));
-    const std::string notFound = "指定の漢字「U+0043」は見つかりません。\n";
+    const std::string notFound = "指定の文字またはコード「U+0043」は見つかりません。\n";
     struct Case {
         std::string args;
         int status;
@@ -567,16 +569,16 @@ TEST_F(Cli, FindAllGoToAndTheLongerForms) {
     const Case cases[] = {
         {"--find-all 漢", 0, "4242\t8ABF\t漢\n4F58\t8ABF\t漢\n6A41\t8ABF\t漢\n", ""},
         {"--find-all 8abf", 0, "4242\t8ABF\t漢\n4F58\t8ABF\t漢\n6A41\t8ABF\t漢\n", ""},
-        {"--find 漢", 0, "指定の漢字「漢（8ABF）」はホストコード「4242」に見つかりました。\n", ""},
+        {"--find 漢", 0, "指定の漢字「漢」（PCコード 8ABF）はホストコード「4242」に見つかりました。\n", ""},
         {"--find-all U+9AD9", 0, "676B\tFBFC\t髙\n", ""},
-        {"--find U+9ad9", 0, "指定の漢字「髙（FBFC）」はホストコード「676B」に見つかりました。\n", ""},
+        {"--find U+9ad9", 0, "指定の漢字「髙」（PCコード FBFC）はホストコード「676B」に見つかりました。\n", ""},
         {"--find-all U+3000", 0, "4040\t8140\t\u3000\n", ""},
         {"--find-all U+0009", 0, "4243\t0900\t\\t\n", ""},  // escaped as --dump does
         {"--find-all U+0043", 1, "", notFound},
         {"--find U+0043", 1, "", notFound},
-        {"--find-all FCFB", 1, "", "指定の漢字「FCFB」は見つかりません。\n"},
+        {"--find-all FCFB", 1, "", "指定の文字またはコード「FCFB」は見つかりません。\n"},
         // Readings from the installed KANJIDIC, in either kana.
-        {"--find タカ", 0, "指定の漢字「高（8D82）」はホストコード「4571」に見つかりました。\n", ""},
+        {"--find タカ", 0, "指定の漢字「高」（PCコード 8D82）はホストコード「4571」に見つかりました。\n", ""},
         {"--find-all かんじ", 1, "", "指定の読み「かんじ」の漢字は見つかりません。\n"},
         {"--goto 4040", 0, "4040\t8140\t\u3000\n", ""},
         {"--goto 4f58", 0, "4F58\t8ABF\t漢\n", ""},
@@ -948,11 +950,11 @@ TEST_F(Cli, ReadingsComeFromTheDictionaryTheSettingsName) {
     WriteFile(dir / "Velmora.INI", "[Settings]\nKanjidicFile=dic\n");    // beside the INI
     const Outcome r = Start("--reading 4F58 '" VELMORA_SAMPLE "'");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "指定の漢字「漢（4F58）」の読みは\n\n「テスト」\n\nです。\n");
+    EXPECT_EQ(r.out, "指定の漢字「漢」（ホストコード 4F58）の読みは\n\n「テスト」\n\nです。\n");
     // Searching by reading asks the same dictionary.
     EXPECT_EQ(Start("--find-all てすと '" VELMORA_SAMPLE "'").out, "4F58\t8ABF\t漢\n");
     EXPECT_EQ(Start("--find テスト '" VELMORA_SAMPLE "'").out,
-              "指定の漢字「漢（8ABF）」はホストコード「4F58」に見つかりました。\n");
+              "指定の漢字「漢」（PCコード 8ABF）はホストコード「4F58」に見つかりました。\n");
 }
 
 // The program without its window module (the package velmora-cli alone): the

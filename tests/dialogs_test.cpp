@@ -328,12 +328,12 @@ TEST_F(Commands, SearchMovesToTheFoundCellAfterItsMessage) {
     doc.OnKanjiSearch();
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(FormatMessageText(platform.messages[0]),
-              "指定の漢字「漢（8ABF）」はホストコード「4F58」に見つかりました。");
+              "指定の漢字「漢」（PCコード 8ABF）はホストコード「4F58」に見つかりました。");
     EXPECT_EQ(grid().GetCurIndex(), HostCodeToIndex(0x4F58));
     EXPECT_EQ(platform.findFonts[0], "IBM MINCHO");
 
     doc.OnKanjiSearch();
-    EXPECT_EQ(FormatMessageText(platform.messages.back()), "指定の漢字「FCFB」は見つかりません。");
+    EXPECT_EQ(FormatMessageText(platform.messages.back()), "指定の文字またはコード「FCFB」は見つかりません。");
     EXPECT_EQ(grid().GetCurIndex(), HostCodeToIndex(0x4F58));
 
     doc.OnKanjiSearch();  // cancelled
@@ -350,7 +350,7 @@ TEST_F(Commands, ReadingOfTheCurrentCell) {
     doc.OnReadingDisplay();
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(FormatMessageText(platform.messages[0]),
-              "指定の漢字「漢（4F58）」の読みは\r\n\r\n「カン」\r\n\r\nです。");
+              "指定の漢字「漢」（ホストコード 4F58）の読みは\r\n\r\n「カン」\r\n\r\nです。");
     grid().SetCurIndex(HostCodeToIndex(0x4159));  // no PC code
     doc.OnReadingDisplay();
     EXPECT_EQ(platform.messages.size(), 1u);
@@ -401,7 +401,7 @@ TEST(KanjidicSetting, TheWindowReadsTheDictionaryTheSettingsName) {
     doc.OnReadingDisplay();
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(FormatMessageText(platform.messages[0]),
-              "指定の漢字「漢（4F58）」の読みは\r\n\r\n「テスト」\r\n\r\nです。");
+              "指定の漢字「漢」（ホストコード 4F58）の読みは\r\n\r\n「テスト」\r\n\r\nです。");
 }
 
 TEST(OpenDialog, FiltersOfSeveralPatternsShowEveryFile) {

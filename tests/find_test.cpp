@@ -344,7 +344,7 @@ TEST_F(FindCommands, NextAndPreviousRepeatTheLastSearchWrapping) {
 
     platform.findAnswers = {"漢"};
     doc.OnKanjiSearch();  // the first as always: the message, then the cell
-    EXPECT_EQ(LastMessage(), "指定の漢字「漢（8ABF）」はホストコード「4242」に見つかりました。");
+    EXPECT_EQ(LastMessage(), "指定の漢字「漢」（PCコード 8ABF）はホストコード「4242」に見つかりました。");
     EXPECT_EQ(Current(), 0x4242);
     platform.messages.clear();
 
@@ -369,10 +369,10 @@ TEST_F(FindCommands, NextAndPreviousRepeatTheLastSearchWrapping) {
 TEST_F(FindCommands, NoOtherOccurrenceAndNoneAtAll) {
     platform.findAnswers = {"U+9AD8"};  // 高: once in the table
     doc.OnKanjiSearch();
-    EXPECT_EQ(LastMessage(), "指定の漢字「高（8D82）」はホストコード「4571」に見つかりました。");
+    EXPECT_EQ(LastMessage(), "指定の漢字「高」（PCコード 8D82）はホストコード「4571」に見つかりました。");
     EXPECT_EQ(Current(), 0x4571);
     doc.OnFindNext();
-    EXPECT_EQ(LastMessage(), "指定の漢字「U+9AD8」は、ほかには見つかりません。");
+    EXPECT_EQ(LastMessage(), "指定の文字またはコード「U+9AD8」は、ほかには見つかりません。");
     doc.OnFindPrevious();
     EXPECT_EQ(platform.messages.size(), 3u);
     EXPECT_EQ(Current(), 0x4571);
@@ -383,10 +383,10 @@ TEST_F(FindCommands, NoOtherOccurrenceAndNoneAtAll) {
 
     platform.findAnswers = {"U+0043"};
     doc.OnKanjiSearch();
-    EXPECT_EQ(LastMessage(), "指定の漢字「U+0043」は見つかりません。");
+    EXPECT_EQ(LastMessage(), "指定の文字またはコード「U+0043」は見つかりません。");
     EXPECT_EQ(Current(), 0x4571);
     doc.OnFindNext();  // the search kept is the last one made
-    EXPECT_EQ(LastMessage(), "指定の漢字「U+0043」は見つかりません。");
+    EXPECT_EQ(LastMessage(), "指定の文字またはコード「U+0043」は見つかりません。");
 }
 
 TEST_F(FindCommands, EveryOccurrenceInTheListThenGoThere) {
@@ -409,7 +409,7 @@ TEST_F(FindCommands, EveryOccurrenceInTheListThenGoThere) {
     EXPECT_EQ(Current(), 0x6A41);
     doc.OnKanjiSearch();
     EXPECT_EQ(platform.lists.size(), 2u);
-    EXPECT_EQ(LastMessage(), "指定の漢字「FCFB」は見つかりません。");
+    EXPECT_EQ(LastMessage(), "指定の文字またはコード「FCFB」は見つかりません。");
 }
 
 TEST_F(FindCommands, AHitBeyondTheGridIsListedButLeavesTheCurrentCell) {

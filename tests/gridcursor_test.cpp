@@ -56,5 +56,54 @@ TEST(GridCursor, ColumnsWrapOnTheRowAndIndexesRoundTrip) {
     EXPECT_EQ(cursor.Column(), 8);
 }
 
+// The layout's last row holds two cells (72E8, 72E9): every way to its
+// columns ends on a cell, and the last one is 72E9.
+TEST(GridCursor, TheLastRowEndsAtItsLastCell) {
+    const int rows = RowCount(kDispTableSize);
+    const int lastRow = rows - 1;
+    struct Case {
+        const char* what;
+        int column;                             // the column before, on row 5
+        void (*act)(GridCursor&, int lastRow);  // what the keys or the mouse do
+        int hostCode;                           // where the cursor is after
+    };
+    const Case cases[] = {
+        {"End from column 8", 8, [](GridCursor& c, int) { c.SelectRow(c.TargetRow(Move::End, 7)); }, 0x72E9},
+        {"End from column 1", 1, [](GridCursor& c, int) { c.SelectRow(c.TargetRow(Move::End, 7)); }, 0x72E8},
+        {"Down onto the last row", 5, [](GridCursor& c, int last) { c.SelectRow(last); }, 0x72E9},
+        {"Right wraps on the last row", 8,
+         [](GridCursor& c, int last) {
+             c.SelectRow(last);
+             c.StepColumn(1);
+         },
+         0x72E8},
+        {"Left wraps on the last row", 1,
+         [](GridCursor& c, int last) {
+             c.SelectRow(last);
+             c.StepColumn(-1);
+         },
+         0x72E9},
+        {"a click past the last cell", 1,
+         [](GridCursor& c, int last) {
+             c.SelectRow(last);
+             c.SetColumn(7);
+         },
+         0x72E9},
+    };
+    for (const Case& c : cases) {
+        GridCursor cursor;
+        cursor.SetRowCount(rows);
+        ASSERT_TRUE(cursor.SelectRow(5));
+        cursor.SetColumn(c.column);
+        c.act(cursor, lastRow);
+        EXPECT_EQ(IndexToHostCode(cursor.Index()), c.hostCode) << c.what;
+    }
+    GridCursor cursor;
+    cursor.SetRowCount(rows);
+    EXPECT_TRUE(cursor.SetIndex(kCellCount - 1));
+    EXPECT_FALSE(cursor.SetIndex(kCellCount));
+    EXPECT_EQ(cursor.Index(), kCellCount - 1);
+}
+
 }  // namespace
 }  // namespace velmora

@@ -196,10 +196,13 @@ TEST_F(Load, FailureAfterSuccessDropsTheTableButKeepsItsSize) {
 TEST_F(Load, FileThatDoesNotOpenChangesNothing) {
     ASSERT_EQ(Run(Pattern(24000), 24000), LoadResult::Loaded);
     std::filesystem::create_directory(dir / "DIR.TBL");
-    for (const std::string& path : {dir / "MISSING.TBL", dir / "DIR.TBL"}) {
+    // The message names the file and gives the system's reason.
+    const std::pair<std::string, std::string> cases[] = {{dir / "MISSING.TBL", "No such file or directory"},
+                                                         {dir / "DIR.TBL", "Is a directory"}};
+    for (const auto& [path, reason] : cases) {
         sink.messages.clear();
         EXPECT_EQ(table.LoadTblFile(path, 24000, temp(), sink), LoadResult::OpenFailed);
-        EXPECT_EQ(sink.LastText(), "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\r\n" + path + "\r\nがｵｰﾌﾟﾝできません。");
+        EXPECT_EQ(sink.LastText(), "ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\r\n" + path + "\r\nがｵｰﾌﾟﾝできません。\r\n" + reason);
         EXPECT_TRUE(table.HasTable());
         EXPECT_EQ(table.TblFilePath(), dir / "HOST.TBL");
     }
@@ -367,7 +370,8 @@ TEST_F(Load, PathsKeepTheirDotDotsAsTheSystemResolvesThem) {
     // A file that does not open is named by the same recorded path.
     sink.messages.clear();
     EXPECT_EQ(table.LoadTblFile("lx/sub/link/../NONE.TBL", 24000, temp(), sink), LoadResult::OpenFailed);
-    EXPECT_EQ(sink.messages.at(0).args, std::vector<MsgArg>{cwd + "/lx/sub/link/../NONE.TBL"});
+    EXPECT_EQ(sink.messages.at(0).args,
+              (std::vector<MsgArg>{cwd + "/lx/sub/link/../NONE.TBL", std::string("No such file or directory")}));
 }
 
 }  // namespace

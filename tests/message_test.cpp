@@ -33,13 +33,13 @@ TEST(FormatText, Conversions) {
 
 TEST(FormatText, LoadMessagesReadAsTheUserSeesThem) {
     EXPECT_EQ(FormatMessageText({IDS_TBL_WRONG_SIZE, {std::string("/t/HOST.TBL"), 24001LL}}),
-              "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\r\n/t/HOST.TBL\r\nは内容が24001バイトではありません。");
-    EXPECT_EQ(FormatMessageText({IDS_TBL_OPEN_FAILED, {std::string("x")}}),
-              "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\r\nx\r\nがｵｰﾌﾟﾝできません。");
+              "選択したﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\r\n/t/HOST.TBL\r\nは内容が24001ﾊﾞｲﾄではありません。");
+    EXPECT_EQ(FormatMessageText({IDS_TBL_OPEN_FAILED, {std::string("x"), std::string("No such file or directory")}}),
+              "ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ\r\nx\r\nがｵｰﾌﾟﾝできません。\r\nNo such file or directory");
     EXPECT_EQ(FormatMessageText({IDS_TEMP_CREATE_FAILED, {std::string("/p/temp.tbl")}}),
               "表示用のテンポラリファイル「/p/temp.tbl」が作成できません。");
     EXPECT_EQ(FormatMessageText({IDS_KANJI_FOUND, {std::string(""), 0x41LL, 0x4040LL}}),
-              "指定の漢字「（  41）」はホストコード「4040」に見つかりました。");
+              "指定の漢字「」（PCコード   41）はホストコード「4040」に見つかりました。");
     EXPECT_EQ(LoadString(12345), nullptr);
 }
 

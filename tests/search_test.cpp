@@ -94,11 +94,11 @@ TEST(KanjiSearch, FindsTheFirstCellHoldingTheCode) {
 
 TEST(KanjiSearch, Messages) {
     const auto text = [](int value, int host) { return FormatMessageText(KanjiFoundMessage(value, host)); };
-    EXPECT_EQ(text(0x82A0, 0x4381), "指定の漢字「あ（82A0）」はホストコード「4381」に見つかりました。");
-    EXPECT_EQ(text(0x8140, 0x4040), "指定の漢字「\u3000（8140）」はホストコード「4040」に見つかりました。");
-    EXPECT_EQ(text(0x41, 0x4443), "指定の漢字「（  41）」はホストコード「4443」に見つかりました。");
+    EXPECT_EQ(text(0x82A0, 0x4381), "指定の漢字「あ」（PCコード 82A0）はホストコード「4381」に見つかりました。");
+    EXPECT_EQ(text(0x8140, 0x4040), "指定の漢字「\u3000」（PCコード 8140）はホストコード「4040」に見つかりました。");
+    EXPECT_EQ(text(0x41, 0x4443), "指定の漢字「」（PCコード   41）はホストコード「4443」に見つかりました。");
     EXPECT_EQ(KanjiFoundMessage(0x8140, 0x4040).icon, MsgIcon::Information);
-    EXPECT_EQ(FormatMessageText(KanjiNotFoundMessage("82a0")), "指定の漢字「82a0」は見つかりません。");
+    EXPECT_EQ(FormatMessageText(KanjiNotFoundMessage("82a0")), "指定の文字またはコード「82a0」は見つかりません。");
     EXPECT_EQ(KanjiNotFoundMessage("x").icon, MsgIcon::Warning);
 }
 
@@ -131,7 +131,8 @@ TEST(Reading, SilentWhereThereIsNothingToRead) {
 
     const auto space = ReadingMessage(0, t, conv);
     ASSERT_TRUE(space);
-    EXPECT_EQ(FormatMessageText(*space), "指定の漢字「\u3000（4040）」の読みは\r\n\r\n「a」\r\n\r\nです。");
+    EXPECT_EQ(FormatMessageText(*space),
+              "指定の漢字「\u3000」（ホストコード 4040）の読みは\r\n\r\n「a」\r\n\r\nです。");
     EXPECT_EQ(space->icon, MsgIcon::Information);
 }
 

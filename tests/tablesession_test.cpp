@@ -39,7 +39,8 @@ TEST_F(Session, FindFindAgainAndGoToOverEveryHostCodeOfTheFile) {
     const FindOutcome first = session.Find(ParseSearchText("8ABF"));
     EXPECT_EQ(first.hostCode, 0x6A41);
     EXPECT_EQ(first.cell, HostCodeToIndex(0x6A41));
-    EXPECT_EQ(FormatMessageText(*first.message), "指定の漢字「漢（8ABF）」はホストコード「6A41」に見つかりました。");
+    EXPECT_EQ(FormatMessageText(*first.message),
+              "指定の漢字「漢」（PCコード 8ABF）はホストコード「6A41」に見つかりました。");
     EXPECT_EQ(session.LastSearch()->text, "8ABF");
     // Again from the one grid cell: no other occurrence the grid can show.
     const FindOutcome again = session.FindAgain(first.cell, FindDirection::Next);
@@ -75,10 +76,11 @@ TEST_F(Session, AHitPastTheGridSaysTheGridDoesNotShowIt) {
     EXPECT_EQ(beyond.cell, -1);
     ASSERT_TRUE(beyond.message && beyond.report);
     EXPECT_EQ(FormatMessageText(*beyond.message),
-              "指定の漢字「漢（8ABF）」はホストコード「7FFE」に見つかりました。\r\n"
+              "指定の漢字「漢」（PCコード 8ABF）はホストコード「7FFE」に見つかりました。\r\n"
               "表示テーブルの範囲外（72EA～7FFE）のため、表には表示されません。");
     // What --find prints: where it was found, as for a hit in the grid.
-    EXPECT_EQ(FormatMessageText(*beyond.report), "指定の漢字「漢（8ABF）」はホストコード「7FFE」に見つかりました。");
+    EXPECT_EQ(FormatMessageText(*beyond.report),
+              "指定の漢字「漢」（PCコード 8ABF）はホストコード「7FFE」に見つかりました。");
     const FindOutcome inGrid = session.Find(ParseSearchText("亜"));
     ASSERT_TRUE(inGrid.message && inGrid.report);
     EXPECT_EQ(inGrid.message->id, IDS_KANJI_FOUND);

@@ -14,14 +14,15 @@ class CompareStrip : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kHeight = 20;
+    // Two lines: the reference, then the counts.
+    static constexpr int kHeight = 36;
 
     explicit CompareStrip(QWidget* parent = nullptr);
 
     // The comparison shown (not owned; it outlives the strip).
     void SetComparison(const TableComparison* comparison);
 
-    // The reference, as the strip's tooltip says it (the strip may shorten it).
+    // The reference, as the strip's tooltip says it, the counts after it (the strip may shorten it).
     QString ReferenceText() const;
 
 protected:

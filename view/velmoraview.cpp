@@ -42,6 +42,24 @@ QSize FormProportion(int heightDlu, int scrollBarWidth) {
     return {width, (width * heightDlu + kFormWidthDlu / 2) / kFormWidthDlu};
 }
 
+// `frame` taller by `grow` (shorter for less than 0), never past the bottom
+// of its screen's available area: it moves up first, then grows only as far
+// as the area allows.
+void GrowWithinScreen(QWidget& frame, int grow) {
+    const QScreen* screen = frame.screen();
+    if (grow <= 0 || !screen || !frame.isVisible()) {
+        frame.resize(frame.size() + QSize(0, grow));
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const QRect outer = frame.frameGeometry();
+    const int decoration = outer.height() - frame.height();
+    const int height = std::min(frame.height() + grow, area.height() - decoration);
+    if (height > frame.height()) frame.resize(frame.width(), height);
+    const int overhang = frame.frameGeometry().bottom() - area.bottom();
+    if (overhang > 0) frame.move(frame.x(), std::max(area.top(), frame.y() - overhang));
+}
+
 }  // namespace
 
 VelmoraView::VelmoraView(VelmoraDoc& doc, QWidget* parent) : QWidget(parent), m_doc(doc), m_grid(this), m_strip(this) {
@@ -157,7 +175,7 @@ void VelmoraView::LayOut() {
     const int strip = m_strip.isVisibleTo(this) ? CompareStrip::kHeight : 0;
     const int gridHeight = std::max(GridGeometry::kRowHeight, height() - m_gridGap - strip);
     m_grid.setGeometry(0, 0, m_formSize.width(), gridHeight);
-    m_strip.setGeometry(0, gridHeight + m_gridGap, m_formSize.width(), CompareStrip::kHeight);
+    m_strip.setGeometry(0, gridHeight + m_gridGap, std::max(width(), m_formSize.width()), CompareStrip::kHeight);
 }
 
 void VelmoraView::OnComparisonChanged(bool active) {
@@ -170,7 +188,7 @@ void VelmoraView::OnComparisonChanged(bool active) {
         const QSize change(0, active ? CompareStrip::kHeight : -CompareStrip::kHeight);
         QWidget* frame = window();
         if (frame != this && !(frame->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-            frame->resize(frame->size() + change);
+            GrowWithinScreen(*frame, change.height());
         if (frame == this || !frame->isVisible()) resize(size() + change);
         LayOut();
     }

@@ -3,6 +3,8 @@
 // The current cell of the 8-column grid and the moves that keys and clicks
 // make: a selected row (-1: none) and a column cursor 1..8. Plain data over
 // the host code arithmetic; the grid widget asks it and repaints what changed.
+// The last row of the layout holds fewer cells than 8 (its last is 72E9): the
+// column never stands past them there.
 
 #include "core/codes/hostcode.h"
 
@@ -37,6 +39,9 @@ public:
     int TargetRow(Move move, int pageRows) const;
 
 private:
+    // The last column of `row` that holds a cell.
+    int LastColumn(int row) const;
+
     int m_rows = 0;
     int m_selRow = -1;
     int m_curCol = 1;

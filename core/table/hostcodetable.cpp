@@ -253,7 +253,9 @@ UniqueFd HostCodeTable::OpenAndRecordPath(const std::string& givenPath, MessageS
     const std::string path = ec ? givenPath : absolute.string();
     UniqueFd fd(OpenTblFile(path));
     if (!fd.valid()) {
-        sink.ShowMessage({IDS_TBL_OPEN_FAILED, {path}});
+        // The system's reason: the file is missing, may not be read, is a folder ...
+        const int error = errno;
+        sink.ShowMessage({IDS_TBL_OPEN_FAILED, {path, ErrnoText(error)}});
         return fd;
     }
     m_tblFilePath = path;

@@ -428,6 +428,14 @@ constexpr Entry kStrings[] = {
     {IDS_REPORT_PAST_GRID, "範囲外"},
     {IDS_REPORT_USER_DEFINED, "ﾕｰｻﾞｰ定義域の相違"},
     {IDS_ACCEPT_WRITE_FAILED, "承認ﾌｧｲﾙ「%s」が書き込めません。\r\n%s"},
+    {IDS_CHECK_ACCEPT, "受け入れる(&A)"},
+    {IDS_CHECK_SHOW_ACCEPTED, "受け入れ済みも表示(&S)"},
+    {IDS_CHECK_ACCEPTED_COLUMN, "受入"},
+    {IDS_CHECK_ACCEPTED_MARK, "済"},
+    {IDS_CHECK_KIND_STALE, "不要な受入"},
+    {IDS_CHECK_STALE_DETAIL, "受け入れ済みの%d行目 (%s) に当たる問題はもうありません"},
+    {IDS_CHECK_FINDINGS_TAB, "問題"},
+    {IDS_CHECK_FREE_TAB, "空きｺｰﾄﾞ"},
 };
 
 constexpr bool SortedById() {

@@ -1,4 +1,4 @@
-// The check list showing the sample's findings (as the window's check shows
+// The check list showing 375 findings of the sample (as the window's check shows
 // them) beside a bare QTableView over the same rows: a plain table model of
 // the same texts (each host code described, each finding's detail written),
 // one row height, the same size on screen. Two measures each:
@@ -29,8 +29,23 @@ namespace {
 
 using namespace velmora;
 
+// 375 findings over the sample's first host codes, each kind in turn (the
+// sample itself has none), as a site's table with many would show them.
 const std::vector<Finding>& Findings() {
-    static const std::vector<Finding> findings = CheckTable(bench::SampleTable());
+    static const std::vector<Finding> findings = [] {
+        const HostCodeTable& table = bench::SampleTable();
+        std::vector<Finding> made;
+        for (int i = 1; static_cast<int>(made.size()) < 375; ++i) {
+            Finding finding;
+            finding.hostCode = FileHostCodeAt(i);
+            finding.kind = static_cast<FindingKind>(made.size() % 3);
+            finding.pc = DescribeHostCode(table, finding.hostCode).pcLabel.empty() ? 0 : 0x8140;
+            finding.convertsBack = finding.hostCode;
+            finding.othersSharing = 1;
+            made.push_back(finding);
+        }
+        return made;
+    }();
     return findings;
 }
 

@@ -83,6 +83,7 @@ QVariant HostCodeListModel::data(const QModelIndex& index, int role) const {
         case kGridIndexRole: return row.gridIndex;
         case kHostCodeRole: return row.hostCode;
         case kKindRole: return row.kind;
+        case kAcceptedRole: return row.accepted;
         default: return {};
     }
 }
@@ -98,6 +99,7 @@ QVariant HostCodeListModel::Display(const HostCodeRow& row, ListColumn column) c
         case ListColumn::ReferenceCharacter: return CharacterData(row.reference, Qt::DisplayRole, m_fonts);
         case ListColumn::Area: return AreaText(row);
         case ListColumn::Detail: return row.detail;
+        case ListColumn::Accepted: return row.accepted ? Text(IDS_CHECK_ACCEPTED_MARK) : QString();
     }
     return {};
 }

@@ -27,6 +27,7 @@ enum class ListColumn {
     ReferenceCharacter,  // the reference's character
     Area,                // the host's user-defined area, and the note of a host code beyond the grid
     Detail,              // what the row says (a finding's detail)
+    Accepted,            // a mark where the row is accepted (a finding the site accepted)
 };
 
 // The columns of a list and how it marks its rows.
@@ -51,6 +52,7 @@ struct HostCodeRow {
     QString kindText;
     QColor kindTint;  // the kind column's background; invalid for none
     QString detail;
+    bool accepted = false;  // the Accepted column's mark; a list may hide such rows
     // What the table's side (kind, PC code, character) says in its tooltip:
     // what the reference holds there.
     QString remark;
@@ -64,11 +66,13 @@ class HostCodeListModel : public QAbstractTableModel {
 
 public:
     // Every column keeps the row's grid cell (-1 for none) under kGridIndexRole,
-    // its file host code under kHostCodeRole, its kind under kKindRole; a
-    // character column the text as the cell holds it under kCellTextRole.
+    // its file host code under kHostCodeRole, its kind under kKindRole, whether
+    // it is accepted under kAcceptedRole; a character column the text as the
+    // cell holds it under kCellTextRole.
     static constexpr int kGridIndexRole = Qt::UserRole;
     static constexpr int kHostCodeRole = Qt::UserRole + 2;
     static constexpr int kKindRole = Qt::UserRole + 3;
+    static constexpr int kAcceptedRole = Qt::UserRole + 4;
 
     // `fonts`: the fonts of the character columns.
     HostCodeListModel(ListColumns columns, CharacterFonts fonts, QObject* parent = nullptr);

@@ -19,7 +19,8 @@
 namespace velmora {
 namespace {
 
-// The rows shown: those of the kind asked for, or every row; sorted by what a column shows.
+// The rows shown: those of the kind asked for, or every row, the accepted ones
+// unless hidden; sorted by what a column shows.
 class RowsOfKind : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
@@ -28,15 +29,21 @@ public:
         m_kind = kind;
         invalidateFilter();
     }
+    void SetShowAccepted(bool show) {
+        m_showAccepted = show;
+        invalidateFilter();
+    }
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override {
-        return m_kind < 0 ||
-               sourceModel()->index(sourceRow, 0, sourceParent).data(HostCodeListModel::kKindRole).toInt() == m_kind;
+        const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
+        if (!m_showAccepted && index.data(HostCodeListModel::kAcceptedRole).toBool()) return false;
+        return m_kind < 0 || index.data(HostCodeListModel::kKindRole).toInt() == m_kind;
     }
 
 private:
     int m_kind = -1;
+    bool m_showAccepted = true;
 };
 
 }  // namespace
@@ -76,6 +83,12 @@ void HostCodeListView::SetRows(std::vector<HostCodeRow> rows) {
 void HostCodeListView::SetKindFilter(int kind) {
     m_kindFilter = kind;
     static_cast<RowsOfKind*>(m_shown)->SetKind(kind);
+    if (!currentIndex().isValid() && rowCount() > 0) setCurrentCell(0, 0);
+    if (rowCount() == 0) emit CurrentRowChanged(-1);
+}
+
+void HostCodeListView::SetShowAccepted(bool show) {
+    static_cast<RowsOfKind*>(m_shown)->SetShowAccepted(show);
     if (!currentIndex().isValid() && rowCount() > 0) setCurrentCell(0, 0);
     if (rowCount() == 0) emit CurrentRowChanged(-1);
 }

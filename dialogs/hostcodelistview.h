@@ -2,7 +2,7 @@
 
 // The one list of host codes the search's results, the differences and the
 // check's findings are shown in: a HostCodeListModel seen through a filter by
-// kind and a sort (a click on a title, or sortByColumn), whole rows selected.
+// kind (and, if asked, one that hides the accepted rows) and a sort (a click on a title, or sortByColumn), whole rows selected.
 // Double-click or Enter on a row chooses it; Ctrl+C copies the selected rows
 // as text. The rows it speaks of are the rows shown, in the order shown.
 // rowCount, columnCount, currentRow and setCurrentCell keep the names of
@@ -28,6 +28,8 @@ public:
     // Shows only the rows of kind `kind`; -1: every row.
     void SetKindFilter(int kind);
     int KindFilter() const { return m_kindFilter; }
+    // Shows the accepted rows too (the default), or hides them.
+    void SetShowAccepted(bool show);
     // Each column as wide as what it shows, with room for the sort indicator.
     void FitColumns();
 

@@ -470,6 +470,14 @@ constexpr Entry kStrings[] = {
     {IDS_RECENT_FILE_GONE, "ﾎｽﾄｺｰﾄﾞﾃｰﾌﾞﾙﾌｧｲﾙ「%s」が見つかりません。最近使ったﾌｧｲﾙの一覧から外しました。"},
     {IDS_ABOUT_VERSION, "Velmora ﾊﾞｰｼﾞｮﾝ %s"},
     {IDS_ABOUT_NOTICE, "著作権 (C) 2026 Velmora の開発者\r\nvelmora@users.noreply.example"},
+    {IDS_CHECK_ACCEPT, "受け入れる(&A)"},
+    {IDS_CHECK_SHOW_ACCEPTED, "受け入れ済みも表示(&S)"},
+    {IDS_CHECK_ACCEPTED_COLUMN, "受入"},
+    {IDS_CHECK_ACCEPTED_MARK, "済"},
+    {IDS_CHECK_KIND_STALE, "不要な受入"},
+    {IDS_CHECK_STALE_DETAIL, "受け入れ済みの%d行目 (%s) に当たる問題はもうありません"},
+    {IDS_CHECK_FINDINGS_TAB, "問題"},
+    {IDS_CHECK_FREE_TAB, "空きｺｰﾄﾞ"},
 };
 
 constexpr bool SortedById() {

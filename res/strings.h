@@ -411,6 +411,17 @@ enum StringId : int {
     // The About box's version line (%s the version, 1.0) and its notice.
     IDS_ABOUT_VERSION = 65571,
     IDS_ABOUT_NOTICE = 65572,
+    // The check list's accepted findings: the button, the box that shows them, the column and its
+    // mark, the kind of an accepted line no finding matches any more and its detail (%d the line,
+    // %s the kind's name), the two tabs.
+    IDS_CHECK_ACCEPT = 65620,
+    IDS_CHECK_SHOW_ACCEPTED = 65621,
+    IDS_CHECK_ACCEPTED_COLUMN = 65622,
+    IDS_CHECK_ACCEPTED_MARK = 65623,
+    IDS_CHECK_KIND_STALE = 65624,
+    IDS_CHECK_STALE_DETAIL = 65625,
+    IDS_CHECK_FINDINGS_TAB = 65626,
+    IDS_CHECK_FREE_TAB = 65627,
 };
 
 // The UTF-8 text of string `id` in the language of the texts (res/language.h),

@@ -5,6 +5,8 @@
 #include "app/qtplatform.h"
 #include "app/velmoraapp.h"
 #include "core/layout/tablegeometry.h"
+#include "core/review/acceptlist.h"
+#include "core/review/freecodes.h"
 #include "core/review/tablecheck.h"
 #include "dialogs/balloondlg.h"
 #include "dialogs/checklistdlg.h"
@@ -25,7 +27,9 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -532,7 +536,7 @@ TEST(HostCodeList, AKindChosenShowsItsRowsEachLeadingToItsOwnCell) {
     ASSERT_EQ(rows.rowCount(), static_cast<int>(findings.size()));
     rows.setCurrentCell(0, 0);
     const QStringList lines = rows.SelectedRowsAsText().split('\n');
-    EXPECT_EQ(lines.value(0), "ﾎｽﾄｺｰﾄﾞ\t種別\tPCｺｰﾄﾞ\t文字\t内容");
+    EXPECT_EQ(lines.value(0), "ﾎｽﾄｺｰﾄﾞ\t種別\tPCｺｰﾄﾞ\t文字\t内容\t受入");
     EXPECT_TRUE(lines.value(1).startsWith("4143\t変換不可\t1B5B\t\\x1B[\t")) << lines.value(1).toStdString();
 
     // The detail column's tooltip holds its whole text, however narrow the column;
@@ -546,6 +550,119 @@ TEST(HostCodeList, AKindChosenShowsItsRowsEachLeadingToItsOwnCell) {
         EXPECT_EQ(tip.startsWith(QString::fromUtf8(LoadString(IDS_BEYOND_GRID_NOTE))),
                   rows.Text(r, CheckListDlg::kHost) == "72EA")
             << r;
+    }
+}
+
+// The check list over what the site accepted: the kinds offered are the kinds
+// present; accepted findings hidden until asked for, then marked; a stale
+// line a row of its own; the accept button asks for the selected findings
+// that are not accepted yet, and no more.
+TEST(CheckList, AcceptedFindingsHiddenMarkedAndAskedFor) {
+    TempDir dir;
+    const HostCodeTable table = test::LoadTableFile(
+        dir, test::MakeTblFile({{0x4143, 0x1B5B}, {0x4F58, 0x8ABF}, {0x5041, 0x8ABF}, {0x5042, 0x889F}}));
+    const std::vector<Finding> findings = CheckTable(table);
+    const AcceptMatch match = MatchAccepted(
+        findings, {AcceptedLine{1, 0x5041, FindingKind::Duplicate}, AcceptedLine{3, 0x5042, FindingKind::Duplicate}});
+    ASSERT_EQ(match.stale.size(), 1u);
+    CheckListDlg list(CharacterFonts(DisplayFont("IBM MINCHO", 120), nullptr));
+    list.SetFindings(table, findings, FontCoverage("IBM MINCHO", nullptr), match);
+    HostCodeListView& rows = list.Table();
+    const QString stale = QString::fromUtf8(LoadString(IDS_CHECK_KIND_STALE));
+    const QString mark = QString::fromUtf8(LoadString(IDS_CHECK_ACCEPTED_MARK));
+    const auto shown = [&rows] {
+        QStringList lines;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            lines << rows.Text(r, CheckListDlg::kHost) + ' ' + rows.Text(r, CheckListDlg::kKind) + ' ' +
+                         rows.Text(r, CheckListDlg::kAccepted);
+        return lines;
+    };
+    const QString duplicate = QString::fromStdString(FindingKindText(FindingKind::Duplicate));
+    const QString undecodable = QString::fromStdString(FindingKindText(FindingKind::Undecodable));
+
+    auto* kind = list.findChild<QComboBox*>("kindFilter");
+    ASSERT_NE(kind, nullptr);
+    QStringList offered;
+    for (int i = 0; i < kind->count(); ++i) offered << kind->itemText(i);
+    EXPECT_EQ(offered, QStringList({QString::fromUtf8(LoadString(IDS_LIST_ALL_KINDS)), duplicate, undecodable, stale}));
+
+    EXPECT_EQ(shown(), QStringList({"4143 " + undecodable + ' ', "4F58 " + duplicate + ' ', "5042 " + stale + ' '}));
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (rows.Text(r, CheckListDlg::kKind) == stale) {
+            EXPECT_TRUE(rows.Text(r, CheckListDlg::kDetail).contains("3"))
+                << rows.Text(r, CheckListDlg::kDetail).toStdString();
+        }
+
+    auto* showAccepted = list.findChild<QCheckBox*>("showAccepted");
+    ASSERT_NE(showAccepted, nullptr);
+    EXPECT_FALSE(showAccepted->isChecked());
+    showAccepted->setChecked(true);
+    EXPECT_EQ(shown(), QStringList({"4143 " + undecodable + ' ', "4F58 " + duplicate + ' ',
+                                    "5041 " + duplicate + ' ' + mark, "5042 " + stale + ' '}));
+    // A kind chosen keeps the accepted rows as the box says.
+    kind->setCurrentIndex(kind->findText(duplicate));
+    EXPECT_EQ(shown(), QStringList({"4F58 " + duplicate + ' ', "5041 " + duplicate + ' ' + mark}));
+    kind->setCurrentIndex(0);
+
+    // Every row selected: only the finding not accepted yet is asked for.
+    QSignalSpy asked(&list, &CheckListDlg::AcceptRequested);
+    rows.selectAll();
+    auto* accept = list.findChild<QPushButton*>("acceptFindings");
+    ASSERT_NE(accept, nullptr);
+    accept->click();
+    ASSERT_EQ(asked.size(), 1);
+    std::vector<int> codes;
+    for (const Finding& f : asked.value(0).value(0).value<std::vector<Finding>>()) codes.push_back(f.hostCode);
+    EXPECT_EQ(codes, (std::vector<int>{0x4143, 0x4F58}));
+
+    // The same findings again, nothing accepted: the kinds offered follow, the choice stays where it can.
+    kind->setCurrentIndex(kind->findText(stale));
+    list.SetFindings(table, findings, FontCoverage("IBM MINCHO", nullptr));
+    EXPECT_EQ(kind->currentIndex(), 0);
+    kind->setCurrentIndex(kind->findText(duplicate));
+    list.SetFindings(table, findings, FontCoverage("IBM MINCHO", nullptr));
+    EXPECT_EQ(kind->currentText(), duplicate);
+    EXPECT_EQ(shown(), QStringList({"4F58 " + duplicate + ' ', "5041 " + duplicate + ' '}));
+}
+
+// The free codes tab: the undefined host codes of the host's user-defined
+// area and the free PC codes of the PC's, each list titled with its count;
+// Enter on a host code goes to its cell, beyond the grid nowhere, the note saying why.
+TEST(CheckList, FreeCodesListTheHolesAndLeadToTheirCells) {
+    TempDir dir;
+    std::vector<std::pair<int, int>> cells = {{0x6941, 0xF040}, {0x6943, 0xF042}};
+    const HostCodeTable table = test::LoadTableFile(dir, test::MakeTblFile(cells));
+    const FreeCodes free = FindFreeCodes(table);
+    CheckListDlg list(CharacterFonts(DisplayFont("IBM MINCHO", 120), nullptr));
+    list.SetFreeCodes(free);
+    QListView& host = list.FreeHostCodes();
+    QListView& pc = list.FreePcCodes();
+    ASSERT_EQ(host.model()->rowCount(), static_cast<int>(free.hostCodes.size()));
+    ASSERT_EQ(pc.model()->rowCount(), static_cast<int>(free.pcCodes.size()));
+    EXPECT_EQ(host.model()->index(0, 0).data().toString(), "6942");
+    EXPECT_EQ(host.model()->index(1, 0).data().toString(), "6944");
+    EXPECT_EQ(pc.model()->index(0, 0).data().toString(), "F041");
+    EXPECT_EQ(pc.model()->index(1, 0).data().toString(), "F043");
+    EXPECT_TRUE(host.model()->match(host.model()->index(0, 0), Qt::DisplayRole, "72EA").size() == 1);
+    const QLabel* title = qobject_cast<QLabel*>(host.parentWidget()->findChildren<QLabel*>().value(0));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->text().contains(QString::number(free.hostCodes.size()))) << title->text().toStdString();
+    EXPECT_FALSE(title->text().startsWith('#'));
+
+    QSignalSpy chosen(&list, &CheckListDlg::CellChosen);
+    struct Case {
+        QString code;
+        int cell;  // -1: none
+    };
+    for (const Case& c : {Case{"6942", GridCellOfFileHostCode(0x6942)}, Case{"72EA", -1}}) {
+        chosen.clear();
+        host.setCurrentIndex(host.model()->match(host.model()->index(0, 0), Qt::DisplayRole, c.code).value(0));
+        QTest::keyClick(&host, Qt::Key_Return);
+        ASSERT_EQ(chosen.size(), c.cell >= 0 ? 1 : 0) << c.code.toStdString();
+        if (c.cell >= 0) {
+            EXPECT_EQ(chosen.value(0).value(0).toInt(), c.cell);
+        }
+        EXPECT_EQ(list.Note().text(), c.cell >= 0 ? QString() : BeyondGridNoGoText(0x72EA));
     }
 }
 

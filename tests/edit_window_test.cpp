@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 
 namespace velmora {
@@ -330,6 +332,53 @@ TEST_F(EditWindow, HostCodesBeyondTheGridAndInTheListsAreEditedToo) {
     emit list->EditRequested(list->CurrentHostCode());
     EXPECT_EQ(TextOf(kKan), "漢");
     for (int r = 0; r < rows.rowCount(); ++r) EXPECT_NE(rows.Text(r, CheckListDlg::kHost), "4F58");
+}
+
+// The check list's accept button: the selected finding into SITE.TBL.accept
+// beside the table, its row then hidden until the accepted ones are shown,
+// marked; a file that cannot be written is said through the one message
+// function and the rows stay.
+TEST_F(EditWindow, CheckListAcceptsTheSelectedFindingIntoTheAcceptFile) {
+    platform.cellEdits = {"889F"};  // 漢 made a duplicate of 亜
+    Key(Qt::Key_F2);
+    app->Frame().Action(ID_TABLE_CHECK)->trigger();
+    CheckListDlg* list = app->View().CheckList();
+    ASSERT_NE(list, nullptr);
+    HostCodeListView& rows = list->Table();
+    const QString duplicate = QString::fromStdString(FindingKindText(FindingKind::Duplicate));
+    const auto rowOf = [&rows, &duplicate](const QString& host) {
+        for (int r = 0; r < rows.rowCount(); ++r)
+            if (rows.Text(r, CheckListDlg::kHost) == host && rows.Text(r, CheckListDlg::kKind) == duplicate) return r;
+        return -1;
+    };
+    const int before = rows.rowCount();
+    ASSERT_GE(rowOf("4F58"), 0);
+    rows.setCurrentCell(rowOf("4F58"), 0);
+    auto* accept = list->findChild<QPushButton*>("acceptFindings");
+    ASSERT_NE(accept, nullptr);
+    accept->click();
+    EXPECT_TRUE(platform.messages.empty());
+    const std::string written = test::ReadFile(dir / "SITE.TBL.accept");
+    EXPECT_EQ(written.rfind("4F58\tduplicate\t", 0), 0u) << written;
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1) << written;
+    EXPECT_EQ(rowOf("4F58"), -1);
+    EXPECT_EQ(rows.rowCount(), before - 1);
+
+    list->findChild<QCheckBox*>("showAccepted")->setChecked(true);
+    ASSERT_GE(rowOf("4F58"), 0);
+    EXPECT_EQ(rows.Text(rowOf("4F58"), CheckListDlg::kAccepted),
+              QString::fromUtf8(LoadString(IDS_CHECK_ACCEPTED_MARK)));
+    list->findChild<QCheckBox*>("showAccepted")->setChecked(false);
+
+    // A folder where the file would be: the message, the file's place as it was, the rows as they were.
+    std::filesystem::remove(dir / "SITE.TBL.accept");
+    std::filesystem::create_directory(dir / "SITE.TBL.accept");
+    const int shown = rows.rowCount();
+    rows.setCurrentCell(0, 0);
+    accept->click();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "SITE.TBL.accept"));
+    EXPECT_EQ(rows.rowCount(), shown + 1);  // the line accepted before is gone with the file
 }
 
 TEST_F(EditWindow, ImportOfAnExportOverTheTableFileIsAnUntitledModifiedTable) {

@@ -58,6 +58,23 @@ void GrowWithinScreen(QWidget& frame, int grow) {
     if (height > frame.height()) frame.resize(frame.width(), height);
     const int overhang = frame.frameGeometry().bottom() - area.bottom();
     if (overhang > 0) frame.move(frame.x(), std::max(area.top(), frame.y() - overhang));
+// Which of `findings` the table's accepted findings' file accepts, and its
+// stale lines; nothing accepted without the file, or when it does not read.
+AcceptMatch AcceptanceOf(const TableSession& session, const std::vector<Finding>& findings) {
+    if (const auto path = session.AcceptFile()) {
+        const auto read = TableSession::ReadAcceptFile(*path);
+        if (const auto* lines = std::get_if<std::vector<AcceptedLine>>(&read)) return MatchAccepted(findings, *lines);
+    }
+    AcceptMatch none;
+    none.accepted.assign(findings.size(), false);
+    return none;
+}
+
+// The check list of `findings`, with what the site accepted and the table's free codes.
+void FillCheckList(CheckListDlg& list, const VelmoraDoc& doc, const GlyphCoverage& faces,
+                   const std::vector<Finding>& findings) {
+    list.SetFindings(doc.Table(), findings, faces, AcceptanceOf(doc.Session(), findings));
+    list.SetFreeCodes(doc.Session().FreeCodesOfTable());
 }
 
 }  // namespace
@@ -223,9 +240,15 @@ void VelmoraView::ShowFindings(const std::vector<Finding>& findings) {
         m_checkList = new CheckListDlg(CharacterFonts(charFont, m_userFont.get()), window());
         connect(m_checkList, &CheckListDlg::CellChosen, this, &VelmoraView::SelectCell);
         connect(m_checkList, &CheckListDlg::EditRequested, &m_doc, &VelmoraDoc::EditHostCode);
+        // The chosen findings into NAME.TBL.accept, then the list as the file now says.
+        connect(m_checkList, &CheckListDlg::AcceptRequested, this, [this](const std::vector<Finding>& chosen) {
+            if (const auto problem = m_doc.Session().AcceptFindings(chosen)) m_doc.GetPlatform().ShowMessage(*problem);
+            const CheckOutcome outcome = m_doc.Session().Check();
+            if (!outcome.problem) FillCheckList(*m_checkList, m_doc, m_grid.Coverage(), outcome.findings);
+        });
         PlaceBeside(*m_checkList);
     }
-    m_checkList->SetFindings(m_doc.Table(), findings, m_grid.Coverage());
+    FillCheckList(*m_checkList, m_doc, m_grid.Coverage(), findings);
     if (findings.empty()) return;
     m_checkList->show();
     m_checkList->raise();
@@ -239,7 +262,7 @@ void VelmoraView::OnCellsChanged() {
         const CheckOutcome outcome = m_doc.Session().Check();
         if (!outcome.problem) {
             const int row = m_checkList->Table().currentRow();
-            m_checkList->SetFindings(m_doc.Table(), outcome.findings, m_grid.Coverage());
+            FillCheckList(*m_checkList, m_doc, m_grid.Coverage(), outcome.findings);
             if (row >= 0 && row < m_checkList->Table().rowCount()) m_checkList->Table().setCurrentCell(row, 0);
         }
     }
@@ -251,7 +274,7 @@ void VelmoraView::OnTableLoaded(bool present) {
     const bool shown = present && m_checkList->isVisible();
     const CheckOutcome outcome = shown ? m_doc.Session().Check() : CheckOutcome{};
     if (shown && !outcome.problem) {
-        m_checkList->SetFindings(m_doc.Table(), outcome.findings, m_grid.Coverage());
+        FillCheckList(*m_checkList, m_doc, m_grid.Coverage(), outcome.findings);
         return;
     }
     m_checkList->ClearFindings(QString::fromUtf8(LoadString(IDS_CHECK_LIST_NOT_CHECKED)));

@@ -606,7 +606,7 @@ FindAllOutcome TableSession::FindAllCells(const SearchQuery& query) {
 
 std::string FindAllOutcome::DumpLines() const {
     std::string lines;
-    for (const CellContent& cell : cells) lines += DumpLine(cell);
+    for (const CellContent& cell : cells) AppendDumpLine(lines, cell);
     return lines;
 }
 

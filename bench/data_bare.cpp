@@ -9,7 +9,7 @@
 //   velmora_data_bare --check TABLE
 //   velmora_data_bare --read TABLE         (the reading alone: prints nothing)
 //   velmora_data_bare --copy TABLE OUT     (and the bytes written to OUT, hashed
-//                                           again as they are written)
+//                                           again, as a safe save writes: synced)
 // The lines: as bench/dump_bare.cpp describes them for --dump; --find-all
 // the same line for each host code of the file (4040, 4141..7FFE) whose PC
 // code is TEXT's; --diff HOST<TAB>KIND<TAB>PC<TAB>CHAR<TAB>OTHER PC<TAB>OTHER
@@ -256,13 +256,28 @@ int main(int argc, char** argv) {
     }
     if (mode == "--read") return 0;
     if (mode == "--copy") {
-        std::FILE* out = std::fopen(argv[3], "wb");
-        if (!out) return 1;
+        // Written as a safe save writes: a new file beside OUT, synced, put in place, the folder synced.
+        const std::string out = argv[3], temp = out + ".new";
         unsigned char digest[EVP_MAX_MD_SIZE];
         unsigned int length = 0;
         EVP_Digest(table.bytes.data(), table.bytes.size(), digest, &length, EVP_sha256(), nullptr);
-        const bool written = std::fwrite(table.bytes.data(), 1, table.bytes.size(), out) == table.bytes.size();
-        return std::fclose(out) == 0 && written ? 0 : 1;
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) return 1;
+        std::size_t put = 0;
+        while (put < table.bytes.size()) {
+            const ssize_t n = ::write(fd, table.bytes.data() + put, table.bytes.size() - put);
+            if (n <= 0) break;
+            put += static_cast<std::size_t>(n);
+        }
+        const bool written = put == table.bytes.size() && ::fsync(fd) == 0;
+        if (::close(fd) != 0 || !written || std::rename(temp.c_str(), out.c_str()) != 0) return 1;
+        const std::string folder = out.find('/') == std::string::npos ? "." : out.substr(0, out.rfind('/') + 1);
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+        return 0;
     }
     g_cd = iconv_open("UTF-8", "CP932");
     if (g_cd == reinterpret_cast<iconv_t>(-1)) return 1;

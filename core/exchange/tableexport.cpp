@@ -10,6 +10,7 @@
 #include "core/system/safefile.h"
 #include "core/system/sha256.h"
 #include "core/table/cellcontent.h"
+#include "core/table/loadeddigest.h"
 #include "res/strings.h"
 
 #include <sys/stat.h>
@@ -172,23 +173,11 @@ bool WriteXlsx(const HostCodeTable& table, const ExportOptions& options, const E
     return sink(*workbook);
 }
 
-// The size and digest of the table's file: its load's, while the file still
-// has the size and time it had then (nothing is read again), else read anew.
-std::optional<FileDigest> DigestOfSource(const HostCodeTable& table) {
-    const std::string& source = table.TblFilePath();
-    const FileStamp& stamp = table.LoadedStamp();
-    struct stat st {};
-    if (!source.empty() && stamp.size > 0 && ::stat(source.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        static_cast<unsigned long long>(st.st_size) == stamp.size && st.st_mtim.tv_sec == stamp.mtimeSeconds &&
-        st.st_mtim.tv_nsec == stamp.mtimeNanoseconds)
-        return FileDigest{stamp.size, DigestHex(stamp.sha256)};
-    return DigestFile(source);
-}
-
 bool WriteJson(const HostCodeTable& table, const ExportOptions& options, Pieces& pieces) {
     // The path as the command line shows it: a name that is not UTF-8 still makes valid JSON.
     const std::string& source = table.TblFilePath();
-    const auto digest = DigestOfSource(table);
+    auto digest = UnchangedFileDigest(table);
+    if (!digest) digest = DigestFile(source);
     std::string& out = pieces.Text();
     out += "{\n  \"header\": {\"source\": " + JsonString(EscapeField(source));
     out += ", \"size\": " + (digest ? std::to_string(digest->size) : std::string("null"));

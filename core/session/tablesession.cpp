@@ -14,6 +14,7 @@
 #include "core/system/sha256.h"
 #include "core/system/textfile.h"
 #include "core/table/cellcontent.h"
+#include "core/table/loadeddigest.h"
 #include "core/table/tablesave.h"
 #include "res/strings.h"
 #include "res/version.h"
@@ -411,7 +412,9 @@ void TableSession::SetHistoryNote(std::string command, std::string reason) {
 }
 
 const TableHistory& TableSession::History() const {
-    if (!m_history) m_history = TableHistory::Read(m_table.HasTable() ? m_table.TblFilePath() : std::string());
+    if (!m_history)
+        m_history = m_table.HasTable() ? TableHistory::Read(m_table.TblFilePath(), UnchangedFileDigest(m_table))
+                                       : TableHistory::Read(std::string());
     return *m_history;
 }
 

@@ -26,6 +26,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -34,24 +35,29 @@ namespace {
 
 constexpr int kFileHostCodes = 1 + 63 * 190;  // 4040, then 4141..7FFE
 
-// The whole file, read once and hashed; empty when it cannot be read.
+// The whole file, read once and hashed a piece at a time as it comes in (each
+// piece still in the cache); empty when it cannot be read.
 std::string ReadAndHash(const char* path) {
     std::string bytes;
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0) return bytes;
     bytes.resize(static_cast<std::size_t>(st.st_size));
+    EVP_MD_CTX* sha = EVP_MD_CTX_new();
+    EVP_DigestInit_ex(sha, EVP_sha256(), nullptr);
     std::size_t got = 0;
     while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        const ssize_t n = ::read(fd, bytes.data() + got, std::min<std::size_t>(bytes.size() - got, 1 << 20));
         if (n <= 0) break;
+        EVP_DigestUpdate(sha, bytes.data() + got, static_cast<std::size_t>(n));
         got += static_cast<std::size_t>(n);
     }
     ::close(fd);
     bytes.resize(got);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+    EVP_DigestFinal_ex(sha, digest, &length);
+    EVP_MD_CTX_free(sha);
     if (length != 32) bytes.clear();
     return bytes;
 }

@@ -21,6 +21,8 @@ PACKAGES=(
   libfreetype-dev
   # the import's CSV (the optional formats' module) and JSON (core) readers.
   libcsv-dev nlohmann-json3-dev
+  # SHA-256 of the table files (core/system/sha256.*): libcrypto.
+  libssl-dev
   # tests/icu_proof.py: ICU's makeconv and uconv, and Debian's own python3.
   icu-devtools python3
   # tests/cli_test.cpp: --byte-range pieces converted through GNU parallel.

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 
 namespace velmora {
@@ -330,6 +331,22 @@ TEST(ImportUcm, ICUsOwnCodePageImportsAsTheStandardMapping) {
         EXPECT_TRUE(std::get<std::string>(made) == standard) << IcuName(page);
         EXPECT_EQ(std::get<std::string>(made).substr(2 * FileOrdinalOfHostCode(0x426A), 2), "\xFA\x55");
     }
+}
+
+// A base is whatever a load of the settings' size takes: larger than any text an import reads.
+TEST(ImportBase, AsLargeAsALoadTakes) {
+    const std::size_t size = (std::size_t{256} << 20) + 2;
+    Site site(static_cast<int>(size));
+    test::WriteFile(site.dir / "IN.csv", "host,pc\n4141,8ABF\n");
+    test::WriteFile(site.dir / "BIG.TBL", test::ReadFile(VELMORA_SAMPLE));
+    std::filesystem::resize_file(site.dir / "BIG.TBL", size);  // zeros past the sample
+    ASSERT_TRUE(site.session->Import(site.dir / "IN.csv", ImportFormat::Csv, site.dir / "BIG.TBL", site.sink))
+        << site.sink.LastText();
+    EXPECT_EQ(site.session->PcCodeOf(0x4141), 0x8ABF);
+    const std::string sample = test::ReadFile(VELMORA_SAMPLE);  // the base's other cells stay
+    const std::size_t at = test::TblFileOffset(0x4142);
+    EXPECT_EQ(site.session->PcCodeOf(0x4142),
+              static_cast<std::uint8_t>(sample[at]) << 8 | static_cast<std::uint8_t>(sample[at + 1]));
 }
 
 TEST(ImportErrors, ABaseOrInputThatDoesNotReadChangesNothing) {

@@ -15,6 +15,9 @@ namespace velmora {
 // else stays as it is.
 std::string EscapeField(std::string_view utf8);
 
+// EscapeField's text of `utf8` put at the end of `out`.
+void AppendEscapedField(std::string& out, std::string_view utf8);
+
 // Whether EscapeField changes nothing in `utf8` but its backslashes: no
 // control, no byte outside a well-formed UTF-8 character (a field written
 // escaped already, as a TSV export's, shows as it is).

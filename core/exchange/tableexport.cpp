@@ -10,6 +10,7 @@
 #include "core/system/safefile.h"
 #include "core/system/sha256.h"
 #include "core/table/cellcontent.h"
+#include "core/table/loadeddigest.h"
 #include "res/strings.h"
 
 #include <sys/stat.h>
@@ -175,7 +176,8 @@ bool WriteXlsx(const HostCodeTable& table, const ExportOptions& options, const E
 bool WriteJson(const HostCodeTable& table, const ExportOptions& options, Pieces& pieces) {
     // The path as the command line shows it: a name that is not UTF-8 still makes valid JSON.
     const std::string& source = table.TblFilePath();
-    const auto digest = DigestFile(source);
+    auto digest = UnchangedFileDigest(table);
+    if (!digest) digest = DigestFile(source);
     std::string& out = pieces.Text();
     out += "{\n  \"header\": {\"source\": " + JsonString(EscapeField(source));
     out += ", \"size\": " + (digest ? std::to_string(digest->size) : std::string("null"));

@@ -22,12 +22,12 @@ std::string LastChangeText(const LastChange& change) {
     return FormatText(LoadString(IDS_STATUS_LAST_CHANGE), {change.time, change.user});
 }
 
-TableHistory TableHistory::Read(const std::string& table) {
+TableHistory TableHistory::Read(const std::string& table, const std::optional<FileDigest>& known) {
     TableHistory history;
     history.state = Message(IDS_HISTORY_NONE, {table.empty() ? std::string(LoadString(IDS_UNTITLED)) : table});
     if (table.empty()) return history;
     try {
-        const auto digest = DigestFile(table);
+        const auto digest = known ? known : DigestFile(table);
         if (!digest) {
             history.state = Message(IDS_HISTORY_TABLE_UNREADABLE, {table, ErrnoText(errno)});
             return history;

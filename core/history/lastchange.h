@@ -6,9 +6,11 @@
 #include "core/history/historyentry.h"
 #include "core/system/message.h"
 #include "core/table/reportfacts.h"
+#include "core/system/sha256.h"
 #include "res/strings.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,9 +31,11 @@ struct TableHistory {
     Message state{IDS_HISTORY_NONE, {std::string()}};
     std::map<int, LastChange> lastChanges;
 
-    // The history of the table file `table` (empty: a table without a file, 無題).
+    // The history of the table file `table` (empty: a table without a file, 無題),
+    // proved against `known`, the file's size and digest where they are known
+    // already (else the file is read for them).
     // Never fails: a history that does not read has no entries, its state says why.
-    static TableHistory Read(const std::string& table);
+    static TableHistory Read(const std::string& table, const std::optional<FileDigest>& known = std::nullopt);
     // The last change of file host code `code`; null when no entry changed it.
     const LastChange* LastChangeOf(int code) const;
 };

@@ -54,8 +54,18 @@ std::vector<DiffRow> DiffRows(const HostCodeTable& table, const HostCodeTable& r
 std::string DiffLines(const HostCodeTable& table, const HostCodeTable& reference, const TableComparison& comparison) {
     std::string out;
     for (const DiffRow& row : DiffRows(table, reference, comparison)) {
-        out += row.host + '\t' + DiffKindName(row.kind) + '\t' + row.pc + '\t' + EscapeField(row.text) + '\t' +
-               row.refPc + '\t' + EscapeField(row.refText) + '\n';
+        out += row.host;
+        out += '\t';
+        out += DiffKindName(row.kind);
+        out += '\t';
+        out += row.pc;
+        out += '\t';
+        AppendEscapedField(out, row.text);
+        out += '\t';
+        out += row.refPc;
+        out += '\t';
+        AppendEscapedField(out, row.refText);
+        out += '\n';
     }
     return out;
 }

@@ -14,6 +14,7 @@
 #include "core/system/sha256.h"
 #include "core/system/textfile.h"
 #include "core/table/cellcontent.h"
+#include "core/table/loadeddigest.h"
 #include "core/table/tablesave.h"
 #include "res/strings.h"
 #include "res/version.h"
@@ -82,29 +83,35 @@ std::optional<std::string> TailOfLoadedFile(const std::string& path, std::size_t
 }  // namespace
 
 LoadResult TableSession::LoadWhole(const std::string& path, bool readOnly, MessageSink& sink) {
-    // The table keeps the file's host codes; the rest is read again here, and
-    // taken when the file is still the one the table was read from (else read anew).
-    constexpr int kAttempts = 3;
+    // The table keeps the file's host codes, the session the rest of the
+    // file, both from the one pass that hashed the file.
     const int size = m_settings.GetHostCodeTblFileSize();
-    for (int attempt = 1;; ++attempt) {
-        const LoadResult result = readOnly ? m_table.LoadTblFileReadOnly(path, size, sink)
-                                           : m_table.LoadTblFile(path, size, m_places.TempTblPath(), sink);
-        if (result == LoadResult::OpenFailed) return TakeLoaded(result);  // the table before stays, whole
+    std::string rest;
+    const LoadResult result = readOnly ? m_table.LoadTblFileReadOnly(path, size, sink, &rest)
+                                       : m_table.LoadTblFile(path, size, m_places.TempTblPath(), sink, &rest);
+    if (result == LoadResult::OpenFailed) return TakeLoaded(result);  // the table before stays, whole
+    if (result == LoadResult::Loaded)
+        m_tail = std::move(rest);
+    else
         m_tail = m_table.HasTable() ? TailOfLoadedFile(m_table.TblFilePath(), m_table.FileHostCodeBytes().size(),
                                                        m_table.LoadedStamp())
                                     : std::nullopt;
-        if (m_tail || result != LoadResult::Loaded || attempt == kAttempts) return TakeLoaded(result);
-    }
+    return TakeLoaded(result);
 }
 
 bool TableSession::LoadImported(const std::string& bytes) {
-    if (bytes.size() < static_cast<std::size_t>(kTblHeadSize)) return false;
     const std::size_t kept = std::min(bytes.size(), static_cast<std::size_t>(kFileHostCodeBytes));
-    if (!m_table.BuildDisplayTable(reinterpret_cast<const std::uint8_t*>(bytes.data()), kept,
-                                   static_cast<int>(bytes.size())))
+    return TakeImported(bytes.substr(0, kept), bytes.substr(kept));
+}
+
+bool TableSession::TakeImported(const std::string& head, std::string rest) {
+    const std::size_t size = head.size() + rest.size();
+    if (size < static_cast<std::size_t>(kTblHeadSize)) return false;
+    if (!m_table.BuildDisplayTable(reinterpret_cast<const std::uint8_t*>(head.data()), head.size(),
+                                   static_cast<int>(size)))
         return false;
     m_table.SetTblFile("", FileStamp{});
-    m_tail = bytes.substr(m_table.FileHostCodeBytes().size());
+    m_tail = std::move(rest);
     m_importBase.clear();
     m_savedHostCodes.clear();  // no file: every cell is to be saved
     m_readingIndex.reset();
@@ -137,22 +144,28 @@ bool TableSession::Import(const std::string& input, ImportFormat format, const s
                           MessageSink& sink) {
     const auto text = ReadImportFile(input, sink, kMaxImportBytes);
     if (!text) return false;
-    std::optional<std::string> baseBytes;
+    // The cells are put into the file's host codes alone; the rest of the
+    // file, past every host code, is taken as it is (read once, held once).
+    std::optional<std::string> baseHead;
+    std::string rest;
     int fileSize = m_settings.GetHostCodeTblFileSize();
     if (base) {
-        // Through a load's checks first: a base of the wrong size is refused as a load refuses it.
+        // Read by a load, with its checks: a base of the wrong size is refused as a load refuses it.
         HostCodeTable checked;
-        if (checked.LoadTblFileReadOnly(*base, fileSize, sink) != LoadResult::Loaded) return false;
-        if (!(baseBytes = ReadImportFile(*base, sink))) return false;
-        fileSize = static_cast<int>(baseBytes->size());
+        if (checked.LoadTblFileReadOnly(*base, fileSize, sink, &rest) != LoadResult::Loaded) return false;
+        const std::vector<std::uint8_t>& head = checked.FileHostCodeBytes();
+        baseHead.emplace(head.begin(), head.end());
+    } else if (fileSize > kFileHostCodeBytes) {
+        rest.assign(static_cast<std::size_t>(fileSize - kFileHostCodeBytes), '\xFC');
+        fileSize = kFileHostCodeBytes;
     }
-    auto made = ImportTable(*text, format, baseBytes ? &*baseBytes : nullptr, fileSize);
+    auto made = ImportTable(*text, format, baseHead ? &*baseHead : nullptr, fileSize);
     if (auto* bad = std::get_if<Message>(&made)) {
         bad->detail = input + ": " + bad->detail;
         sink.ShowMessage(*bad);
         return false;
     }
-    if (!LoadImported(std::get<std::string>(made))) {
+    if (!TakeImported(std::get<std::string>(made), std::move(rest))) {
         sink.ShowMessage(Message(IDS_TBL_SIZE_SETTING_BAD));
         return false;
     }
@@ -433,7 +446,9 @@ void TableSession::SetHistoryNote(std::string command, std::string reason) {
 }
 
 const TableHistory& TableSession::History() const {
-    if (!m_history) m_history = TableHistory::Read(m_table.HasTable() ? m_table.TblFilePath() : std::string());
+    if (!m_history)
+        m_history = m_table.HasTable() ? TableHistory::Read(m_table.TblFilePath(), UnchangedFileDigest(m_table))
+                                       : TableHistory::Read(std::string());
     return *m_history;
 }
 
@@ -640,7 +655,7 @@ FindAllOutcome TableSession::FindAllCells(const SearchQuery& query) {
 
 std::string FindAllOutcome::DumpLines() const {
     std::string lines;
-    for (const CellContent& cell : cells) lines += DumpLine(cell);
+    for (const CellContent& cell : cells) AppendDumpLine(lines, cell);
     return lines;
 }
 

@@ -401,6 +401,8 @@ public:
     static std::optional<Message> OutputIsInput(const std::string& output, const std::vector<std::string>& inputs);
 
 private:
+    // LoadImported of a table file given as its host codes' bytes and the rest.
+    bool TakeImported(const std::string& head, std::string rest);
     // After a load that got past opening the file: the table is as its file,
     // the reading index dropped, the comparison made anew.
     LoadResult TakeLoaded(LoadResult result);

@@ -3,112 +3,53 @@
 #include "core/system/posixfile.h"
 
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <sys/stat.h>
-#include <algorithm>
-#include <cstring>
+#include <cstdlib>
 #include <memory>
 
 namespace velmora {
 namespace {
 
-constexpr std::uint32_t kRound[64] = {
-    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
-    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
-    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
-    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
-    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
-    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
-    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
-    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
-};
-
-constexpr std::uint32_t Rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
-
-std::string Hex(const std::array<std::uint8_t, 32>& digest) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (std::uint8_t b : digest) {
-        out += kDigits[b >> 4];
-        out += kDigits[b & 15];
-    }
-    return out;
+// libcrypto fails only when it has no memory left: as a `new` would.
+void Require(int ok) {
+    if (ok != 1) std::abort();
 }
 
 }  // namespace
 
-Sha256::Sha256()
-    : m_state{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19} {}
+std::string DigestHex(const std::array<std::uint8_t, 32>& digest) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out(64, '0');
+    for (std::size_t i = 0; i < digest.size(); ++i) {
+        out[2 * i] = kDigits[digest[i] >> 4];
+        out[2 * i + 1] = kDigits[digest[i] & 15];
+    }
+    return out;
+}
 
-void Sha256::Block(const std::uint8_t* block) {
-    std::uint32_t w[64];
-    for (int i = 0; i < 16; ++i)
-        w[i] = std::uint32_t{block[4 * i]} << 24 | std::uint32_t{block[4 * i + 1]} << 16 |
-               std::uint32_t{block[4 * i + 2]} << 8 | block[4 * i + 3];
-    for (int i = 16; i < 64; ++i) {
-        const std::uint32_t s0 = Rotr(w[i - 15], 7) ^ Rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
-        const std::uint32_t s1 = Rotr(w[i - 2], 17) ^ Rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
-        w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-    }
-    std::uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3];
-    std::uint32_t e = m_state[4], f = m_state[5], g = m_state[6], h = m_state[7];
-    for (int i = 0; i < 64; ++i) {
-        const std::uint32_t t1 = h + (Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25)) + ((e & f) ^ (~e & g)) + kRound[i] + w[i];
-        const std::uint32_t t2 = (Rotr(a, 2) ^ Rotr(a, 13) ^ Rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
-        h = g;
-        g = f;
-        f = e;
-        e = d + t1;
-        d = c;
-        c = b;
-        b = a;
-        a = t1 + t2;
-    }
-    m_state[0] += a;
-    m_state[1] += b;
-    m_state[2] += c;
-    m_state[3] += d;
-    m_state[4] += e;
-    m_state[5] += f;
-    m_state[6] += g;
-    m_state[7] += h;
+void Sha256::FreeContext::operator()(evp_md_ctx_st* context) const { EVP_MD_CTX_free(context); }
+
+Sha256::Sha256() : m_context(EVP_MD_CTX_new()) {
+    if (!m_context) std::abort();
+    Require(EVP_DigestInit_ex(m_context.get(), EVP_sha256(), nullptr));
 }
 
 void Sha256::Update(std::string_view bytes) {
-    m_length += bytes.size();
-    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    std::size_t left = bytes.size();
-    if (m_buffered > 0) {
-        const std::size_t n = std::min(left, m_buffer.size() - m_buffered);
-        std::memcpy(m_buffer.data() + m_buffered, p, n);
-        m_buffered += n;
-        p += n;
-        left -= n;
-        if (m_buffered < m_buffer.size()) return;
-        Block(m_buffer.data());
-        m_buffered = 0;
-    }
-    for (; left >= 64; p += 64, left -= 64) Block(p);
-    std::memcpy(m_buffer.data(), p, left);
-    m_buffered = left;
+    if (!bytes.empty()) Require(EVP_DigestUpdate(m_context.get(), bytes.data(), bytes.size()));
 }
 
 std::array<std::uint8_t, 32> Sha256::Finish() {
-    const std::uint64_t bits = m_length * 8;
-    // 0x80, zeros up to 56 bytes into a block, then the length in bits.
-    std::uint8_t pad[72] = {0x80};
-    const std::size_t padLength = (m_buffered < 56 ? 56 : 120) - m_buffered;
-    for (int i = 0; i < 8; ++i) pad[padLength + i] = static_cast<std::uint8_t>(bits >> (56 - 8 * i));
-    Update({reinterpret_cast<const char*>(pad), padLength + 8});
-    std::array<std::uint8_t, 32> digest;
-    for (int i = 0; i < 8; ++i)
-        for (int k = 0; k < 4; ++k) digest[4 * i + k] = static_cast<std::uint8_t>(m_state[i] >> (24 - 8 * k));
+    std::array<std::uint8_t, 32> digest{};
+    unsigned int length = 0;
+    Require(EVP_DigestFinal_ex(m_context.get(), digest.data(), &length));
     return digest;
 }
 
 std::string Sha256Hex(std::string_view bytes) {
     Sha256 sha;
     sha.Update(bytes);
-    return Hex(sha.Finish());
+    return DigestHex(sha.Finish());
 }
 
 std::optional<FileDigest> DigestFile(const std::string& path) {
@@ -118,7 +59,7 @@ std::optional<FileDigest> DigestFile(const std::string& path) {
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     Sha256 sha;
     FileDigest digest;
-    static constexpr std::size_t kChunk = 65536;
+    static constexpr std::size_t kChunk = 1 << 20;
     auto buffer = std::make_unique<char[]>(kChunk);
     for (;;) {
         const long long n = ReadFull(fd.get(), buffer.get(), kChunk);
@@ -127,7 +68,7 @@ std::optional<FileDigest> DigestFile(const std::string& path) {
         sha.Update({buffer.get(), static_cast<std::size_t>(n)});
         digest.size += static_cast<unsigned long long>(n);
     }
-    digest.sha256 = Hex(sha.Finish());
+    digest.sha256 = DigestHex(sha.Finish());
     return digest;
 }
 

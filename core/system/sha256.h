@@ -1,12 +1,17 @@
 #pragma once
 
-// SHA-256 (FIPS 180-4), for naming the exact table file an export came from.
+// SHA-256 (FIPS 180-4), for naming the exact table file an export came from:
+// libcrypto's, the system's own, at the speed of the machine.
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+// libcrypto's digest context (EVP_MD_CTX).
+struct evp_md_ctx_st;
 
 namespace velmora {
 
@@ -18,16 +23,16 @@ public:
     std::array<std::uint8_t, 32> Finish();
 
 private:
-    void Block(const std::uint8_t* block);
-
-    std::array<std::uint32_t, 8> m_state;
-    std::array<std::uint8_t, 64> m_buffer{};
-    std::size_t m_buffered = 0;
-    std::uint64_t m_length = 0;  // bytes
+    struct FreeContext {
+        void operator()(evp_md_ctx_st* context) const;
+    };
+    std::unique_ptr<evp_md_ctx_st, FreeContext> m_context;
 };
 
 // The digest of `bytes` as 64 lower-case hex digits.
 std::string Sha256Hex(std::string_view bytes);
+// A digest as 64 lower-case hex digits.
+std::string DigestHex(const std::array<std::uint8_t, 32>& digest);
 
 struct FileDigest {
     unsigned long long size = 0;

@@ -86,6 +86,23 @@ long long CountBytes(int fd, unsigned long long limit, Sha256& sha) {
     return static_cast<long long>(total);
 }
 
+// Reads up to `limit` bytes into `rest` and the digest, a piece at a time
+// (each hashed while it is still in the cache); the count read, or -1 on an error.
+long long ReadRest(int fd, unsigned long long limit, Sha256& sha, std::string& rest) {
+    constexpr std::size_t kPiece = 1 << 20;
+    rest.resize(static_cast<std::size_t>(limit));
+    std::size_t total = 0;
+    while (total < rest.size()) {
+        const long long n = ReadFull(fd, rest.data() + total, std::min(kPiece, rest.size() - total));
+        if (n < 0) return -1;
+        if (n == 0) break;
+        sha.Update({rest.data() + total, static_cast<std::size_t>(n)});
+        total += static_cast<std::size_t>(n);
+    }
+    rest.resize(total);
+    return static_cast<long long>(total);
+}
+
 Message FileError(int id, const std::string& path, int error) { return Message{id, {path, ErrnoText(error)}}; }
 
 // Head, filler, then the 380-byte blocks each followed by a filler block while
@@ -131,11 +148,12 @@ void StampTimes(int fd, FileStamp& stamp) {
     stamp.mtimeNanoseconds = st.st_mtim.tv_nsec;
 }
 
-KeptBytes ReadKeptBytes(int fd, int fileSize, const std::string& path, MessageSink& sink) {
+KeptBytes ReadKeptBytes(int fd, int fileSize, const std::string& path, MessageSink& sink, std::string* rest) {
     KeptBytes kept;
     // The host codes of the file are kept (temp.tbl takes the first
     // kTblBytesUsed of them); the rest of the file is only counted, so the
-    // memory needed stays small whatever size the settings ask for.
+    // memory needed stays small whatever size the settings ask for, unless
+    // the caller keeps it (`rest`, read in the same pass).
     const std::size_t keep = std::min<std::size_t>(static_cast<std::size_t>(std::max(fileSize, 0)), kFileHostCodeBytes);
     kept.data.reset(new (std::nothrow) std::uint8_t[keep]);
     kept.size = keep;
@@ -151,8 +169,9 @@ KeptBytes ReadKeptBytes(int fd, int fileSize, const std::string& path, MessageSi
     if (got > 0) sha.Update({reinterpret_cast<const char*>(kept.data.get()), static_cast<std::size_t>(got)});
     if (got == static_cast<long long>(keep)) {
         // One byte more than the file should hold, so a longer file shows as such.
-        const long long rest = CountBytes(fd, static_cast<unsigned long long>(std::max(fileSize, 0)) - keep + 1, sha);
-        got = rest < 0 ? -1 : got + rest;
+        const unsigned long long more = static_cast<unsigned long long>(std::max(fileSize, 0)) - keep + 1;
+        const long long n = rest ? ReadRest(fd, more, sha, *rest) : CountBytes(fd, more, sha);
+        got = n < 0 ? -1 : got + n;
     }
     kept.stamp.size = got < 0 ? 0 : static_cast<unsigned long long>(got);
     kept.stamp.sha256 = sha.Finish();
@@ -193,19 +212,20 @@ int OpenTblFile(const std::string& path) {
 }
 
 LoadResult HostCodeTable::LoadTblFile(const std::string& givenPath, int fileSize, const std::string& tempPath,
-                                      MessageSink& sink) {
+                                      MessageSink& sink, std::string* rest) {
     const UniqueFd fd = OpenAndRecordPath(givenPath, sink);
     if (!fd.valid()) return LoadResult::OpenFailed;
-    return ReadTblFile(fd.get(), fileSize, tempPath, sink);
+    return ReadTblFile(fd.get(), fileSize, tempPath, sink, rest);
 }
 
-LoadResult HostCodeTable::LoadTblFileReadOnly(const std::string& givenPath, int fileSize, MessageSink& sink) {
+LoadResult HostCodeTable::LoadTblFileReadOnly(const std::string& givenPath, int fileSize, MessageSink& sink,
+                                              std::string* rest) {
     const UniqueFd fd = OpenAndRecordPath(givenPath, sink);
     if (!fd.valid()) return LoadResult::OpenFailed;
     m_dispTable.reset();
     m_fileHostCodes.clear();
     m_loadedStamp = {};
-    const KeptBytes kept = ReadKeptBytes(fd.get(), fileSize, m_tblFilePath, sink);
+    const KeptBytes kept = ReadKeptBytes(fd.get(), fileSize, m_tblFilePath, sink, rest);
     if (kept.result != LoadResult::Loaded) return kept.result;
     m_loadedStamp = kept.stamp;
     if (!BuildDisplayTable(kept.data.get(), kept.size, fileSize)) {
@@ -290,11 +310,12 @@ bool HostCodeTable::BuildDisplayTable(const std::uint8_t* kept, std::size_t kept
 
 std::string HostCodeTable::CellString(int index) const { return PcCodeString(LeadByte(index), TrailByte(index)); }
 
-LoadResult HostCodeTable::ReadTblFile(int fd, int fileSize, const std::string& tempPath, MessageSink& sink) {
+LoadResult HostCodeTable::ReadTblFile(int fd, int fileSize, const std::string& tempPath, MessageSink& sink,
+                                      std::string* rest) {
     m_dispTable.reset();
     m_fileHostCodes.clear();
     m_loadedStamp = {};
-    KeptBytes kept = ReadKeptBytes(fd, fileSize, m_tblFilePath, sink);
+    KeptBytes kept = ReadKeptBytes(fd, fileSize, m_tblFilePath, sink, rest);
     if (kept.result != LoadResult::Loaded) return kept.result;
     m_loadedStamp = kept.stamp;
 

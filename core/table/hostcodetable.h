@@ -57,20 +57,25 @@ public:
     // and changes nothing, neither the table nor the recorded path; otherwise
     // the full path is recorded before the read, whatever its outcome. The full
     // path is `path` behind the current directory, its "." and ".." kept.
-    LoadResult LoadTblFile(const std::string& path, int fileSize, const std::string& tempPath, MessageSink& sink);
+    // With `rest`, the bytes of the file past its host codes are put there,
+    // read and hashed in the same one pass through the file.
+    LoadResult LoadTblFile(const std::string& path, int fileSize, const std::string& tempPath, MessageSink& sink,
+                           std::string* rest = nullptr);
 
     // Reads the host code table file open on `fd` (at its start), which must hold
     // exactly `fileSize` bytes, and rebuilds the display table through the file
     // `tempPath`. Failures are shown through `sink`. The table is absent from
     // the start of the call and present again only after temp.tbl was written;
     // a failed read-back leaves what was read so far. `fd` stays open.
-    LoadResult ReadTblFile(int fd, int fileSize, const std::string& tempPath, MessageSink& sink);
+    LoadResult ReadTblFile(int fd, int fileSize, const std::string& tempPath, MessageSink& sink,
+                           std::string* rest = nullptr);
 
     // The load of a table to compare with: the same opening, path, reading,
     // checks and messages as LoadTblFile, but the display table is built in
     // memory, exactly the cells the temp.tbl round trip gives, and no file is
     // written.
-    LoadResult LoadTblFileReadOnly(const std::string& path, int fileSize, MessageSink& sink);
+    LoadResult LoadTblFileReadOnly(const std::string& path, int fileSize, MessageSink& sink,
+                                   std::string* rest = nullptr);
 
     // Builds the display table in memory from the first `keptSize` bytes of a
     // table file of `fileSize` bytes (at least kTblHeadSize; `keptSize` is

@@ -11,6 +11,8 @@ namespace velmora {
 
 // One cell's line, ending in '\n'; the fields as DumpTable describes them.
 std::string DumpLine(const CellContent& cell);
+// The same line put at the end of `out`.
+void AppendDumpLine(std::string& out, const CellContent& cell);
 
 // What a copy of a cell puts on the clipboard.
 enum class CopyForm {

@@ -2,13 +2,15 @@
 # Every speed and memory figure of the window and the command line beside its
 # bare baseline, measured one after another in this run (each benchmark
 # alternates its two sides or interleaves their repetitions):
-#   1. exec → the whole window first flushed, vs a bare QMainWindow+QLabel:
-#      by Qt's count (the frame handed to the connection) and by the X
-#      server's (the whole frame drawn there, the program's with its table)
+#   1. exec → the whole window first flushed with the table's cells in it, vs
+#      a bare QMainWindow of the same size drawing the characters of the same
+#      cells in the same face: by Qt's count (the frame handed to the
+#      connection) and by the X server's (the whole frame drawn there, with
+#      the cells' ink in it, for both)
 #   2. the first reading search after a load (index built), vs the bare scan
 #   3. one wheel step vs a full repaint of the viewport (offscreen and Xvfb)
 #   4. a whole `velmora --dump` process vs a bare C++ program printing the same
-#   5. peak memory of the window open and idle vs the bare window
+#   5. peak memory of the window open and idle vs the same bare window
 #   6. the cold first paint of a viewport of kanji vs the bare drawing loop
 # The window figures run under xvfb-run. Needs a build with the benchmarks
 # (scripts/test builds them).
@@ -49,7 +51,7 @@ print(f"  ratio {wall:.2f}x wall, {cpu:.2f}x CPU")
 }
 
 echo "== load: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "== 1. exec → first flush of the whole window (goal ≤ 1.10x)"
+echo "== 1. exec → the whole window first on screen with the table's cells, vs a bare window drawing them (goal ≤ 1.10x)"
 xvfb-run -a "${screen[@]}" "$build/bench/velmora_startup_bench" 31 "$build/velmora" "${older[@]}"
 VELMORA_STARTUP_PROBE=xserver xvfb-run -a "${screen[@]}" "$build/bench/velmora_startup_bench" 31 "$build/velmora" "${older[@]}"
 echo "== 2. first reading search after a load vs the bare scan (goal ≤ 2x)"
@@ -65,7 +67,7 @@ QT_QPA_PLATFORM=xcb xvfb-run -a "${screen[@]}" "$build/bench/velmora_scroll_benc
   ratio BM_WheelStep BM_FullViewportRepaint
 echo "== 4. velmora --dump, the whole process, vs a bare C++ program (goal ≤ 1.5x)"
 "$root/bench/dump_start_bench.sh" "$build/velmora" "$build/bench/velmora_dump_bare"
-echo "== 5. peak memory, the window open and idle (goal ≤ 1.15x)"
+echo "== 5. peak memory, the window open and idle, vs the bare window drawing the cells (goal ≤ 1.05x)"
 xvfb-run -a "${screen[@]}" "$build/bench/velmora_memory_bench" 9 "$build/velmora" "${older[@]}"
 echo "== 6. cold first paint of a viewport of kanji vs the bare loop (goal ≤ 1.0x)"
 "$build/bench/velmora_paint_bench" --benchmark_filter=Cold --benchmark_format=json 2>/dev/null |

@@ -3,7 +3,10 @@
 #include "qtsupport/gridpalette.h"
 #include "res/language.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QHash>
 #include <QImageReader>
 #include <QLibraryInfo>
 #include <QPixmap>
@@ -53,8 +56,30 @@ bool LoadQtTexts(QTranslator& translator) {
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
+QString DrawnFace(const QString& face) {
+    static QHash<QString, QString> drawn;
+    if (face.isEmpty()) return face;
+    if (const auto known = drawn.constFind(face); known != drawn.cend()) return *known;
+    QString found;
+    if (QFontDatabase::hasFamily(face)) {
+        found = face;
+    } else {
+        // Qt takes the first substitute installed; only without one does it
+        // search fontconfig's fallbacks (once, here).
+        for (const QString& substitute : QFont::substitutes(face))
+            if (QFontDatabase::hasFamily(substitute)) {
+                found = substitute;
+                break;
+            }
+        if (found.isEmpty()) found = QFontInfo(QFont(face)).family();
+        if (found.isEmpty()) found = face;
+    }
+    drawn.insert(face, found);
+    return found;
+}
+
 QFont PointFont(const QString& face, int tenthsOfPoint) {
-    QFont font(face);
+    QFont font(DrawnFace(face));
     font.setPointSizeF(tenthsOfPoint / 10.0);
     return font;
 }

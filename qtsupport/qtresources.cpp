@@ -60,19 +60,18 @@ QString DrawnFace(const QString& face) {
     static QHash<QString, QString> drawn;
     if (face.isEmpty()) return face;
     if (const auto known = drawn.constFind(face); known != drawn.cend()) return *known;
-    QString found;
-    if (QFontDatabase::hasFamily(face)) {
-        found = face;
-    } else {
-        // Qt takes the first substitute installed; only without one does it
+    QString found = face;
+    if (!QFontDatabase::hasFamily(face)) {
+        // Qt takes the first substitute installed (named as the font database
+        // spells it: the list is in lower case); only without one does it
         // search fontconfig's fallbacks (once, here).
+        QString asked = face;
         for (const QString& substitute : QFont::substitutes(face))
             if (QFontDatabase::hasFamily(substitute)) {
-                found = substitute;
+                asked = substitute;
                 break;
             }
-        if (found.isEmpty()) found = QFontInfo(QFont(face)).family();
-        if (found.isEmpty()) found = face;
+        if (const QString used = QFontInfo(QFont(asked)).family(); !used.isEmpty()) found = used;
     }
     drawn.insert(face, found);
     return found;

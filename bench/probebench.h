@@ -101,11 +101,20 @@ inline bool SetUpProbe(const char* name) {
 }
 
 // The bare window, then the programs named on the command line from argv[2]
-// on (each with `sample`), or build/velmora when none is named.
+// on (each with `sample`), or build/velmora when none is named. The bare
+// window draws the characters of the cells the program's grid shows first,
+// from `sample`, at the program's first window size (VELMORA_BARE_SIZE,
+// 569x488 unless set) in the face the program draws for its configured one
+// (VELMORA_BARE_FACE, IPAMincho unless set: "IBM MINCHO" is not installed,
+// and Qt draws its substitute IPAMincho).
 inline std::vector<Program> ProgramsToRun(int argc, char** argv, const char* sample) {
     const std::string bin = BinaryDir();
+    const char* face = std::getenv("VELMORA_BARE_FACE");
+    const char* size = std::getenv("VELMORA_BARE_SIZE");
     std::vector<Program> programs;
-    programs.push_back({"bare window", {bin + "/velmora_minimal_window"}, {}});
+    programs.push_back({"bare window",
+                        {bin + "/velmora_minimal_window", sample, face ? face : "IPAMincho", size ? size : "569x488"},
+                        {}});
     if (argc > 2) {
         for (int i = 2; i < argc; ++i) programs.push_back({argv[i], {argv[i], sample}, {}});
     } else {

@@ -2,13 +2,15 @@
 # Every speed and memory figure of the window and the command line beside its
 # bare baseline, measured one after another in this run (each benchmark
 # alternates its two sides or interleaves their repetitions):
-#   1. exec → the whole window first flushed, vs a bare QMainWindow+QLabel:
-#      by Qt's count (the frame handed to the connection) and by the X
-#      server's (the whole frame drawn there, the program's with its table)
+#   1. exec → the whole window first flushed with the table's cells in it, vs
+#      a bare QMainWindow of the same size drawing the characters of the same
+#      cells in the same face: by Qt's count (the frame handed to the
+#      connection) and by the X server's (the whole frame drawn there, with
+#      the cells' ink in it, for both)
 #   2. the first reading search after a load (index built), vs the bare scan
 #   3. one wheel step vs a full repaint of the viewport (offscreen and Xvfb)
 #   4. a whole `velmora --dump` process vs a bare C++ program printing the same
-#   5. peak memory of the window open and idle vs the bare window
+#   5. peak memory of the window open and idle vs the same bare window
 #   6. the cold first paint of a viewport of kanji vs the bare drawing loop
 #   7. --dump, --find-all, --diff and --check of the sample, whole processes,
 #      vs bare programs doing the same work (bench/data_bare.cpp)
@@ -176,4 +178,25 @@ if section 8; then
     "bare read+hash+write, the sample's --import" \
     "rm -f \"$work/copy.TBL\" \"$work/small.TBL\"; \"$bare\" --copy \"$work/BIG.TBL\" \"$work/copy.TBL\" && \"$velmora\" --import csv \"$work/cells.csv\" \"$work/small.TBL\" --base \"$sample\""
 fi
+echo "== 1. exec → the whole window first on screen with the table's cells, vs a bare window drawing them (goal ≤ 1.10x)"
+xvfb-run -a "${screen[@]}" "$build/bench/velmora_startup_bench" 31 "$build/velmora" "${older[@]}"
+VELMORA_STARTUP_PROBE=xserver xvfb-run -a "${screen[@]}" "$build/bench/velmora_startup_bench" 31 "$build/velmora" "${older[@]}"
+echo "== 2. first reading search after a load vs the bare scan (goal ≤ 2x)"
+"$build/bench/velmora_find_bench" --benchmark_filter='BM_FindAllByReading$|BM_BareReadingScan' "${reps[@]}" \
+  --benchmark_format=json 2>/dev/null | ratio BM_FindAllByReading BM_BareReadingScan
+echo "== 3. one wheel step vs a full repaint (goal ≤ 0.5x)"
+echo " offscreen:"
+"$build/bench/velmora_scroll_bench" --benchmark_filter='BM_WheelStep$|BM_FullViewportRepaint' "${reps[@]}" \
+  --benchmark_format=json 2>/dev/null | ratio BM_WheelStep BM_FullViewportRepaint
+echo " Xvfb:"
+QT_QPA_PLATFORM=xcb xvfb-run -a "${screen[@]}" "$build/bench/velmora_scroll_bench" --platform-from-environment \
+  --benchmark_filter='BM_WheelStep$|BM_FullViewportRepaint' "${reps[@]}" --benchmark_format=json 2>/dev/null |
+  ratio BM_WheelStep BM_FullViewportRepaint
+echo "== 4. velmora --dump, the whole process, vs a bare C++ program (goal ≤ 1.5x)"
+"$root/bench/dump_start_bench.sh" "$build/velmora" "$build/bench/velmora_dump_bare"
+echo "== 5. peak memory, the window open and idle, vs the bare window drawing the cells (goal ≤ 1.05x)"
+xvfb-run -a "${screen[@]}" "$build/bench/velmora_memory_bench" 9 "$build/velmora" "${older[@]}"
+echo "== 6. cold first paint of a viewport of kanji vs the bare loop (goal ≤ 1.0x)"
+"$build/bench/velmora_paint_bench" --benchmark_filter=Cold --benchmark_format=json 2>/dev/null |
+  ratio BM_ColdFirstPaint/ours BM_ColdFirstPaint/bare
 echo "== load: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,7 +1,9 @@
 // Start-up, measured from outside: the time from exec to the moment the whole
 // main window (menu bar included) has first been flushed to the display, for
 // the program with the sample table and for a bare Qt window with a menu bar
-// (velmora_minimal_window), run alternately in fresh processes on one display.
+// drawing the characters of the same first cells in the same face at the same
+// window size (velmora_minimal_window), run alternately in fresh processes on
+// one display.
 //
 //   xvfb-run -a build/bench/velmora_startup_bench [runs] [program...]
 //
@@ -17,8 +19,8 @@
 // With VELMORA_STARTUP_PROBE=xserver, the probe is xflushprobe.cpp instead,
 // preloaded (LD_PRELOAD) into each program: it counts on to the moment the X
 // server has drawn the first whole top-level frame (a round trip after Qt has
-// sent it), and for the program a frame with the table drawn in it (at least
-// VELMORA_TABLE_INK dark pixels, 5000 unless set; the bare window: any).
+// sent it) with the table's cells drawn in it (at least VELMORA_TABLE_INK
+// dark pixels, 5000 unless set), for both programs.
 // Qt's own probe stops when Qt has handed its frame to the connection, before
 // the server has taken it: a frame as large as the program's costs the server
 // more than the bare window's small one.
@@ -48,7 +50,7 @@ int main(int argc, char** argv) {
                                        : "Qt's first flush of the first exposed window (generic plugin)");
     // Milliseconds from just before the spawn to the program's marker.
     const auto measure = [&](const Program& p) -> double {
-        if (xserver) ::setenv("VELMORA_XPROBE_INK", &p == &programs[0] ? "0" : ink.c_str(), 1);
+        if (xserver) ::setenv("VELMORA_XPROBE_INK", ink.c_str(), 1);
         long long start = 0;
         const long long mark = RunProbed(p, start);
         return mark > start ? static_cast<double>(mark - start) / 1e6 : -1;

@@ -11,7 +11,7 @@
 namespace velmora {
 
 QFont DisplayFont(const QString& face, int tenthsOfPoint) {
-    QFont font = face.isEmpty() ? QFont() : QFont(face);
+    QFont font = face.isEmpty() ? QFont() : QFont(DrawnFace(face));
     if (tenthsOfPoint > 0) font.setPointSizeF(tenthsOfPoint / 10.0);
     return font;
 }

@@ -3,7 +3,10 @@
 #include "qtsupport/gridpalette.h"
 #include "res/language.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QHash>
 #include <QImageReader>
 #include <QLibraryInfo>
 #include <QPixmap>
@@ -53,8 +56,29 @@ bool LoadQtTexts(QTranslator& translator) {
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
+QString DrawnFace(const QString& face) {
+    static QHash<QString, QString> drawn;
+    if (face.isEmpty()) return face;
+    if (const auto known = drawn.constFind(face); known != drawn.cend()) return *known;
+    QString found = face;
+    if (!QFontDatabase::hasFamily(face)) {
+        // Qt takes the first substitute installed (named as the font database
+        // spells it: the list is in lower case); only without one does it
+        // search fontconfig's fallbacks (once, here).
+        QString asked = face;
+        for (const QString& substitute : QFont::substitutes(face))
+            if (QFontDatabase::hasFamily(substitute)) {
+                asked = substitute;
+                break;
+            }
+        if (const QString used = QFontInfo(QFont(asked)).family(); !used.isEmpty()) found = used;
+    }
+    drawn.insert(face, found);
+    return found;
+}
+
 QFont PointFont(const QString& face, int tenthsOfPoint) {
-    QFont font(face);
+    QFont font(DrawnFace(face));
     font.setPointSizeF(tenthsOfPoint / 10.0);
     return font;
 }

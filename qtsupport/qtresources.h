@@ -34,7 +34,15 @@ void InstallFontSubstitutes();
 // Debian's qt6-translations-l10n; false when Qt has none in that language.
 bool LoadQtTexts(QTranslator& translator);
 
-// A font of `tenthsOfPoint` / 10 points in `face`.
+// The face drawn for `face`: `face` when it is installed, else the face Qt
+// draws in its place (as QFontInfo names it), found once for each face and
+// remembered. A font made in the face drawn has Qt look up no stand-in: the
+// configured Windows faces are not installed, and Qt would otherwise search
+// fontconfig's fallbacks for them again for each new font. Needs the
+// application object; an empty face stays empty.
+QString DrawnFace(const QString& face);
+
+// A font of `tenthsOfPoint` / 10 points in `face` (in the face drawn for it).
 QFont PointFont(const QString& face, int tenthsOfPoint);
 
 // The dialog font, 9 points ＭＳ Ｐゴシック.

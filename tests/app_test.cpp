@@ -340,12 +340,14 @@ TEST_F(Shell, MainWindowGrowsByRowsAndKeepsItsSizeForTheNextStart) {
     EXPECT_LT(frame.minimumHeight(), first.height());
     EXPECT_EQ(frame.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 
-    // Taller and wider: a row more, the columns as they were (the offscreen screen is 800 x 600).
+    // Taller and wider: a row more, the columns as they were, in the middle of
+    // the grid, which takes the width (the offscreen screen is 800 x 600).
     const int viewportHeight = grid.viewport()->height();
     frame.resize(first + QSize(100, GridGeometry::kRowHeight));
     QApplication::processEvents();
     EXPECT_EQ(grid.viewport()->height(), viewportHeight + GridGeometry::kRowHeight);
-    EXPECT_EQ(grid.width(), width);
+    EXPECT_EQ(grid.width(), width + 100);
+    EXPECT_EQ(grid.ItemRect(0), QRect(50, 0, GridGeometry::kWidth, GridGeometry::kRowHeight));
     const QSize grown = frame.size();
     ASSERT_EQ(grown, first + QSize(100, GridGeometry::kRowHeight));
 

@@ -374,6 +374,41 @@ TEST_F(Grid, KeyboardOpensTheMenuAtTheCurrentCell) {
     }
 }
 
+// A window wider than the columns (maximised): the grid takes its width, the
+// columns keep theirs in its middle, the scroll bar stands at the window's
+// edge, and the wheel scrolls wherever the pointer is over the grid.
+TEST_F(Grid, AWideWindowCentresTheColumnsAndTheWheelScrollsBesideThem) {
+    view.resize(1200, view.height());
+    QApplication::processEvents();
+    QWidget* vp = grid().viewport();
+    QScrollBar* bar = grid().verticalScrollBar();
+    EXPECT_EQ(bar->mapTo(&view, QPoint(bar->width(), 0)).x(), view.width());
+    const int left = (vp->width() - GridGeometry::kWidth) / 2;
+    ASSERT_GT(left, 64);
+    const QImage image = Render();
+    EXPECT_EQ(image.pixelColor(left + 5, 5), kHeaderFill);
+    EXPECT_NE(image.pixelColor(left - 5, 5), kHeaderFill);
+    EXPECT_EQ(image.pixelColor(left + 45, 30), kFrame);
+    EXPECT_EQ(image.pixelColor(left + 43 + 64, 10), kGridLine);
+    // A click takes its column from where it falls in the centred row.
+    const struct { int x, column; } clicks[] = {{left + 107, 2}, {left + 491, 8}, {left + 10, 1}};
+    for (const auto& c : clicks) {
+        QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(c.x, 64 + 30));
+        EXPECT_EQ(grid().CurCol(), c.column) << c.x;
+    }
+    // The wheel over the grid area left and right of the cells, sent where the pointer is.
+    for (const QPoint at : {QPoint(10, 100), QPoint(view.width() - bar->width() - 10, 300)}) {
+        QWidget* under = view.childAt(at);
+        QWidget* target = under ? under : &view;
+        const QPoint local = target->mapFrom(&view, at);
+        const int before = bar->value();
+        QWheelEvent ev(local, target->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &ev);
+        EXPECT_GT(bar->value(), before) << at.x();
+    }
+}
+
 TEST_F(Grid, RightClickBelowTheLastRowChangesNothing) {
     grid().SetCurIndex(9576);
     const int below = grid().ItemRect(1197).bottom() + 5;

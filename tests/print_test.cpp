@@ -4,6 +4,8 @@
 #include "core/layout/tablegeometry.h"
 #include "core/system/sha256.h"
 #include "document/velmoradoc.h"
+#include "qtsupport/cellpainter.h"
+#include "qtsupport/qtresources.h"
 #include "res/language.h"
 #include "res/strings.h"
 #include "res/version.h"
@@ -14,6 +16,8 @@
 #include "view/velmoraview.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
@@ -417,6 +421,26 @@ TEST_F(Pages, TheHeaderAndFooterNameTheFaceUsedForAMissingFont) {
     EXPECT_NE(pages.FooterText().find("ﾌｫﾝﾄ：" + font), std::string::npos) << pages.FooterText();
     EXPECT_NE(pages.HeaderText(1, 100).find("ﾌｫﾝﾄ名：" + font + "　　（1/100頁）"), std::string::npos)
         << pages.HeaderText(1, 100);
+}
+
+// A configured face that is not installed resolves to the face Qt draws in its
+// place, the one the header names; fonts made in it, at any size, draw it.
+TEST_F(Pages, TheFaceDrawnForAConfiguredFaceIsTheOneTheHeaderNames) {
+    LoadTable({});
+    for (const char* face :
+         {"IBM MINCHO", "ＭＳ ゴシック", "ＭＳ Ｐゴシック", "ＭＳ 明朝", "IPAMincho", "NO SUCH FACE 4711"}) {
+        const QString name = QString::fromUtf8(face);
+        const QString drawn = DrawnFace(name);
+        EXPECT_EQ(drawn, QFontInfo(QFont(name)).family()) << face;
+        EXPECT_TRUE(QFontDatabase::hasFamily(drawn)) << face;
+        for (int tenths : {90, 360}) {
+            EXPECT_EQ(QFontInfo(PointFont(name, tenths)).family(), drawn) << face;
+            EXPECT_EQ(QFontInfo(DisplayFont(name, tenths)).family(), drawn) << face;
+        }
+        PagePainter pages(table, face);
+        pages.SetReport(ReportFacts{}, 0);
+        EXPECT_EQ(pages.FontText(), drawn == name ? face : std::string(face) + " → " + drawn.toStdString());
+    }
 }
 
 TEST_F(Pages, LastPageHasTenRowsAndAFullGrid) {

@@ -78,8 +78,10 @@ bool GridScrollArea::GetCellRect(int index, QRect& out) const {
 
 QRect GridScrollArea::ItemRect(int row) const {
     const int top = (row - verticalScrollBar()->value()) * kRowHeight;
-    return QRect(0, top, viewport()->width(), kRowHeight);
+    return QRect(GridLeft(), top, GridGeometry::kWidth, kRowHeight);
 }
+
+int GridScrollArea::GridLeft() const { return qMax(0, (viewport()->width() - GridGeometry::kWidth) / 2); }
 
 int GridScrollArea::ItemFromPoint(QPoint p) const {
     if (p.y() < 0) return -1;

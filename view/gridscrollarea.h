@@ -37,6 +37,8 @@ public:
     bool GetCellRect(int index, QRect& out) const;
 
     // A row's rectangle in viewport coordinates (it may lie outside the viewport).
+    // The columns keep their widths: in a viewport wider than they are, the
+    // rows stand in its middle.
     QRect ItemRect(int row) const;
     // The row under a viewport point, or -1 below the last row.
     int ItemFromPoint(QPoint viewportPoint) const;
@@ -70,6 +72,7 @@ protected:
 
 private:
     void DrawItem(QPainter& painter, int row, const QRect& item);
+    int GridLeft() const;
     void UpdateScrollBar();
     void EnsureVisible(int row);
     int FullyVisibleRows() const;

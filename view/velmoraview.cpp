@@ -188,11 +188,14 @@ void VelmoraView::resizeEvent(QResizeEvent* event) {
 }
 
 void VelmoraView::LayOut() {
-    // The grid keeps its columns and takes the height; the strip, while it shows, lies under it.
+    // The grid takes the width (its columns keep theirs, in its middle) and the
+    // height; the strip, while it shows, lies under it.
     const int strip = m_strip.isVisibleTo(this) ? CompareStrip::kHeight : 0;
     const int gridHeight = std::max(GridGeometry::kRowHeight, height() - m_gridGap - strip);
     m_grid.setGeometry(0, 0, m_formSize.width(), gridHeight);
     m_strip.setGeometry(0, gridHeight + m_gridGap, std::max(width(), m_formSize.width()), CompareStrip::kHeight);
+    m_grid.setGeometry(0, 0, width(), gridHeight);
+    m_strip.setGeometry(0, gridHeight + m_gridGap, m_formSize.width(), CompareStrip::kHeight);
 }
 
 void VelmoraView::OnComparisonChanged(bool active) {

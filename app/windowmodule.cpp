@@ -38,19 +38,18 @@ int RunWindowModule(int argc, char** argv, const CommandLine& cl) {
         StderrSink().ShowMessage(*refused);
         return kExitUsage;
     }
+    // A report's status 1 says "differences": its trouble is 2, as every other fault of it.
+    const int failed = cl.mode == CommandLine::Mode::Report ? kExitUsage : kExitFailed;
     const auto path = FindWindowModule(*ProgramDir(), VELMORA_INSTALL_MODULEDIR);
     if (!path) {
         StderrSink().ShowMessage(WindowModuleMissing(VELMORA_INSTALL_MODULEDIR));
-        return kExitFailed;
+        return failed;
     }
     DynamicLibrary module(path->c_str());
     const auto entry = module.Function<std::remove_pointer_t<WindowModuleEntry>>(kWindowModuleEntry);
     if (!entry) {
-        StderrSink().ShowMessage(Message(IDS_WINDOW_MODULE_FAILED, {path, module.Error()}));
-        // A report's status 1 says "differences": its trouble is 2, as every other fault of it.
-        return cl.mode == CommandLine::Mode::Report ? kExitUsage : kExitFailed;
         StderrSink().ShowMessage(Message(IDS_WINDOW_MODULE_FAILED, {*path, module.Error()}));
-        return kExitFailed;
+        return failed;
     }
     // The module stays loaded to the end: Qt's clean-up runs at exit.
     return entry(argc, argv, cl);

@@ -94,7 +94,7 @@ print(f"  ratio {wall:.2f}x wall, {cpu:.2f}x CPU")
 
 echo "== load: $(cut -d' ' -f1-3 /proc/loadavg)"
 if section 1; then
-  echo "== 1. exec → first flush of the whole window (goal ≤ 1.10x)"
+  echo "== 1. exec → the whole window first on screen with the table's cells, vs a bare window drawing them (goal ≤ 1.10x)"
   xvfb-run -a "${screen[@]}" "$build/bench/velmora_startup_bench" 31 "$velmora" "${older[@]}"
   VELMORA_STARTUP_PROBE=xserver xvfb-run -a "${screen[@]}" "$build/bench/velmora_startup_bench" 31 "$velmora" "${older[@]}"
 fi
@@ -118,7 +118,7 @@ if section 4; then
   "$root/bench/dump_start_bench.sh" "$velmora" "$build/bench/velmora_dump_bare"
 fi
 if section 5; then
-  echo "== 5. peak memory, the window open and idle (goal ≤ 1.15x)"
+  echo "== 5. peak memory, the window open and idle, vs the bare window drawing the cells (goal ≤ 1.05x)"
   xvfb-run -a "${screen[@]}" "$build/bench/velmora_memory_bench" 9 "$velmora" "${older[@]}"
 fi
 if section 6; then
@@ -178,25 +178,4 @@ if section 8; then
     "bare read+hash+write, the sample's --import" \
     "rm -f \"$work/copy.TBL\" \"$work/small.TBL\"; \"$bare\" --copy \"$work/BIG.TBL\" \"$work/copy.TBL\" && \"$velmora\" --import csv \"$work/cells.csv\" \"$work/small.TBL\" --base \"$sample\""
 fi
-echo "== 1. exec → the whole window first on screen with the table's cells, vs a bare window drawing them (goal ≤ 1.10x)"
-xvfb-run -a "${screen[@]}" "$build/bench/velmora_startup_bench" 31 "$build/velmora" "${older[@]}"
-VELMORA_STARTUP_PROBE=xserver xvfb-run -a "${screen[@]}" "$build/bench/velmora_startup_bench" 31 "$build/velmora" "${older[@]}"
-echo "== 2. first reading search after a load vs the bare scan (goal ≤ 2x)"
-"$build/bench/velmora_find_bench" --benchmark_filter='BM_FindAllByReading$|BM_BareReadingScan' "${reps[@]}" \
-  --benchmark_format=json 2>/dev/null | ratio BM_FindAllByReading BM_BareReadingScan
-echo "== 3. one wheel step vs a full repaint (goal ≤ 0.5x)"
-echo " offscreen:"
-"$build/bench/velmora_scroll_bench" --benchmark_filter='BM_WheelStep$|BM_FullViewportRepaint' "${reps[@]}" \
-  --benchmark_format=json 2>/dev/null | ratio BM_WheelStep BM_FullViewportRepaint
-echo " Xvfb:"
-QT_QPA_PLATFORM=xcb xvfb-run -a "${screen[@]}" "$build/bench/velmora_scroll_bench" --platform-from-environment \
-  --benchmark_filter='BM_WheelStep$|BM_FullViewportRepaint' "${reps[@]}" --benchmark_format=json 2>/dev/null |
-  ratio BM_WheelStep BM_FullViewportRepaint
-echo "== 4. velmora --dump, the whole process, vs a bare C++ program (goal ≤ 1.5x)"
-"$root/bench/dump_start_bench.sh" "$build/velmora" "$build/bench/velmora_dump_bare"
-echo "== 5. peak memory, the window open and idle, vs the bare window drawing the cells (goal ≤ 1.05x)"
-xvfb-run -a "${screen[@]}" "$build/bench/velmora_memory_bench" 9 "$build/velmora" "${older[@]}"
-echo "== 6. cold first paint of a viewport of kanji vs the bare loop (goal ≤ 1.0x)"
-"$build/bench/velmora_paint_bench" --benchmark_filter=Cold --benchmark_format=json 2>/dev/null |
-  ratio BM_ColdFirstPaint/ours BM_ColdFirstPaint/bare
 echo "== load: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -141,8 +141,8 @@ TEST(SharedTable, AStaleCopyOfAnotherUserIsReplacedOrTheSaveSaysWhy) {
         unsigned folderMode;
         bool saved;
     };
-    for (const Case& c : {Case{"a folder the user may write", 0777, true},
-                          Case{"a folder that keeps others' files", 01777, false}}) {
+    for (const Case& c :
+         {Case{"a folder the user may write", 0777, true}, Case{"a folder that keeps others' files", 01777, false}}) {
         Team team("[Settings]\nKeepBackups=2\n");
         ASSERT_EQ(::chmod(team.dir.dir().c_str(), c.folderMode), 0);
         ASSERT_EQ(::chown(team.table.c_str(), kFirst, kFirst), 0);
@@ -177,8 +177,7 @@ struct Generations {
     std::string Contents(int pc) const { return test::WithCodes(original, {{0x4F58, pc}}); }
     std::variant<FileStamp, Message> Save(int pc, TableWriteRecord* record = nullptr) {
         table.SetFilePcCode(0x4F58, static_cast<std::uint8_t>(pc >> 8), static_cast<std::uint8_t>(pc));
-        return WriteTableFile(table, original.substr(table.FileHostCodeBytes().size()), dir / "T.TBL", backups,
-                              record);
+        return WriteTableFile(table, original.substr(table.FileHostCodeBytes().size()), dir / "T.TBL", backups, record);
     }
     // Every copy's name and contents: each name beside the table's but its own.
     std::map<std::string, std::string> Copies() const {

@@ -151,8 +151,7 @@ void ReportPainter::PaintPage(QPainter& painter, const QRect& printable, int pag
         for (std::size_t c = 0; c < columns && c < fields.size(); ++c) {
             const QRectF box = cellBox(c, top).adjusted(inset, 0, -inset, 0);
             if (c == kCharacterColumn || c == kReferenceCharacterColumn) {
-                const CellContent& cell =
-                    c == kCharacterColumn ? m_report.cells[i] : m_report.referenceCells[i];
+                const CellContent& cell = c == kCharacterColumn ? m_report.cells[i] : m_report.referenceCells[i];
                 PaintCharacter(painter, cell, box, fonts, Qt::black, Qt::AlignCenter);
             } else {
                 painter.setFont(textFont);  // the character's font is the cell painter's

@@ -58,6 +58,8 @@ void GrowWithinScreen(QWidget& frame, int grow) {
     if (height > frame.height()) frame.resize(frame.width(), height);
     const int overhang = frame.frameGeometry().bottom() - area.bottom();
     if (overhang > 0) frame.move(frame.x(), std::max(area.top(), frame.y() - overhang));
+}
+
 // Which of `findings` the table's accepted findings' file accepts, and its
 // stale lines; nothing accepted without the file, or when it does not read.
 AcceptMatch AcceptanceOf(const TableSession& session, const std::vector<Finding>& findings) {
@@ -192,10 +194,8 @@ void VelmoraView::LayOut() {
     // height; the strip, while it shows, lies under it.
     const int strip = m_strip.isVisibleTo(this) ? CompareStrip::kHeight : 0;
     const int gridHeight = std::max(GridGeometry::kRowHeight, height() - m_gridGap - strip);
-    m_grid.setGeometry(0, 0, m_formSize.width(), gridHeight);
-    m_strip.setGeometry(0, gridHeight + m_gridGap, std::max(width(), m_formSize.width()), CompareStrip::kHeight);
     m_grid.setGeometry(0, 0, width(), gridHeight);
-    m_strip.setGeometry(0, gridHeight + m_gridGap, m_formSize.width(), CompareStrip::kHeight);
+    m_strip.setGeometry(0, gridHeight + m_gridGap, std::max(width(), m_formSize.width()), CompareStrip::kHeight);
 }
 
 void VelmoraView::OnComparisonChanged(bool active) {

@@ -5,8 +5,8 @@
 
 #include "core/history/historyentry.h"
 #include "core/system/message.h"
-#include "core/table/reportfacts.h"
 #include "core/system/sha256.h"
+#include "core/table/reportfacts.h"
 #include "res/strings.h"
 
 #include <map>

@@ -193,16 +193,10 @@ Settings Settings::Read(IniFile& ini, const std::string& iniPath, const IniFile*
     s.m_hostCodePageGiven = page.has_value();
     s.m_hostCodePage = page ? *ParseHostCodePage(page->text) : kDefaultHostCodePage;
     s.m_requireCodePage = layered("RequireCodePage", any).value_or(Value{"0", nullptr}).text == "1";
-    s.m_eudcFontFile = FromIniFolder(iniPath, ini.GetString(kSettingsSection, "EudcFontFile").value_or(""));
-    s.m_keepBackup = ini.GetString(kSettingsSection, "KeepBackup").value_or("1") != "0";
-    s.m_history = ini.GetString(kSettingsSection, "History").value_or("1") != "0";
-    const std::string dictionary = ini.GetString(kSettingsSection, "KanjidicFile").value_or("");
-    if (!dictionary.empty()) s.m_kanjidicFile = FromIniFolder(iniPath, dictionary);
-    s.m_hostCodePage =
-        ParseHostCodePage(ini.GetString(kSettingsSection, "HostCodePage").value_or("")).value_or(kDefaultHostCodePage);
-    if (const auto keep = ini.GetString(kSettingsSection, "KeepBackups");
-        keep && !keep->empty() && keep->size() <= 2 && keep->find_first_not_of("0123456789") == std::string::npos)
-        s.m_keepBackups = std::stoi(*keep);
+    auto backups = [](const std::string& text) {
+        return !text.empty() && text.size() <= 2 && text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (const auto keep = layered("KeepBackups", backups)) s.m_keepBackups = std::stoi(keep->text);
     return s;
 }
 

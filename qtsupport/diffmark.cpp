@@ -57,9 +57,21 @@ QString ElidedTargetText(const TableComparison& comparison, const QFontMetrics& 
     if (at < 0) return metrics.elidedText(whole, Qt::ElideMiddle, width);
     const QString before = format.left(at), after = format.mid(at + 2);
     const int room = width - metrics.horizontalAdvance(before) - metrics.horizontalAdvance(after);
-    return before +
-           metrics.elidedText(QString::fromStdString(comparison.ReferenceName()), Qt::ElideMiddle, std::max(room, 0)) +
-           after;
+    return before + ElidedPath(QString::fromStdString(comparison.ReferenceName()), metrics, std::max(room, 0)) + after;
+}
+
+QString ElidedPath(const QString& path, const QFontMetrics& metrics, int width) {
+    if (metrics.horizontalAdvance(path) <= width) return path;
+    // The folders give up their middle first, the file name kept whole.
+    const QString ellipsis(QChar(0x2026));
+    const qsizetype slash = path.lastIndexOf('/');
+    const QString name = slash >= 0 ? path.mid(slash) : QString();
+    if (slash > 0 && metrics.horizontalAdvance(ellipsis + name) <= width) {
+        qsizetype head = slash;
+        while (head > 0 && metrics.horizontalAdvance(path.left(head) + ellipsis + name) > width) --head;
+        return path.left(head) + ellipsis + name;
+    }
+    return metrics.elidedText(path, Qt::ElideLeft, width);
 }
 
 namespace {

@@ -35,6 +35,10 @@ QString ComparisonTargetText(const TableComparison& comparison);
 // The same in `width` with `metrics`: whole where it fits, else the words
 // kept and NAME shortened in its middle.
 QString ElidedTargetText(const TableComparison& comparison, const QFontMetrics& metrics, int width);
+
+// `path` no wider than `width`: its folders give up their middle for an
+// ellipsis, the file name kept whole where it fits, else its end.
+QString ElidedPath(const QString& path, const QFontMetrics& metrics, int width);
 // The counts' part as plain text: each kind's count, then the user-defined area's share.
 QString ComparisonCountsText(const TableComparison& comparison);
 // Paints the counts' part from the left of `area` (nothing when `paint` is

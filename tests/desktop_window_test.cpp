@@ -259,6 +259,14 @@ TEST_F(Desktop, TheStripNeverGrowsTheWindowPastTheScreen) {
     // As tall as the screen allows already.
     frame.setGeometry(screen.left(), screen.top(), frame.width(), screen.height());
     QApplication::processEvents();
+    // The frame's own edges take room too: the whole frame fills the screen's height exactly.
+    const int top = frame.geometry().top() - frame.frameGeometry().top();
+    const int bottom = frame.frameGeometry().bottom() - frame.geometry().bottom();
+    const int sides = frame.frameGeometry().width() - frame.width();
+    frame.setGeometry(screen.left() + sides / 2, screen.top() + top, std::min(frame.width(), screen.width() - sides),
+                      screen.height() - top - bottom);
+    QApplication::processEvents();
+    ASSERT_TRUE(screen.contains(frame.frameGeometry()));
     const int height = frame.frameGeometry().height();
     Load(dir / "A.TBL");
     app->Frame().Action(ID_COMPARE_STANDARD)->trigger();

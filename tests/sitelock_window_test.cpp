@@ -38,9 +38,10 @@ TEST(SiteLockWindow, ALockedSettingsCommandIsOffAndSaysTheSiteSetIt) {
         const std::string site = dir / "site/Velmora.INI";
         WriteFile(site, "[Settings]\nEudcFontFile=/site.ttf\n[Locked]\n" + c.locked);
         WriteFile(dir / "Velmora.INI", "[Settings]\nEudcFontFile=/mine.ttf\n");
-        const std::string userBefore = ReadFile(dir / "Velmora.INI");
         RecordingPlatform platform;
         VelmoraApp app(Settings::Load(dir / "Velmora.INI", site), UserPlaces::InFolder(dir.dir()), &platform);
+        // As the settings step left it, its missing keys filled in.
+        const std::string userBefore = ReadFile(dir / "Velmora.INI");
         const QString tip = QString::fromUtf8("この設定はｻｲﾄの設定ﾌｧｲﾙ（" + site + "）で固定されています。");
 
         QAction* font = app.Frame().Action(ID_EUDC_FONT_SELECT);

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 #include <optional>
 #include <string>
 #include <variant>
@@ -130,6 +132,13 @@ int Export(const CommandLine& cl) {
 int ConvertEach(const TableSession& session, const CommandLine& cl, const FileConversion& how, OutputEncoding encoding,
                 MessageSink& sink) {
     int status = kExitOk;
+    // The folder is made when it is not there yet (its parent is not): then nothing is converted.
+    std::error_code made;
+    std::filesystem::create_directory(*cl.outputDir, made);
+    if (made) {
+        sink.ShowMessage(Message(IDS_CONVERT_OUTPUT_FAILED, {*cl.outputDir, made.message()}));
+        return kConvertTrouble;
+    }
     const std::string folder = cl.outputDir->back() == '/' ? *cl.outputDir : *cl.outputDir + "/";
     for (const std::string& input : cl.inputs) {
         const std::string output = folder + OutputNameOf(input);

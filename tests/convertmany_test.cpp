@@ -94,6 +94,15 @@ TEST_F(ConvertMany, EachFileToTheFolderWithALineOfItsOwn) {
         EXPECT_EQ(r.err, c.err) << c.args;
         for (const auto& output : c.outputs) EXPECT_EQ(ReadFile(dir / "out/" + output.first), output.second) << c.args;
     }
+    // A folder not there yet is made (its parent is not); one that cannot be is trouble, nothing converted.
+    fs::remove_all(dir / "out");
+    const std::string input = " '" + dir / "c.dat" + "' --output-dir '";
+    EXPECT_EQ(Start("--convert '" VELMORA_SAMPLE "'" + input + dir / "out" + "'").status, 0);
+    EXPECT_EQ(ReadFile(dir / "out/c.dat.txt"), "abc");
+    const Outcome none = Start("--convert '" VELMORA_SAMPLE "'" + input + dir / "no/out" + "'");
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find(dir / "no/out"), std::string::npos) << none.err;
+    EXPECT_FALSE(fs::exists(dir / "no"));
 }
 
 TEST_F(ConvertMany, AnExistingOutputIsReplacedOnlyWithForce) {

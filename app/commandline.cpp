@@ -3,7 +3,6 @@
 #include "core/codes/hostcodepage.h"
 #include "core/hostdata/hostrecords.h"
 
-#include <cctype>
 #include <charconv>
 
 namespace velmora {
@@ -153,14 +152,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (cl.mode != CommandLine::Mode::Window || i + 1 == args.size()) return invalid(arg);
             cl.mode = CommandLine::Mode::Report;
             cl.value = args[++i];
-            const std::size_t dot = cl.value.rfind('.');
-            std::string extension = dot == std::string::npos ? "" : cl.value.substr(dot);
-            for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (extension == ".pdf" || extension == ".xlsx") {
-                namedFormat = extension == ".pdf" ? ReportFormat::Pdf : ReportFormat::Xlsx;
-            } else if (cl.value != "-") {
-                return invalid(cl.value);
-            }
+            namedFormat = ReportFormatOfFileName(cl.value);
+            if (!namedFormat && cl.value != "-") return invalid(cl.value);
         } else if (arg == "--format") {
             if (i + 1 == args.size()) return invalid(arg);
             if (args[i + 1] != "pdf" && args[i + 1] != "xlsx") return invalid(args[i + 1]);

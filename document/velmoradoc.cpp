@@ -234,18 +234,9 @@ void VelmoraDoc::OnDiffReport(const TableSession::ReportPdfWriter& writePdf) {
     if (!choice) return;
     std::string path = choice->path;
     // A typed extension chooses the form; any other name gets the chosen filter's.
-    const std::string lower = [&path] {
-        std::string text = path.substr(path.size() > 5 ? path.size() - 5 : 0);
-        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return text;
-    }();
-    ReportFormat format = choice->filter == 1 ? ReportFormat::Xlsx : ReportFormat::Pdf;
-    if (lower.ends_with(".pdf"))
-        format = ReportFormat::Pdf;
-    else if (lower.ends_with(".xlsx"))
-        format = ReportFormat::Xlsx;
-    else
-        path += (path.back() == '.' ? "" : ".") + std::string(format == ReportFormat::Pdf ? "pdf" : "xlsx");
+    const std::optional<ReportFormat> typed = ReportFormatOfFileName(path);
+    const ReportFormat format = typed ? *typed : choice->filter == 1 ? ReportFormat::Xlsx : ReportFormat::Pdf;
+    if (!typed) path += (path.back() == '.' ? "" : ".") + std::string(format == ReportFormat::Pdf ? "pdf" : "xlsx");
     m_lastReportPath = path;
     m_platform.BeginWaitCursor();
     const auto failed = m_session.SaveDiffReport(path, format, std::time(nullptr), writePdf);

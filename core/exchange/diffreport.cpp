@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
+
 #include <variant>
 
 namespace velmora {
@@ -37,6 +39,16 @@ std::vector<std::string> FieldsOf(const DiffRow& row) {
 }
 
 }  // namespace
+
+std::optional<ReportFormat> ReportFormatOfFileName(std::string_view path) {
+    const auto dot = path.rfind('.');
+    if (dot == std::string_view::npos) return std::nullopt;
+    std::string extension;
+    for (const char c : path.substr(dot)) extension += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".pdf") return ReportFormat::Pdf;
+    if (extension == ".xlsx") return ReportFormat::Xlsx;
+    return std::nullopt;
+}
 
 bool IsTableFileOf(const HostCodeTable& file, const std::string& path) {
     struct stat target = {};

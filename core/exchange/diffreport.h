@@ -16,12 +16,17 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmora {
 
 // The report's two forms: printed pages (A4) or a spreadsheet.
 enum class ReportFormat { Pdf, Xlsx };
+
+// The form a report's file name asks for by its extension (.pdf or .xlsx, in
+// any case); none for another name.
+std::optional<ReportFormat> ReportFormatOfFileName(std::string_view path);
 
 struct DiffReport {
     // A label and its value each: AboutRows (both files' paths, sizes and
